@@ -1,0 +1,140 @@
+#include "db/Database.h"
+#include "db/Error.h"
+
+#include <sqlite3.h>
+
+namespace veltora::db {
+
+namespace {
+
+void harden(sqlite3* db)
+{
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_exec(db, "PRAGMA trusted_schema=OFF", nullptr, nullptr, nullptr);
+}
+
+std::string uriFor(const std::filesystem::path& file, bool readOnly)
+{
+    // file: URI with the path percent-encoded where URI syntax would misread it.
+    std::string uri = "file:";
+    for (unsigned char c : file.string()) {
+        if (c == '%' || c == '?' || c == '#' || c < 0x20)
+            uri += "%" + std::string(1, "0123456789ABCDEF"[c >> 4]) + "0123456789ABCDEF"[c & 15];
+        else
+            uri += static_cast<char>(c);
+    }
+    if (readOnly)
+        uri += "?mode=ro";
+    return uri;
+}
+
+} // namespace
+
+Database::Database(const std::filesystem::path& file, Mode mode) : file_(file)
+{
+    int flags = SQLITE_OPEN_URI;
+    switch (mode) {
+    case Mode::ReadOnly:
+        flags |= SQLITE_OPEN_READONLY;
+        break;
+    case Mode::ReadWrite:
+        flags |= SQLITE_OPEN_READWRITE;
+        break;
+    case Mode::ReadWriteCreate:
+        flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        break;
+    }
+    int rc = sqlite3_open_v2(uriFor(file, mode == Mode::ReadOnly).c_str(), &db_, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string message = db_ ? sqlite3_errmsg(db_) : "cannot open database";
+        close();
+        throw Error(rc, message + ": " + file.string());
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, 5000);
+    exec("PRAGMA foreign_keys=OFF");
+}
+
+Database::~Database() { close(); }
+
+Database::Database(Database&& other) noexcept : db_(other.db_), file_(std::move(other.file_))
+{
+    other.db_ = nullptr;
+}
+
+Database& Database::operator=(Database&& other) noexcept
+{
+    if (this != &other) {
+        close();
+        db_ = other.db_;
+        file_ = std::move(other.file_);
+        other.db_ = nullptr;
+    }
+    return *this;
+}
+
+void Database::close() noexcept
+{
+    if (db_) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+}
+
+void Database::exec(std::string_view sql)
+{
+    char* error = nullptr;
+    int rc = sqlite3_exec(db_, std::string(sql).c_str(), nullptr, nullptr, &error);
+    if (rc != SQLITE_OK) {
+        std::string message = error ? error : sqlite3_errstr(rc);
+        sqlite3_free(error);
+        throw Error(rc, message);
+    }
+}
+
+Statement Database::prepare(std::string_view sql) { return Statement(db_, sql); }
+
+void Database::attachReadOnly(const std::filesystem::path& file, std::string_view alias)
+{
+    harden(db_);
+    prepare("ATTACH DATABASE ? AS " + quoteIdentifier(alias)).bind(1, uriFor(file, true)).run();
+}
+
+void Database::detach(std::string_view alias) { exec("DETACH DATABASE " + quoteIdentifier(alias)); }
+
+void Database::backupTo(const std::filesystem::path& target)
+{
+    Database out(target, Mode::ReadWriteCreate);
+    sqlite3_backup* backup = sqlite3_backup_init(out.db_, "main", db_, "main");
+    if (!backup)
+        throw Error(sqlite3_errcode(out.db_), sqlite3_errmsg(out.db_));
+    int rc = sqlite3_backup_step(backup, -1);
+    sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE)
+        throw Error(rc, sqlite3_errstr(rc));
+}
+
+std::int64_t Database::lastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
+
+int Database::changes() const { return sqlite3_changes(db_); }
+
+Database openForeignReadOnly(const std::filesystem::path& file)
+{
+    Database db(file, Database::Mode::ReadOnly);
+    harden(db.handle());
+    return db;
+}
+
+std::string quoteIdentifier(std::string_view name)
+{
+    std::string out = "\"";
+    for (char c : name) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+} // namespace veltora::db

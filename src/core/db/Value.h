@@ -1,0 +1,13 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <variant>
+
+namespace veltora::db {
+
+// One cell value as SQLite stores it: NULL, whole number, decimal or text.
+using Value = std::variant<std::monostate, std::int64_t, double, std::string>;
+
+inline bool isNull(const Value& v) { return std::holds_alternative<std::monostate>(v); }
+
+} // namespace veltora::db

@@ -1,0 +1,15 @@
+#include "model/Sbbs.h"
+#include "db/Database.h"
+
+namespace veltora::model {
+
+void refreshSbbs(db::Database& db)
+{
+    db.exec("UPDATE tz_qiye SET sbbs = qyzzjgdm;"
+            "UPDATE tz_kudian SET sbbs = qyzzjgdm || kdbm;"
+            "UPDATE tz_cangfang SET sbbs = qyzzjgdm || kdbm || cfbm;"
+            "UPDATE tz_aojian SET sbbs = qyzzjgdm || kdbm || cfbm || ajbh;"
+            "UPDATE tz_huowei SET sbbs = qyzzjgdm || kdbm || cfbm || ajbh || hwbh;");
+}
+
+} // namespace veltora::model

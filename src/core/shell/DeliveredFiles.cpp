@@ -1,0 +1,20 @@
+#include "shell/DeliveredFiles.h"
+#include "db/BlankDatabase.h"
+
+namespace fs = std::filesystem;
+
+namespace veltora::shell {
+
+void buildDeliveredFiles(const fs::path& dataDir, const fs::path& shareDir)
+{
+    fs::create_directories(shareDir / "doc");
+    fs::create_directories(shareDir / "template");
+    const fs::path blank = shareDir / "doc" / "ccdata_blank.mdb";
+    const fs::path partial = shareDir / "doc" / "ccdata_blank.mdb.partial";
+    fs::remove(partial);
+    db::buildBlankDatabase(dataDir, partial);
+    fs::rename(partial, blank);
+    fs::copy_file(dataDir / "conf.ini", shareDir / "conf.ini", fs::copy_options::overwrite_existing);
+}
+
+} // namespace veltora::shell

@@ -1,0 +1,67 @@
+#include "shell/IniFile.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace veltora::shell {
+
+namespace {
+
+std::string trim(const std::string& s)
+{
+    const char* ws = " \t\r\n";
+    auto b = s.find_first_not_of(ws);
+    if (b == std::string::npos)
+        return {};
+    return s.substr(b, s.find_last_not_of(ws) - b + 1);
+}
+
+std::string lower(std::string s)
+{
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+}
+
+} // namespace
+
+IniFile IniFile::load(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return {};
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parse(text.str());
+}
+
+IniFile IniFile::parse(const std::string& text)
+{
+    IniFile ini;
+    std::istringstream in(text);
+    std::string line, section;
+    while (std::getline(in, line)) {
+        line = trim(line);
+        if (line.empty() || line[0] == ';' || line[0] == '#')
+            continue;
+        if (line.front() == '[' && line.back() == ']') {
+            section = lower(trim(line.substr(1, line.size() - 2)));
+            continue;
+        }
+        auto eq = line.find('=');
+        if (eq == std::string::npos)
+            continue;
+        ini.values_[section + "/" + lower(trim(line.substr(0, eq)))] = trim(line.substr(eq + 1));
+    }
+    return ini;
+}
+
+std::optional<std::string> IniFile::value(const std::string& section, const std::string& key) const
+{
+    auto it = values_.find(lower(section) + "/" + lower(key));
+    if (it == values_.end())
+        return std::nullopt;
+    return it->second;
+}
+
+} // namespace veltora::shell

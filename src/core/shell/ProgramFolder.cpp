@@ -1,0 +1,63 @@
+#include "shell/ProgramFolder.h"
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace veltora::shell {
+
+fs::path executableDir()
+{
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec)
+        return fs::current_path();
+    return exe.parent_path();
+}
+
+fs::path deliveredDir()
+{
+    if (const char* env = std::getenv("VELTORA_SHARE"); env && *env)
+        return env;
+    return (executableDir() / ".." / "share" / "veltora").lexically_normal();
+}
+
+fs::path resolveAppDir(const std::optional<fs::path>& explicitDir)
+{
+    if (explicitDir && !explicitDir->empty())
+        return fs::absolute(*explicitDir);
+    if (const char* env = std::getenv("VELTORA_HOME"); env && *env)
+        return fs::absolute(env);
+    if (fs::exists(executableDir() / "ccdata.mdb"))
+        return executableDir();
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return fs::path(xdg) / "veltora";
+    const char* home = std::getenv("HOME");
+    return fs::path(home && *home ? home : ".") / ".local" / "share" / "veltora";
+}
+
+bool initialiseAppDir(const fs::path& appDir, const fs::path& delivered)
+{
+    fs::create_directories(appDir / "upload" / "images");
+    fs::create_directories(appDir / "temp");
+    if (fs::exists(appDir / "ccdata.mdb"))
+        return false;
+
+    const fs::path blank = delivered / "doc" / "ccdata_blank.mdb";
+    if (!fs::exists(blank))
+        throw std::runtime_error("the delivered blank database is missing: " + blank.string());
+    const auto options = fs::copy_options::recursive | fs::copy_options::skip_existing;
+    for (const char* sub : {"doc", "template"})
+        if (fs::exists(delivered / sub))
+            fs::copy(delivered / sub, appDir / sub, options);
+    if (!fs::exists(appDir / "conf.ini") && fs::exists(delivered / "conf.ini"))
+        fs::copy_file(delivered / "conf.ini", appDir / "conf.ini");
+    // Copy under a temporary name first so a half-copied file never passes for the database.
+    const fs::path partial = appDir / "ccdata.mdb.partial";
+    fs::copy_file(blank, partial, fs::copy_options::overwrite_existing);
+    fs::rename(partial, appDir / "ccdata.mdb");
+    return true;
+}
+
+} // namespace veltora::shell

@@ -1,0 +1,19 @@
+#pragma once
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace veltora::text {
+
+// Parses RFC 4180 text: comma-separated fields, double quotes around fields
+// that hold commas, quotes or line breaks, "" for a quote inside them.
+std::vector<std::vector<std::string>> parseCsv(std::string_view text);
+
+// Reads a UTF-8 CSV file; throws std::runtime_error when it cannot be read.
+std::vector<std::vector<std::string>> readCsvFile(const std::filesystem::path& file);
+
+// Quotes one field for CSV output when it needs quoting.
+std::string csvField(std::string_view value);
+
+} // namespace veltora::text
