@@ -163,3 +163,24 @@ TEST(ExifInfo, SignedRationalsKeepTheirSign)
     reader.readJpeg(veltora::test::jpegWithGps(g));
     EXPECT_EQ(rationalText(reader.gpsLatitude(0)), "-30/1");
 }
+
+// Inputs the fuzz target once crashed on (tests/fixtures/photos/fuzz/): each
+// must now give an answer, an error code or entries, and nothing else.
+TEST(ExifInfo, FuzzFindingsAreAnsweredCalmly)
+{
+    const auto dir = TestFolder::fixtures() / "photos" / "fuzz";
+    int files = 0;
+    for (const auto& item : std::filesystem::directory_iterator(dir)) {
+        ++files;
+        TExifInfo reader;
+        try {
+            reader.setImageFileName(item.path());
+            if (HasGpsTags(reader))
+                ExifLatitudeText(reader, PositionDecimals::Six, "0");
+        } catch (const ExifError& e) {
+            EXPECT_LE(e.code(), -1) << item.path().filename();
+        }
+    }
+    EXPECT_GT(files, 0);
+    EXPECT_EQ(errorCodeOf(dir / "empty_exif_segment.jpg"), kExifInvalidStream);
+}
