@@ -1,5 +1,6 @@
 #include "shell/DeliveredFiles.h"
 #include "db/BlankDatabase.h"
+#include "shell/HelpPages.h"
 
 namespace fs = std::filesystem;
 
@@ -15,6 +16,7 @@ void buildDeliveredFiles(const fs::path& dataDir, const fs::path& shareDir)
     db::buildBlankDatabase(dataDir, partial);
     fs::rename(partial, blank);
     fs::copy_file(dataDir / "conf.ini", shareDir / "conf.ini", fs::copy_options::overwrite_existing);
+    writeGeneratedHelpPages(shareDir / "doc");
 }
 
 } // namespace veltora::shell
