@@ -41,7 +41,7 @@ void ZipWriter::add(const std::string& entryName, zip_source_t* source)
 {
     if (!source)
         throw ZipError(std::string("cannot add ") + entryName + ": " + zip_strerror(archive_));
-    zip_int64_t index = zip_file_add(archive_, entryName.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+    zip_int64_t index = zip_file_add(archive_, entryName.c_str(), source, ZIP_FL_ENC_UTF_8);
     if (index < 0) {
         zip_source_free(source);
         throw ZipError("cannot add " + entryName + ": " + zip_strerror(archive_));
