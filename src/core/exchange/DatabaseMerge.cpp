@@ -54,7 +54,7 @@ void copyTable(db::Database& from, db::Database& to, const ExchangeTable& table)
         marks += marks.empty() ? "?" : ", ?";
     }
     const auto quoted = db::quoteIdentifier(table.name);
-    auto read = from.prepare("SELECT " + columns + " FROM " + quoted);
+    auto read = from.prepare("SELECT " + columns + " FROM " + quoted + " NOT INDEXED");
     auto write = to.prepare("INSERT INTO " + quoted + " (" + columns + ") VALUES (" + marks + ")");
     const int n = static_cast<int>(table.columns.size());
     while (read.step()) {
