@@ -1,7 +1,11 @@
 #include "reports/ReportEngine.h"
 #include "db/Database.h"
+#include "reports/MeasureAccumulator.h"
 #include "reports/ReportValues.h"
 
+#include <sqlite3.h>
+
+#include <map>
 #include <unordered_map>
 
 namespace veltora::reports {
@@ -20,7 +24,7 @@ struct RowSpec {
 };
 
 // One part of a level: rows that share one attribution column and the same
-// row-independent conditions, so that one grouped pass serves them all.
+// row-independent conditions.
 struct Part {
     std::vector<RowSpec> rows;
     std::string keyColumn; // enterprise column equal to the row's key; empty: one group for all rows
@@ -39,54 +43,6 @@ std::string_view sourceTable(Source source)
         return "tz_cangfang";
     case Source::Tanks:
         return "tz_youguan";
-    }
-    return {};
-}
-
-std::string_view opText(Condition::Op op)
-{
-    switch (op) {
-    case Condition::Op::Equal:
-        return " = ?";
-    case Condition::Op::Greater:
-        return " > ?";
-    case Condition::Op::GreaterOrEqual:
-        return " >= ?";
-    case Condition::Op::Less:
-        return " < ?";
-    case Condition::Op::LessOrEqual:
-        return " <= ?";
-    }
-    return {};
-}
-
-db::Value boundValue(const Condition& c)
-{
-    if (const auto* n = std::get_if<std::int64_t>(&c.value))
-        return *n;
-    return std::string(std::get<std::string_view>(c.value));
-}
-
-// The aggregate of a measure column as conditional aggregation over the
-// source record `alias`.
-std::string aggregateSql(const MeasureColumn& m, const std::string& alias, Binds& binds)
-{
-    std::string filter;
-    for (const auto& c : m.filter) {
-        filter += filter.empty() ? "" : " AND ";
-        filter += alias + "." + std::string(c.column) + std::string(opText(c.op));
-        binds.push_back(boundValue(c));
-    }
-    const std::string column = alias + "." + std::string(m.column);
-    switch (m.aggregate) {
-    case MeasureColumn::Aggregate::CountNonNull:
-        return filter.empty() ? "COUNT(" + column + ")" : "COUNT(CASE WHEN " + filter + " THEN " + column + " END)";
-    case MeasureColumn::Aggregate::CountAll:
-        return filter.empty() ? "COUNT(*)" : "COUNT(CASE WHEN " + filter + " THEN 1 END)";
-    case MeasureColumn::Aggregate::Sum:
-        return filter.empty() ? "SUM(" + column + ")" : "SUM(CASE WHEN " + filter + " THEN " + column + " END)";
-    case MeasureColumn::Aggregate::TotalOf:
-        break;
     }
     return {};
 }
@@ -228,29 +184,14 @@ std::vector<Part> partsOf(db::Database& db, const ReportDefinition& d, const Sum
     return parts;
 }
 
-// Runs one grouped pass for a part; returns the measures by attribution key
-// ("" when the part has no key column).
-std::unordered_map<std::string, std::vector<db::Value>> aggregate(db::Database& db, const ReportDefinition& d,
-                                                                  const Part& part)
+// The conditions on the enterprise q that a record's enterprise must pass to
+// reach some row of the part: the part's own and, with a key column, a key
+// that one of the rows asks for.
+std::string enterpriseFilter(const Part& part, Binds& binds)
 {
-    Binds binds;
-    std::string sql = "SELECT " + (part.keyColumn.empty() ? std::string("''") : "q." + part.keyColumn);
-    std::vector<std::size_t> measured;
-    const std::string alias = d.source == Source::Enterprises ? "q" : "s";
-    for (std::size_t c = 0; c < d.columns.size(); ++c) {
-        if (d.columns[c].aggregate == MeasureColumn::Aggregate::TotalOf)
-            continue;
-        sql += ", " + aggregateSql(d.columns[c], alias, binds);
-        measured.push_back(c);
-    }
-    sql += d.source == Source::Enterprises
-               ? " FROM tz_qiye q"
-               : " FROM " + std::string(sourceTable(d.source)) + " s JOIN tz_qiye q ON q.qyzzjgdm = s.qyzzjgdm";
     std::string where = part.where;
-    for (const auto& v : part.binds)
-        binds.push_back(v);
+    binds.insert(binds.end(), part.binds.begin(), part.binds.end());
     if (!part.keyColumn.empty()) {
-        // Only the keys some row asks for: lets the pass skip the rest of the country.
         std::string keys;
         for (const auto& row : part.rows) {
             keys += keys.empty() ? "?" : ", ?";
@@ -258,24 +199,106 @@ std::unordered_map<std::string, std::vector<db::Value>> aggregate(db::Database& 
         }
         where += (where.empty() ? "" : " AND ") + ("q." + part.keyColumn + " IN (" + keys + ")");
     }
-    if (!where.empty())
-        sql += " WHERE " + where;
-    if (!part.keyColumn.empty())
-        sql += " GROUP BY q." + part.keyColumn;
+    return where;
+}
 
-    auto stmt = db.prepare(sql);
+// The enterprises that reach some row of the table, each with the running
+// sums of its records and the row groups it belongs to.
+struct Attribution {
+    struct Enterprise {
+        MeasureSums sums;
+        std::vector<std::size_t> groups;
+    };
+    std::unordered_map<std::string, Enterprise> enterprises;
+    std::map<std::pair<std::size_t, std::string>, std::size_t> groupIndex; // (part, key) → group
+    std::size_t groupCount = 0;
+};
+
+void bindAll(db::Statement& stmt, const Binds& binds)
+{
     for (std::size_t i = 0; i < binds.size(); ++i)
         stmt.bind(int(i) + 1, binds[i]);
-    std::unordered_map<std::string, std::vector<db::Value>> groups;
-    while (stmt.step()) {
-        if (stmt.isNull(0))
+}
+
+// Finds, part by part, the enterprises that pass the part's test and the key
+// of the row group each one reaches.
+Attribution attribute(db::Database& db, const std::vector<Part>& parts, const MeasureAccumulator& measures)
+{
+    Attribution a;
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        const Part& part = parts[p];
+        if (part.rows.empty() || part.rows.front().kind == RowKind::Heading)
             continue;
-        std::vector<db::Value> values(d.columns.size());
-        for (std::size_t i = 0; i < measured.size(); ++i)
-            values[measured[i]] = stmt.value(int(i) + 1);
-        groups.emplace(stmt.text(0), std::move(values));
+        Binds binds;
+        const std::string where = enterpriseFilter(part, binds);
+        auto stmt = db.prepare("SELECT q.qyzzjgdm, " +
+                               (part.keyColumn.empty() ? std::string("''") : "q." + part.keyColumn) +
+                               " FROM tz_qiye q" + (where.empty() ? std::string() : " WHERE " + where));
+        bindAll(stmt, binds);
+        while (stmt.step()) {
+            if (stmt.isNull(0) || stmt.isNull(1))
+                continue; // equal to nothing
+            auto [it, added] = a.groupIndex.emplace(std::make_pair(p, stmt.text(1)), a.groupCount);
+            if (added)
+                ++a.groupCount;
+            auto [e, fresh] = a.enterprises.try_emplace(stmt.text(0));
+            if (fresh)
+                e->second.sums = measures.empty();
+            e->second.groups.push_back(it->second);
+        }
     }
-    return groups;
+    return a;
+}
+
+// One pass over the source records: each record whose enterprise reaches a
+// row adds to its enterprise's sums. Below the national level only the
+// records of the attributed enterprises are read.
+void scanSource(db::Database& db, const ReportDefinition& d, const std::vector<Part>& parts, bool wholeCountry,
+                const MeasureAccumulator& measures, Attribution& a)
+{
+    if (a.enterprises.empty())
+        return;
+    std::string sql = "SELECT s.qyzzjgdm";
+    for (const auto& column : measures.columns())
+        sql += ", s." + column;
+    sql += " FROM " + std::string(sourceTable(d.source)) + " s";
+    Binds binds;
+    if (!wholeCountry) {
+        std::string any;
+        for (const auto& part : parts) {
+            if (part.rows.empty() || part.rows.front().kind == RowKind::Heading)
+                continue;
+            const std::string where = enterpriseFilter(part, binds);
+            if (where.empty()) {
+                any.clear();
+                binds.clear();
+                break;
+            }
+            any += (any.empty() ? "(" : " OR (") + where + ")";
+        }
+        if (!any.empty())
+            sql += " WHERE s.qyzzjgdm IN (SELECT q.qyzzjgdm FROM tz_qiye q WHERE " + any + ")";
+    }
+    auto stmt = db.prepare(sql);
+    bindAll(stmt, binds);
+    sqlite3_stmt* raw = stmt.handle();
+    std::string lastCode;
+    Attribution::Enterprise* last = nullptr;
+    bool lastKnown = false;
+    while (stmt.step()) {
+        if (sqlite3_column_type(raw, 0) == SQLITE_NULL)
+            continue;
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+        const std::string_view code(text, std::size_t(sqlite3_column_bytes(raw, 0)));
+        if (!lastKnown || code != lastCode) {
+            lastCode.assign(code);
+            auto it = a.enterprises.find(lastCode);
+            last = it == a.enterprises.end() ? nullptr : &it->second;
+            lastKnown = true;
+        }
+        if (last)
+            measures.add(raw, 1, last->sums);
+    }
 }
 
 } // namespace
@@ -285,6 +308,17 @@ std::vector<ReportRow> buildReportRows(db::Database& db, const ReportDefinition&
 {
     std::vector<ReportRow> out;
     const auto parts = partsOf(db, d, level);
+    const MeasureAccumulator measures(d);
+    Attribution a = attribute(db, parts, measures);
+    if (progress)
+        progress(0.1);
+    scanSource(db, d, parts, level.kind == Kind::National, measures, a);
+    if (progress)
+        progress(0.9);
+    std::vector<MeasureSums> groupSums(a.groupCount, measures.empty());
+    for (const auto& [code, enterprise] : a.enterprises)
+        for (auto g : enterprise.groups)
+            measures.add(enterprise.sums, groupSums[g]);
     for (std::size_t p = 0; p < parts.size(); ++p) {
         const Part& part = parts[p];
         if (part.rows.empty())
@@ -294,11 +328,10 @@ std::vector<ReportRow> buildReportRows(db::Database& db, const ReportDefinition&
                 out.push_back({spec.label, spec.kind, std::vector<db::Value>(d.columns.size())});
             continue;
         }
-        const auto groups = aggregate(db, d, part);
         for (const auto& spec : part.rows) {
             ReportRow row{spec.label, spec.kind, {}};
-            auto it = groups.find(spec.key);
-            row.values = it != groups.end() ? it->second : std::vector<db::Value>(d.columns.size());
+            auto it = a.groupIndex.find({p, spec.key});
+            row.values = measures.values(it != a.groupIndex.end() ? groupSums[it->second] : measures.empty());
             for (auto& v : row.values)
                 if (db::isNull(v))
                     v = std::int64_t(0); // an empty sum, or a row without records
@@ -313,9 +346,9 @@ std::vector<ReportRow> buildReportRows(db::Database& db, const ReportDefinition&
             }
             out.push_back(std::move(row));
         }
-        if (progress)
-            progress(double(p + 1) / double(parts.size()));
     }
+    if (progress)
+        progress(1.0);
     return out;
 }
 

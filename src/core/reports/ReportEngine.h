@@ -46,8 +46,11 @@ struct ReportRow {
 // In the provincial summaries of 230000 and 650000 city and county rows leave
 // out the organisation's enterprises, which the organisation row gathers.
 //
-// Each part of the level is one pass of conditional aggregation grouped by the
-// attribution column; rows then pick their group. `progress` gets 0..1.
+// The engine first finds, with one query per part of the level, the
+// enterprises each row reaches; then it reads the source records in one pass
+// and adds each record's measures to its enterprise (conditional aggregation
+// evaluated as SQL would); the rows add up their enterprises. `progress`
+// gets 0..1.
 std::vector<ReportRow> buildReportRows(db::Database& db, const ReportDefinition& definition,
                                        const SummaryLevel& level,
                                        const std::function<void(double)>& progress = {});

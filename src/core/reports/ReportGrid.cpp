@@ -27,7 +27,8 @@ ReportGrid makeReportGrid(const ReportDefinition& d, const std::string& title, c
     g.cells[2][0] = unitCaption;
     g.spans.push_back({2, 0, 1, d.unitColumn});
     g.cells[2][std::size_t(d.unitColumn)] = std::string(d.unitText);
-    g.spans.push_back({2, d.unitColumn, 1, columns - d.unitColumn});
+    if (columns - d.unitColumn > 1)
+        g.spans.push_back({2, d.unitColumn, 1, columns - d.unitColumn});
     for (const auto& h : d.headings) {
         g.cells[std::size_t(h.row)][std::size_t(h.column)] = std::string(h.text);
         if (h.rowSpan > 1 || h.columnSpan > 1)
