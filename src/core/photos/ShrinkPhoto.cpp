@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <string>
 
 namespace veltora::photos {
@@ -209,6 +208,8 @@ std::vector<std::uint8_t> shrinkJpeg(std::span<const std::uint8_t> jpeg, int ima
         throw PhotoError("not a readable JPEG picture (" + codecReason(decoder.handle) + ")");
     if (width < 1 || height < 1)
         throw PhotoError("the JPEG picture has no pixels");
+    if (colorspace == TJCS_CMYK || colorspace == TJCS_YCCK)
+        throw PhotoError("the JPEG picture is in CMYK colours; save it with RGB colours and choose it again");
 
     int orientation = orientationOf(jpeg);
     PixelSize stored{width, height};

@@ -155,3 +155,21 @@ TEST(ShrinkPhoto, RefusesSettingsOutOfRange)
     EXPECT_THROW(shrinkJpeg(jpeg, 1024, 0), PhotoError);
     EXPECT_THROW(shrinkJpeg(jpeg, 1024, 101), PhotoError);
 }
+
+TEST(ShrinkPhoto, CmykPictureIsRefusedWithAReason)
+{
+    std::vector<std::uint8_t> cmyk(32 * 32 * 4, 0x40);
+    tjhandle h = tjInitCompress();
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    ASSERT_EQ(tjCompress2(h, cmyk.data(), 32, 0, 32, TJPF_CMYK, &out, &size, TJSAMP_444, 90, 0), 0);
+    std::vector<std::uint8_t> jpeg(out, out + size);
+    tjFree(out);
+    tjDestroy(h);
+    try {
+        shrinkJpeg(jpeg, 1024, 50);
+        FAIL() << "no error";
+    } catch (const PhotoError& e) {
+        EXPECT_NE(std::string(e.what()).find("CMYK"), std::string::npos) << e.what();
+    }
+}
