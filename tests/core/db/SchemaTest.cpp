@@ -1,5 +1,6 @@
 #include "db/Error.h"
 #include "db/Schema.h"
+#include "db/SqlText.h"
 #include "db/Transaction.h"
 #include "support/TestFolder.h"
 
@@ -149,4 +150,26 @@ TEST(Database, BackupIsACompleteCopy)
     auto s = copy.prepare("SELECT a FROM t");
     ASSERT_TRUE(s.step());
     EXPECT_EQ(s.text(0), "粮库");
+}
+
+TEST(SqlText, ContainsPatternMatchesLiterally)
+{
+    test::TempDir dir;
+    db::Database db(dir.path() / "x.db", db::Database::Mode::ReadWriteCreate);
+    db.exec(R"sql(CREATE TABLE t (a TEXT);
+        INSERT INTO t VALUES ('100%纯'), ('1000纯'), ('a_b'), ('axb'), ('x"y'), ('it''s'), ('c\d');)sql");
+    struct Case {
+        std::string filter;
+        std::string matches;
+    };
+    const std::vector<Case> cases = {
+        {"%", "100%纯"}, {"_", "a_b"}, {"\"", "x\"y"}, {"'", "it's"}, {"\\", "c\\d"}, {"纯", "100%纯,1000纯"},
+    };
+    for (const auto& c : cases) {
+        auto s = db.prepare("SELECT group_concat(a) FROM (SELECT a FROM t WHERE a LIKE ? ESCAPE '\\' ORDER BY rowid)");
+        s.bind(1, db::containsPattern(c.filter));
+        ASSERT_TRUE(s.step());
+        EXPECT_EQ(s.text(0), c.matches) << c.filter;
+    }
+    EXPECT_EQ(db::currentDateTime().size(), 19u);
 }

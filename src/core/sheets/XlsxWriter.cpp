@@ -1,0 +1,180 @@
+#include "sheets/XlsxWriter.h"
+
+#include <xlsxwriter.h>
+
+#include <random>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace veltora::sheets {
+
+std::string CellFormat::key() const
+{
+    return fontName + '|' + std::to_string(fontSize) + '|' + std::to_string(bold) + '|' +
+           std::to_string(static_cast<int>(align)) + '|' + std::to_string(static_cast<int>(valign)) + '|' +
+           std::to_string(wrap) + '|' + std::to_string(border) + '|' + std::to_string(bottomBorder) + '|' +
+           numberFormat + '|' + std::to_string(fillColor) + '|' + std::to_string(fontColor);
+}
+
+XlsxWriter::XlsxWriter(const fs::path& target) : target_(target)
+{
+    std::random_device rd;
+    partial_ = target.parent_path() / ("." + target.filename().string() + "." + std::to_string(rd()) + ".partial");
+    workbook_ = workbook_new(partial_.c_str());
+    if (!workbook_)
+        throw std::runtime_error("cannot create workbook " + target.string());
+}
+
+XlsxWriter::~XlsxWriter()
+{
+    if (workbook_) {
+        workbook_close(workbook_);
+        std::error_code ec;
+        fs::remove(partial_, ec);
+    }
+}
+
+void XlsxWriter::check(int error, const char* what) const
+{
+    if (error != LXW_NO_ERROR)
+        throw std::runtime_error(std::string(what) + ": " + lxw_strerror(static_cast<lxw_error>(error)));
+}
+
+int XlsxWriter::addSheet(const std::string& name)
+{
+    check(workbook_validate_sheet_name(workbook_, name.c_str()), ("sheet name \"" + name + "\"").c_str());
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook_, name.c_str());
+    if (!sheet)
+        throw std::runtime_error("cannot add sheet " + name);
+    sheets_.push_back(sheet);
+    return static_cast<int>(sheets_.size()) - 1;
+}
+
+lxw_worksheet* XlsxWriter::sheetAt(int sheet) const
+{
+    if (sheet < 0 || sheet >= static_cast<int>(sheets_.size()))
+        throw std::out_of_range("no such sheet");
+    return sheets_[sheet];
+}
+
+lxw_format* XlsxWriter::formatFor(const CellFormat& f)
+{
+    const std::string key = f.key();
+    if (auto it = formats_.find(key); it != formats_.end())
+        return it->second;
+    lxw_format* format = workbook_add_format(workbook_);
+    if (!f.fontName.empty())
+        format_set_font_name(format, f.fontName.c_str());
+    if (f.fontSize > 0)
+        format_set_font_size(format, f.fontSize);
+    if (f.bold)
+        format_set_bold(format);
+    switch (f.align) {
+    case CellFormat::Align::Left:
+        format_set_align(format, LXW_ALIGN_LEFT);
+        break;
+    case CellFormat::Align::Center:
+        format_set_align(format, LXW_ALIGN_CENTER);
+        break;
+    case CellFormat::Align::Right:
+        format_set_align(format, LXW_ALIGN_RIGHT);
+        break;
+    case CellFormat::Align::General:
+        break;
+    }
+    switch (f.valign) {
+    case CellFormat::VAlign::Top:
+        format_set_align(format, LXW_ALIGN_VERTICAL_TOP);
+        break;
+    case CellFormat::VAlign::Center:
+        format_set_align(format, LXW_ALIGN_VERTICAL_CENTER);
+        break;
+    case CellFormat::VAlign::Bottom:
+        format_set_align(format, LXW_ALIGN_VERTICAL_BOTTOM);
+        break;
+    case CellFormat::VAlign::Default:
+        break;
+    }
+    if (f.wrap)
+        format_set_text_wrap(format);
+    if (f.border > 0)
+        format_set_border(format, static_cast<uint8_t>(f.border));
+    if (f.bottomBorder >= 0)
+        format_set_bottom(format, static_cast<uint8_t>(f.bottomBorder));
+    if (!f.numberFormat.empty())
+        format_set_num_format(format, f.numberFormat.c_str());
+    if (f.fillColor >= 0) {
+        format_set_pattern(format, LXW_PATTERN_SOLID);
+        format_set_bg_color(format, static_cast<lxw_color_t>(f.fillColor));
+    }
+    if (f.fontColor >= 0)
+        format_set_font_color(format, static_cast<lxw_color_t>(f.fontColor));
+    formats_[key] = format;
+    return format;
+}
+
+void XlsxWriter::writeText(int sheet, int row, int col, const std::string& text, const CellFormat& format)
+{
+    check(worksheet_write_string(sheetAt(sheet), row, static_cast<lxw_col_t>(col), text.c_str(), formatFor(format)),
+          "write text");
+}
+
+void XlsxWriter::writeNumber(int sheet, int row, int col, double value, const CellFormat& format)
+{
+    check(worksheet_write_number(sheetAt(sheet), row, static_cast<lxw_col_t>(col), value, formatFor(format)),
+          "write number");
+}
+
+void XlsxWriter::writeBlank(int sheet, int row, int col, const CellFormat& format)
+{
+    check(worksheet_write_blank(sheetAt(sheet), row, static_cast<lxw_col_t>(col), formatFor(format)), "write blank");
+}
+
+void XlsxWriter::merge(int sheet, int firstRow, int firstCol, int lastRow, int lastCol, const std::string& text,
+                       const CellFormat& format)
+{
+    check(worksheet_merge_range(sheetAt(sheet), firstRow, static_cast<lxw_col_t>(firstCol), lastRow,
+                                static_cast<lxw_col_t>(lastCol), text.c_str(), formatFor(format)),
+          "merge cells");
+}
+
+void XlsxWriter::setColumnWidth(int sheet, int firstCol, int lastCol, double width)
+{
+    check(worksheet_set_column(sheetAt(sheet), static_cast<lxw_col_t>(firstCol), static_cast<lxw_col_t>(lastCol),
+                               width, nullptr),
+          "set column width");
+}
+
+void XlsxWriter::setRowHeight(int sheet, int row, double height)
+{
+    check(worksheet_set_row(sheetAt(sheet), row, height, nullptr), "set row height");
+}
+
+void XlsxWriter::insertImage(int sheet, int row, int col, const fs::path& image, double xScale, double yScale,
+                             double xOffset, double yOffset)
+{
+    lxw_image_options options{};
+    options.x_scale = xScale;
+    options.y_scale = yScale;
+    options.x_offset = static_cast<int32_t>(xOffset);
+    options.y_offset = static_cast<int32_t>(yOffset);
+    check(worksheet_insert_image_opt(sheetAt(sheet), row, static_cast<lxw_col_t>(col), image.c_str(), &options),
+          ("insert image " + image.string()).c_str());
+}
+
+void XlsxWriter::close()
+{
+    if (sheets_.empty())
+        addSheet("Sheet1");
+    lxw_error error = workbook_close(workbook_);
+    workbook_ = nullptr;
+    if (error != LXW_NO_ERROR) {
+        std::error_code ec;
+        fs::remove(partial_, ec);
+        throw std::runtime_error("cannot write " + target_.string() + ": " + lxw_strerror(error));
+    }
+    fs::rename(partial_, target_);
+}
+
+} // namespace veltora::sheets

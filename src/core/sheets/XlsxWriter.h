@@ -1,0 +1,76 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+struct lxw_workbook;
+struct lxw_worksheet;
+struct lxw_format;
+
+namespace veltora::sheets {
+
+// How a cell looks. Borders: 0 none, 1 thin, 2 medium, 5 thick (the
+// spreadsheet's own style numbers). A colour is 0xRRGGBB; -1 means none.
+struct CellFormat {
+    enum class Align { General, Left, Center, Right };
+    enum class VAlign { Default, Top, Center, Bottom };
+
+    std::string fontName;
+    double fontSize = 0; // 0 = the default size
+    bool bold = false;
+    Align align = Align::General;
+    VAlign valign = VAlign::Default;
+    bool wrap = false;
+    int border = 0;        // all four sides
+    int bottomBorder = -1; // overrides the bottom side when >= 0
+    std::string numberFormat; // "@" for text, "0.00" and the like
+    std::int32_t fillColor = -1;
+    std::int32_t fontColor = -1;
+
+    std::string key() const;
+};
+
+// Writes one .xlsx workbook through libxlsxwriter. Rows and columns count
+// from 0. The file appears at `target` only when close() succeeds: it is
+// written under a temporary name beside it and renamed, so an existing file
+// is replaced whole or not at all. Without close() nothing is left behind.
+class XlsxWriter {
+public:
+    explicit XlsxWriter(const std::filesystem::path& target);
+    ~XlsxWriter();
+    XlsxWriter(const XlsxWriter&) = delete;
+    XlsxWriter& operator=(const XlsxWriter&) = delete;
+
+    // Adds a sheet and returns its index; throws when the name is refused
+    // (too long, duplicate, forbidden characters).
+    int addSheet(const std::string& name);
+
+    void writeText(int sheet, int row, int col, const std::string& text, const CellFormat& format = {});
+    void writeNumber(int sheet, int row, int col, double value, const CellFormat& format = {});
+    void writeBlank(int sheet, int row, int col, const CellFormat& format);
+    void merge(int sheet, int firstRow, int firstCol, int lastRow, int lastCol, const std::string& text,
+               const CellFormat& format = {});
+    void setColumnWidth(int sheet, int firstCol, int lastCol, double width); // in characters
+    void setRowHeight(int sheet, int row, double height);                    // in points
+    // Places a PNG or JPEG with its top-left corner in the cell, scaled.
+    void insertImage(int sheet, int row, int col, const std::filesystem::path& image, double xScale = 1.0,
+                     double yScale = 1.0, double xOffset = 0, double yOffset = 0);
+
+    // Writes the workbook and moves it into place; throws std::runtime_error on failure.
+    void close();
+
+private:
+    lxw_worksheet* sheetAt(int sheet) const;
+    lxw_format* formatFor(const CellFormat& format);
+    void check(int error, const char* what) const;
+
+    std::filesystem::path target_;
+    std::filesystem::path partial_;
+    lxw_workbook* workbook_ = nullptr;
+    std::vector<lxw_worksheet*> sheets_;
+    std::map<std::string, lxw_format*> formats_;
+};
+
+} // namespace veltora::sheets

@@ -1,0 +1,52 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace veltora::ui {
+
+enum class Icon { Information, Warning, Error, Question };
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class Answer { Ok, Cancel, Yes, No };
+
+// Every message box, file dialog and "open with the default program" of the
+// windows goes through this interface, so tests can answer them.
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+
+    virtual Answer message(QWidget* parent, Icon icon, const QString& title, const QString& text,
+                           Buttons buttons = Buttons::Ok) = 0;
+
+    // Returns the chosen file, or an empty string when the user cancelled.
+    // `filter` uses Qt's form: "ZIP文件(*.zip)".
+    virtual QString openFile(QWidget* parent, const QString& title, const QString& filter,
+                             const QString& directory = {}) = 0;
+    // Returns the target file, or an empty string when cancelled. A name
+    // without extension gets `defaultSuffix`.
+    virtual QString saveFile(QWidget* parent, const QString& title, const QString& filter,
+                             const QString& defaultName, const QString& defaultSuffix) = 0;
+    // Opens a file (help page, photo, workbook) with the desktop's default program.
+    virtual bool openWithDefaultProgram(const QString& path) = 0;
+
+    void information(QWidget* parent, const QString& title, const QString& text)
+    {
+        message(parent, Icon::Information, title, text);
+    }
+    void warning(QWidget* parent, const QString& title, const QString& text)
+    {
+        message(parent, Icon::Warning, title, text);
+    }
+    void error(QWidget* parent, const QString& title, const QString& text) { message(parent, Icon::Error, title, text); }
+    // A Yes/No question; true for Yes.
+    bool question(QWidget* parent, const QString& title, const QString& text, Icon icon = Icon::Question)
+    {
+        return message(parent, icon, title, text, Buttons::YesNo) == Answer::Yes;
+    }
+};
+
+// Adds `suffix` to `fileName` when it has no extension of its own.
+QString withDefaultSuffix(const QString& fileName, const QString& suffix);
+
+} // namespace veltora::ui

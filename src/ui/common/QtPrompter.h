@@ -1,0 +1,18 @@
+#pragma once
+#include "ui/common/Prompter.h"
+
+namespace veltora::ui {
+
+// The program's Prompter: Qt message boxes, file dialogs and QDesktopServices.
+class QtPrompter : public Prompter {
+public:
+    Answer message(QWidget* parent, Icon icon, const QString& title, const QString& text,
+                   Buttons buttons = Buttons::Ok) override;
+    QString openFile(QWidget* parent, const QString& title, const QString& filter,
+                     const QString& directory = {}) override;
+    QString saveFile(QWidget* parent, const QString& title, const QString& filter, const QString& defaultName,
+                     const QString& defaultSuffix) override;
+    bool openWithDefaultProgram(const QString& path) override;
+};
+
+} // namespace veltora::ui

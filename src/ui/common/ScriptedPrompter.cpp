@@ -1,0 +1,42 @@
+#include "ui/common/ScriptedPrompter.h"
+
+namespace veltora::ui {
+
+Answer ScriptedPrompter::message(QWidget*, Icon icon, const QString& title, const QString& text, Buttons buttons)
+{
+    messages.append({icon, title, text, buttons});
+    if (buttons == Buttons::Ok)
+        return Answer::Ok;
+    if (!answers.isEmpty())
+        return answers.dequeue();
+    return buttons == Buttons::OkCancel ? Answer::Cancel : Answer::No;
+}
+
+QString ScriptedPrompter::openFile(QWidget*, const QString& title, const QString& filter, const QString&)
+{
+    fileDialogs.append({false, title, filter, {}});
+    return files.isEmpty() ? QString() : files.dequeue();
+}
+
+QString ScriptedPrompter::saveFile(QWidget*, const QString& title, const QString& filter, const QString& defaultName,
+                                   const QString& defaultSuffix)
+{
+    fileDialogs.append({true, title, filter, defaultName});
+    return files.isEmpty() ? QString() : withDefaultSuffix(files.dequeue(), defaultSuffix);
+}
+
+bool ScriptedPrompter::openWithDefaultProgram(const QString& path)
+{
+    opened.append(path);
+    return true;
+}
+
+QStringList ScriptedPrompter::texts() const
+{
+    QStringList out;
+    for (const auto& m : messages)
+        out.append(m.text);
+    return out;
+}
+
+} // namespace veltora::ui

@@ -1,0 +1,45 @@
+#pragma once
+#include "ui/common/Prompter.h"
+
+#include <QList>
+#include <QQueue>
+
+namespace veltora::ui {
+
+// A Prompter for tests: records every message and dialog, answers questions
+// and file dialogs from queues. An empty queue answers No / Cancel / "".
+class ScriptedPrompter : public Prompter {
+public:
+    struct Message {
+        Icon icon;
+        QString title;
+        QString text;
+        Buttons buttons;
+    };
+    struct FileDialog {
+        bool save;
+        QString title;
+        QString filter;
+        QString defaultName;
+    };
+
+    QQueue<Answer> answers;
+    QQueue<QString> files;
+    QList<Message> messages;
+    QList<FileDialog> fileDialogs;
+    QStringList opened;
+
+    Answer message(QWidget* parent, Icon icon, const QString& title, const QString& text,
+                   Buttons buttons = Buttons::Ok) override;
+    QString openFile(QWidget* parent, const QString& title, const QString& filter,
+                     const QString& directory = {}) override;
+    QString saveFile(QWidget* parent, const QString& title, const QString& filter, const QString& defaultName,
+                     const QString& defaultSuffix) override;
+    bool openWithDefaultProgram(const QString& path) override;
+
+    // Text of the last message shown, "" when none.
+    QString lastText() const { return messages.isEmpty() ? QString() : messages.last().text; }
+    QStringList texts() const;
+};
+
+} // namespace veltora::ui
