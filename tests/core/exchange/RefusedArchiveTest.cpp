@@ -93,15 +93,25 @@ TEST(RefusedArchive, LeavesDatabaseAndFoldersUnchanged)
             test::writeZip(archive, c.entries);
         else
             std::ofstream(archive, std::ios::binary) << c.raw;
+        // Paths outside the program folder that a hostile name could reach.
+        const std::vector<fs::path> outside = {office.dir().parent_path() / "110101_a.jpg", "/tmp/110101_a.jpg"};
+        auto outsideState = [&] {
+            std::string state;
+            for (const auto& p : outside)
+                state += fs::exists(p) ? std::to_string(fs::file_size(p)) + "@" +
+                                             std::to_string(fs::last_write_time(p).time_since_epoch().count())
+                                       : "-";
+            return state;
+        };
         const auto before = test::folderState(office);
+        const auto outsideBefore = outsideState();
         auto result = exchange::importUploadArchive(office.run(), office.db(), archive, replaceAll);
         fs::remove(archive);
         EXPECT_TRUE(result.outcome.failed);
         EXPECT_EQ(result.outcome.text, c.message) << result.outcome.fullText();
         EXPECT_FALSE(result.outcome.detail.empty());
         EXPECT_EQ(test::folderState(office), before);
-        EXPECT_FALSE(fs::exists(office.dir().parent_path() / "110101_a.jpg"));
-        EXPECT_FALSE(fs::exists(office.dir().parent_path() / "b.jpg"));
+        EXPECT_EQ(outsideState(), outsideBefore);
     }
 }
 
