@@ -2,6 +2,7 @@
 #include "db/Database.h"
 #include "exchange/ArchiveImport.h"
 #include "exchange/Messages.h"
+#include "exchange/UploadSpreadsheet.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,19 @@ std::string databaseBytes(const std::string& edit)
     return test::readFile(copy);
 }
 
+
+// An upload spreadsheet of one enterprise whose cargo position "02" lost its key.
+std::string spreadsheetWithoutKey()
+{
+    test::ExchangeFolder sender;
+    test::addEnterprise(sender.db(), "91000001X", 1, 2);
+    sender.db().exec("UPDATE tz_huowei SET hwbh = '' WHERE hwbh = '02'");
+    const auto file = sender.dir() / "sb.xlsx";
+    exchange::writeUploadSpreadsheet(sender.db(),
+                                     exchange::ExchangeConfiguration::read(exchange::configurationWorkbook(sender.dir())),
+                                     file);
+    return test::readFile(file);
+}
 
 } // namespace
 
@@ -80,6 +94,8 @@ TEST(RefusedArchive, LeavesDatabaseAndFoldersUnchanged)
          {}, exchange::messages::kMergeFailed},
         {"not SQLite", {{"x.mdb", "Standard Jet DB, but not really"}, {"110101_a.jpg", photo}}, {},
          exchange::messages::kMergeFailed},
+        {"spreadsheet row without its key", {{"20240101120000.xlsx", spreadsheetWithoutKey()}, {"110101_a.jpg", photo}},
+         {}, exchange::messages::kMergeFailed},
         {"good database then a broken spreadsheet",
          {{"1.mdb", goodDb}, {"2.xlsx", "not a workbook"}}, {}, exchange::messages::kMergeFailed},
     };
