@@ -1,5 +1,6 @@
 #include "text/Gbk.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
 #include <stdexcept>
@@ -43,6 +44,18 @@ private:
     iconv_t cd_;
 };
 
+// Length of the UTF-8 sequence starting with `lead`; 1 for a stray byte.
+std::size_t utf8SequenceLength(unsigned char lead)
+{
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return 4;
+    if (lead >= 0xE0)
+        return lead <= 0xEF ? 3 : 1;
+    if (lead >= 0xC2)
+        return 2;
+    return 1;
+}
+
 std::optional<std::string> convertWhole(const char* to, const char* from, std::string_view in)
 {
     Converter converter(to, from);
@@ -53,6 +66,25 @@ std::optional<std::string> convertWhole(const char* to, const char* from, std::s
 }
 
 } // namespace
+
+std::size_t gbkByteLength(std::string_view utf8)
+{
+    std::size_t ascii = 0;
+    for (unsigned char c : utf8)
+        ascii += c < 0x80;
+    if (ascii == utf8.size())
+        return ascii;
+
+    Converter converter("GBK", "UTF-8");
+    std::size_t length = 0;
+    std::string out;
+    while (!converter.convert(utf8, out)) {
+        length += 2;
+        std::size_t skip = utf8SequenceLength(static_cast<unsigned char>(utf8.front()));
+        utf8.remove_prefix(std::min(skip, utf8.size()));
+    }
+    return length + out.size();
+}
 
 std::optional<std::string> toGbk(std::string_view utf8) { return convertWhole("GBK", "UTF-8", utf8); }
 

@@ -1,11 +1,14 @@
 #pragma once
-#include "text/GbkLength.h"
-
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace veltora::text {
+
+// Length in bytes of UTF-8 text once written in GBK: one byte for ASCII, two
+// for a Chinese character. A character GBK cannot hold (or a malformed byte)
+// counts as two, so length limits stay on the safe side.
+std::size_t gbkByteLength(std::string_view utf8);
 
 // The text in GBK, or nothing when it holds a character GBK cannot hold or is
 // not valid UTF-8.
