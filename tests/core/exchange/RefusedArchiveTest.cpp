@@ -94,14 +94,18 @@ TEST(RefusedArchive, LeavesDatabaseAndFoldersUnchanged)
         else
             std::ofstream(archive, std::ios::binary) << c.raw;
         const auto before = test::folderState(office);
+        // The folder above is shared with other programs: only what this import adds counts.
+        const auto escapedA = office.dir().parent_path() / "110101_a.jpg";
+        const auto escapedB = office.dir().parent_path() / "b.jpg";
+        const bool hadA = fs::exists(escapedA), hadB = fs::exists(escapedB);
         auto result = exchange::importUploadArchive(office.run(), office.db(), archive, replaceAll);
         fs::remove(archive);
         EXPECT_TRUE(result.outcome.failed);
         EXPECT_EQ(result.outcome.text, c.message) << result.outcome.fullText();
         EXPECT_FALSE(result.outcome.detail.empty());
         EXPECT_EQ(test::folderState(office), before);
-        EXPECT_FALSE(fs::exists(office.dir().parent_path() / "110101_a.jpg"));
-        EXPECT_FALSE(fs::exists(office.dir().parent_path() / "b.jpg"));
+        EXPECT_EQ(fs::exists(escapedA), hadA);
+        EXPECT_EQ(fs::exists(escapedB), hadB);
     }
 }
 
