@@ -6,6 +6,7 @@
 #include "ui/common/QtPrompter.h"
 #include "ui/shell/LoginForm.h"
 #include "ui/shell/MainForm.h"
+#include "ui/shell/WindowRoutes.h"
 #include "ui/shell/StartupMessages.h"
 
 #include <QApplication>
@@ -41,6 +42,7 @@ int main(int argc, char** argv)
         if (login.exec() != QDialog::Accepted)
             return 0;
         ui::TMainForm mainForm(run, database, prompter);
+        ui::connectWindowRoutes(mainForm, run, database, prompter);
         mainForm.showMaximized();
         return app.exec();
     } catch (const std::exception& e) {

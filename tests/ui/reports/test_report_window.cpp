@@ -6,8 +6,9 @@
 #include "support/TestFolder.h"
 #include "ui/common/ScriptedPrompter.h"
 #include "ui/reports/ReportChartWindow.h"
-#include "ui/reports/ReportMenu.h"
 #include "ui/reports/ReportWindow.h"
+#include "ui/shell/MainForm.h"
+#include "ui/shell/WindowRoutes.h"
 
 #include <QAction>
 #include <QBarSeries>
@@ -52,14 +53,15 @@ private slots:
         folder = std::make_unique<test::TestFolder>();
         test::plantEdgeCases(folder->db());
         run.appDir = folder->dir();
+        run.settings.version = 1; // the summary edition prints the tables
         run.scope = {"国家汇总", "", "", "", ""};
         run.summaryUnitCaption = shell::summaryUnitCaption(run.scope);
     }
 
     void table11FromTheMenuShowsHeadingsAndTotals()
     {
-        QMainWindow main;
-        ui::addReportMenu(main.menuBar(), run, folder->db(), prompter, &main);
+        ui::TMainForm main(run, folder->db(), prompter);
+        ui::connectWindowRoutes(main, run, folder->db(), prompter);
         auto* window = openFromMenu(main, "N211");
         QVERIFY(window);
         QCOMPARE(window->objectName(), QString("THzForm6_12"));
