@@ -131,7 +131,8 @@ bool depotExists(db::Database& db, const std::string& qyzzjgdm, const std::strin
     return stmt.step();
 }
 
-Depot saveDepot(db::Database& db, const PhotoSettings& photos, Depot depot, const NewDepotImages& images)
+Depot saveDepot(db::Database& db, const std::filesystem::path& appDir, const photos::PhotoSettings& photoSettings,
+                Depot depot, const NewDepotImages& images)
 {
     // Values are converted before anything is written, so a bad text stops here.
     for (const auto& [column, text] : depot.indicators)
@@ -139,7 +140,7 @@ Depot saveDepot(db::Database& db, const PhotoSettings& photos, Depot depot, cons
     coordinate(depot.qyjd);
     coordinate(depot.qywd);
 
-    StagedDepotImages staged(db, photos, depot, images);
+    StagedDepotImages staged(db, appDir, photoSettings, depot, images);
     db::Transaction tx(db);
     writeRow(db, depot);
     // The warehouse and tank totals come from their rows, not from what the

@@ -1,4 +1,6 @@
 #pragma once
+#include "photos/PhotoFiles.h"
+
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -30,19 +32,13 @@ struct NewDepotImages {
     std::filesystem::path photo;  // shrunk
 };
 
-// How stored photos are written.
-struct PhotoSettings {
-    std::filesystem::path appDir;
-    int imageWidth = 1024;
-    int compressScale = 50;
-};
-
 // Saves the depot: new images are written under temporary names first, then
 // the row (updated with xgsj, or inserted), the depot's warehouse and tank
 // totals and the enterprise totals in one transaction; only after it commits
 // are the images renamed into place. Returns the row as written (with the
 // stored image paths). Any failure leaves rows and files as they were.
-Depot saveDepot(db::Database& db, const PhotoSettings& photos, Depot depot, const NewDepotImages& images);
+Depot saveDepot(db::Database& db, const std::filesystem::path& appDir, const photos::PhotoSettings& photoSettings,
+                Depot depot, const NewDepotImages& images);
 
 // Deletes the depot with its warehouses, bays, cargo positions and tanks and
 // recomputes the enterprise totals in one transaction, then the photo files.

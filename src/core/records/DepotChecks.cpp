@@ -1,5 +1,7 @@
 #include "records/DepotChecks.h"
-#include "records/TextRules.h"
+#include "records/CharacterCount.h"
+#include "text/GbkLength.h"
+#include "text/Validators.h"
 #include "records/WholeNumber.h"
 
 #include <cstdlib>
@@ -45,11 +47,11 @@ CheckResult checkDepotFields(const DepotEntry& entry)
     const Depot& d = entry.depot;
     if (d.kdmc.empty())
         return inputError("请输入库区名称", "Edit6");
-    if (d.kdbm.size() != 3 || !isDigitsOnly(d.kdbm))
+    if (d.kdbm.size() != 3 || !text::IsDigitsOnly(d.kdbm))
         return inputError("请输入3位库区编码", "Edit1");
     if (d.kdbm == "000")
         return inputError("库区编码请从001开始", "Edit1");
-    if (d.yzbm.size() != 6 || !isDigitsOnly(d.yzbm))
+    if (d.yzbm.size() != 6 || !text::IsDigitsOnly(d.yzbm))
         return inputError("请输入正确的邮政编码", "Edit9");
     if (d.sheng.empty())
         return inputError("请输入企业所在省   ", "ComboBox01");
@@ -57,9 +59,9 @@ CheckResult checkDepotFields(const DepotEntry& entry)
         return inputError("请输入企业所在市   ", "ComboBox02");
     if (d.xian.empty())
         return inputError("请输入企业所在县   ", "ComboBox03");
-    if (!d.qyjd.empty() && !isFourDecimals(d.qyjd))
+    if (!d.qyjd.empty() && !text::IsFourDecimals(d.qyjd))
         return inputError("请输入正确的经度，小数点后保留4位！", "Edit10");
-    if (!d.qywd.empty() && !isFourDecimals(d.qywd))
+    if (!d.qywd.empty() && !text::IsFourDecimals(d.qywd))
         return inputError("请输入正确的纬度，小数点后保留4位！", "Edit11");
     if (d.xxdz.empty())
         return inputError("请输入详细地址", "Edit7");
@@ -91,7 +93,7 @@ CheckResult checkDepotFields(const DepotEntry& entry)
 
     const bool photo = !entry.photoName.empty();
     const bool noPosition = d.qyjd.empty() && d.qywd.empty();
-    const bool shortRemark = gbkByteLength(d.remark) < 10;
+    const bool shortRemark = text::gbkByteLength(d.remark) < 10;
     if (entry.sketchName.empty())
         return inputError("请上传库区平面示意图！", "Edit3");
     if (!photo && d.remark.empty())

@@ -1,71 +1,42 @@
 #include "records/DepotImages.h"
-#include "db/Database.h"
-
-#include <stdexcept>
+#include "model/Regions.h"
+#include "photos/FileData.h"
+#include "photos/ShrinkPhoto.h"
 
 namespace veltora::records {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-bool isPlainFolderName(const std::string& name)
-{
-    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\:") == std::string::npos;
-}
-
-// "upload/images/" and the third, fourth and fifth columns of the county row.
-fs::path photoFolder(db::Database& db, const std::string& xzqhdm)
-{
-    auto stmt = db.prepare("SELECT * FROM county WHERE 代码 = ? ORDER BY 代码");
-    stmt.bind(1, xzqhdm);
-    if (!stmt.step() || stmt.columnCount() < 5)
-        throw std::runtime_error("行政区划代码" + xzqhdm + "不在县级区划表中，无法保存图片");
-    fs::path folder = fs::path("upload") / "images";
-    for (int column = 2; column <= 4; ++column) {
-        const auto name = stmt.text(column);
-        if (!isPlainFolderName(name))
-            throw std::runtime_error("行政区划代码" + xzqhdm + "的区划名称不能用作文件夹名");
-        folder /= fs::path(name);
-    }
-    return folder;
-}
-
-} // namespace
-
-std::string depotImageFileName(const Depot& depot, char suffix)
-{
-    return depot.xzqhdm + "_" + depot.qyzzjgdm + "_" + depot.kdbm + "_" + suffix + ".jpg";
-}
-
-StagedDepotImages::StagedDepotImages(db::Database& db, const PhotoSettings& settings, Depot& depot,
-                                     const NewDepotImages& images)
+StagedDepotImages::StagedDepotImages(db::Database& db, const fs::path& appDir, const photos::PhotoSettings& settings,
+                                     Depot& depot, const NewDepotImages& images)
 {
     if (images.sketch.empty() && images.photo.empty())
         return;
-    const fs::path folder = photoFolder(db, depot.xzqhdm);
-    fs::create_directories(settings.appDir / folder);
-    auto stage = [&](const fs::path& source, char suffix, std::string& storedPath, auto write) {
-        const std::string name = depotImageFileName(depot, suffix);
-        File file{settings.appDir / folder / (name + ".saving"), settings.appDir / folder / name};
+    const std::string folder = photos::photoFolder(model::Regions(db), depot.xzqhdm);
+    std::error_code ec;
+    fs::create_directories(appDir / fs::path(folder), ec);
+    if (ec)
+        throw photos::PhotoError("无法建立图片文件夹 " + (appDir / fs::path(folder)).string() + "：" + ec.message());
+    const photos::PhotoKey key{depot.xzqhdm, depot.qyzzjgdm, depot.kdbm, {}};
+
+    auto stage = [&](photos::PhotoKind kind, std::string& storedPath) {
+        const std::string relative = folder + photos::photoFileName(kind, key);
+        File file{appDir / fs::path(relative + ".saving"), appDir / fs::path(relative)};
         files_.push_back(file);
-        write(source, file.temporary);
-        storedPath = (folder / name).generic_string();
+        storedPath = relative;
+        return file.temporary;
     };
     if (!images.sketch.empty())
-        stage(images.sketch, 'p', depot.kdsypath, [](const fs::path& from, const fs::path& to) {
-            fs::copy_file(from, to, fs::copy_options::overwrite_existing);
-        });
+        photos::CopyFileData(images.sketch, stage(photos::PhotoKind::DepotSketch, depot.kdsypath));
     if (!images.photo.empty())
-        stage(images.photo, 'n', depot.kdqmpath, [&](const fs::path& from, const fs::path& to) {
-            fs::copy_file(from, to, fs::copy_options::overwrite_existing);
-        });
+        photos::ShrinkPhoto(images.photo, stage(photos::PhotoKind::DepotEntrance, depot.kdqmpath), settings.imageWidth,
+                            settings.compressScale);
 }
 
-StagedDepotImages::~StagedDepotImages()
+StagedDepotImages::TemporaryFiles::~TemporaryFiles()
 {
     std::error_code ec;
-    for (const auto& f : files_)
+    for (const auto& f : *this)
         fs::remove(f.temporary, ec);
 }
 

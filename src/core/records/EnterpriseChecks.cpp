@@ -1,5 +1,6 @@
 #include "records/EnterpriseChecks.h"
-#include "records/TextRules.h"
+#include "records/CharacterCount.h"
+#include "text/Validators.h"
 #include "records/WholeNumber.h"
 
 namespace veltora::records {
@@ -68,7 +69,7 @@ CheckResult checkEnterpriseFields(const Enterprise& e)
         return inputError("持证粮油保管员人数 不能大于粮油保管员人数", "Edit17");
     if (*czlyzljyy > *jhyy)
         return inputError("持证粮油质量检验员人数 不能大于粮油质量检验员人数", "Edit19");
-    if (!e.qyyx.empty() && !containsEmailAddress(e.qyyx))
+    if (!e.qyyx.empty() && !text::IsEmail(e.qyyx))
         return inputError("请输入正确的邮箱地址", "Edit8");
     return std::nullopt;
 }
@@ -87,7 +88,7 @@ CheckResult checkEnterpriseForWriting(const Enterprise& e)
         return writingError("单位组织机构代码长度应为九位！", "Edit5");
     if (characterCount(e.xzqhdm) != 6)
         return writingError("省市县填写有误！", "ComboBox03");
-    if (e.yzbm.size() != 6 || !isDigitsOnly(e.yzbm))
+    if (e.yzbm.size() != 6 || !text::IsDigitsOnly(e.yzbm))
         return writingError("邮政编码填写有误！", "Edit9");
     return std::nullopt;
 }

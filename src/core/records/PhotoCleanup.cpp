@@ -1,7 +1,6 @@
 #include "records/PhotoCleanup.h"
 #include "db/Database.h"
-
-#include <algorithm>
+#include "photos/PhotoFiles.h"
 
 namespace veltora::records {
 
@@ -42,25 +41,8 @@ namespace veltora::records {
 
 void removeStoredPhotos(const std::filesystem::path& appDir, const std::vector<std::string>& paths)
 {
-    namespace fs = std::filesystem;
-    const fs::path root = fs::weakly_canonical(appDir);
-    for (const auto& stored : paths) {
-        std::string normalised = stored;
-        for (auto& c : normalised)
-            if (c == '\\')
-                c = '/';
-        fs::path relative(normalised);
-        if (relative.is_absolute())
-            continue;
-        std::error_code ec;
-        fs::path target = fs::weakly_canonical(root / relative, ec);
-        if (ec)
-            continue;
-        auto [rootEnd, _] = std::mismatch(root.begin(), root.end(), target.begin(), target.end());
-        if (rootEnd != root.end())
-            continue;
-        fs::remove(target, ec);
-    }
+    for (const auto& stored : paths)
+        photos::deletePhoto(appDir, stored);
 }
 
 } // namespace veltora::records

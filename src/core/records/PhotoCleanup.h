@@ -16,7 +16,7 @@ std::vector<std::string> depotPhotoPaths(db::Database& db, const std::string& qy
 
 namespace veltora::records {
 
-// Removes each stored photo `appDir`/path; paths that leave the program folder
+// Removes each stored photo below `appDir`; paths that leave the photo tree
 // are refused and files that cannot be removed are passed over.
 void removeStoredPhotos(const std::filesystem::path& appDir, const std::vector<std::string>& paths);
 

@@ -1,4 +1,5 @@
 #include "records/WholeNumber.h"
+#include "text/Validators.h"
 
 #include <charconv>
 
@@ -6,10 +7,7 @@ namespace veltora::records {
 
 std::optional<std::int64_t> wholeNumberValue(const std::string& text)
 {
-    if (text == "0")
-        return 0;
-    std::size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
-    if (i >= text.size() || text[i] < '1' || text[i] > '9')
+    if (!text::IsInteger(text))
         return std::nullopt;
     std::int64_t value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
