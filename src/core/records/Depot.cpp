@@ -5,7 +5,9 @@
 #include "model/Totals.h"
 #include "records/DepotImages.h"
 #include "records/Indicators.h"
+#include "records/DepotChildren.h"
 #include "records/PhotoCleanup.h"
+#include "records/PhotoFileRemoval.h"
 
 #include <cstdio>
 #include <stdexcept>
@@ -156,15 +158,15 @@ Depot saveDepot(db::Database& db, const std::filesystem::path& appDir, const pho
 void deleteDepot(db::Database& db, const std::filesystem::path& appDir, const std::string& qyzzjgdm,
                  const std::string& kdbm)
 {
-    const auto photos = depotPhotoPaths(db, qyzzjgdm, kdbm);
+    auto photos = depotImagePaths(db, qyzzjgdm, kdbm);
     db::Transaction tx(db);
-    for (const char* table : {"tz_kudian", "tz_cangfang", "tz_aojian", "tz_huowei", "tz_youguan"})
-        db.prepare(std::string("DELETE FROM ") + table + " WHERE qyzzjgdm = ? AND kdbm = ?")
-            .bindAll(qyzzjgdm, kdbm)
-            .run();
+    db.prepare("DELETE FROM tz_kudian WHERE qyzzjgdm = ? AND kdbm = ?").bindAll(qyzzjgdm, kdbm).run();
+    for (auto& path : removeDepotChildRows(db, qyzzjgdm, kdbm))
+        photos.push_back(std::move(path));
     model::recomputeEnterpriseFromDepots(db, qyzzjgdm);
     tx.commit();
-    removeStoredPhotos(appDir, photos);
+    // Files go only after the rows are gone for good, so a failed delete keeps both.
+    removePhotoFiles(appDir, photos);
 }
 
 } // namespace veltora::records

@@ -3,6 +3,7 @@
 #include "db/SqlText.h"
 #include "db/Transaction.h"
 #include "records/PhotoCleanup.h"
+#include "records/PhotoFileRemoval.h"
 #include "records/WholeNumber.h"
 
 #include <stdexcept>
@@ -152,7 +153,7 @@ void deleteEnterprise(db::Database& db, const std::filesystem::path& appDir, con
         db.prepare(std::string("DELETE FROM ") + table + " WHERE qyzzjgdm = ?").bind(1, qyzzjgdm).run();
     tx.commit();
     // Files go only after the rows are gone for good, so a failed delete keeps both.
-    removeStoredPhotos(appDir, photos);
+    removePhotoFiles(appDir, photos);
 }
 
 } // namespace veltora::records

@@ -1,5 +1,4 @@
 #pragma once
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -7,17 +6,9 @@ namespace veltora::db { class Database; }
 
 namespace veltora::records {
 
-// The stored photo paths (relative to the program folder, non-empty) of every
-// depot, warehouse and tank of an enterprise, or of one depot.
+// The stored photo paths (non-empty) of every depot, warehouse and tank of an enterprise.
 std::vector<std::string> enterprisePhotoPaths(db::Database& db, const std::string& qyzzjgdm);
-std::vector<std::string> depotPhotoPaths(db::Database& db, const std::string& qyzzjgdm, const std::string& kdbm);
-
-} // namespace veltora::records
-
-namespace veltora::records {
-
-// Removes each stored photo below `appDir`; paths that leave the photo tree
-// are refused and files that cannot be removed are passed over.
-void removeStoredPhotos(const std::filesystem::path& appDir, const std::vector<std::string>& paths);
+// The stored sketch and entrance photo paths (non-empty) of one depot.
+std::vector<std::string> depotImagePaths(db::Database& db, const std::string& qyzzjgdm, const std::string& kdbm);
 
 } // namespace veltora::records
