@@ -93,7 +93,7 @@ void TCFEditForm::buildControls()
     auto edit = [](const char* name, int maxBytes, KeyFilter filter) {
         return named(new GbkLineEdit(maxBytes, filter), name);
     };
-    auto combo = [](const char* name) { return named(new QComboBox, name); };
+    auto combo = [](const char* name) { return named(new CodeListComboBox, name); };
     auto check = [](const char* name, const char* caption) { return named(new QCheckBox(QString::fromUtf8(caption)), name); };
 
     add("库区名称：", KDMC = line("KDMC"));
@@ -181,13 +181,20 @@ void TCFEditForm::fillCodeLists(const records::LoadedWarehouse* row)
 {
     const records::WarehouseFields none;
     const auto& f = row ? row->fields : none;
-    fillCodeChoice(CFLX, model::codeList(db_, "dm_cflx"), f.cflx.code);
-    fillCodeChoice(CFJG_WD, model::roofAndWallStructures(db_), f.cfjgWd.code);
-    fillCodeChoice(CFJG_QT, model::roofAndWallStructures(db_), f.cfjgQt.code);
-    fillCodeChoice(CFJG_DM, model::floorStructures(db_), f.cfjgDm.code);
-    fillCodeChoice(CFZT, model::codeList(db_, "dm_cfzt"), f.cfzt.code);
-    fillCodeChoice(CFSYQK, model::codeList(db_, "dm_cfsyqk"), f.cfsyqk.code);
-    fillCodeChoice(ZYYW, model::codeList(db_, "dm_zyyw"), f.zyyw.code);
+    CFLX->setItems(model::codeList(db_, "dm_cflx"));
+    selectStoredCode(CFLX, f.cflx.code);
+    CFJG_WD->setItems(model::roofAndWallStructures(db_));
+    selectStoredCode(CFJG_WD, f.cfjgWd.code);
+    CFJG_QT->setItems(model::roofAndWallStructures(db_));
+    selectStoredCode(CFJG_QT, f.cfjgQt.code);
+    CFJG_DM->setItems(model::floorStructures(db_));
+    selectStoredCode(CFJG_DM, f.cfjgDm.code);
+    CFZT->setItems(model::codeList(db_, "dm_cfzt"));
+    selectStoredCode(CFZT, f.cfzt.code);
+    CFSYQK->setItems(model::codeList(db_, "dm_cfsyqk"));
+    selectStoredCode(CFSYQK, f.cfsyqk.code);
+    ZYYW->setItems(model::codeList(db_, "dm_zyyw"));
+    selectStoredCode(ZYYW, f.zyyw.code);
 }
 
 void TCFEditForm::showRow(const records::LoadedWarehouse& row, bool setCheckBoxes)
@@ -293,13 +300,13 @@ void TCFEditForm::CFBMExit()
         return;
     showRow(*row, true);
     const auto& f = row->fields;
-    selectCode(CFLX, f.cflx.code);
-    selectCode(CFJG_WD, f.cfjgWd.code);
-    selectCode(CFJG_QT, f.cfjgQt.code);
-    selectCode(CFJG_DM, f.cfjgDm.code);
-    selectCode(CFZT, f.cfzt.code);
-    selectCode(CFSYQK, f.cfsyqk.code);
-    selectCode(ZYYW, f.zyyw.code);
+    selectStoredCode(CFLX, f.cflx.code);
+    selectStoredCode(CFJG_WD, f.cfjgWd.code);
+    selectStoredCode(CFJG_QT, f.cfjgQt.code);
+    selectStoredCode(CFJG_DM, f.cfjgDm.code);
+    selectStoredCode(CFZT, f.cfzt.code);
+    selectStoredCode(CFSYQK, f.cfsyqk.code);
+    selectStoredCode(ZYYW, f.zyyw.code);
 }
 
 // The photo's file name is derived from the code, so a new code forgets them.

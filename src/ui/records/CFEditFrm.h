@@ -5,7 +5,6 @@
 #include <QDialog>
 
 class QCheckBox;
-class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -15,6 +14,7 @@ namespace veltora::shell { struct RunContext; }
 
 namespace veltora::ui {
 
+class CodeListComboBox;
 class GbkLineEdit;
 class Prompter;
 
@@ -66,12 +66,12 @@ private:
     GbkLineEdit* CFBM;
     GbkLineEdit* CFMC;
     GbkLineEdit* JSND;
-    QComboBox* CFLX;
+    CodeListComboBox* CFLX;
     QRadioButton* RBSZ;
     QRadioButton* RBBZ;
-    QComboBox* CFJG_DM;
-    QComboBox* CFJG_QT;
-    QComboBox* CFJG_WD;
+    CodeListComboBox* CFJG_DM;
+    CodeListComboBox* CFJG_QT;
+    CodeListComboBox* CFJG_WD;
     GbkLineEdit* SJCR;
     GbkLineEdit* SHJCR;
     GbkLineEdit* C;
@@ -79,9 +79,9 @@ private:
     GbkLineEdit* YG;
     GbkLineEdit* Z;
     GbkLineEdit* ZG;
-    QComboBox* ZYYW;
-    QComboBox* CFZT;
-    QComboBox* CFSYQK;
+    CodeListComboBox* ZYYW;
+    CodeListComboBox* CFZT;
+    CodeListComboBox* CFSYQK;
     QCheckBox* JSJCW;
     QCheckBox* JXTF;
     QCheckBox* HLXZ;

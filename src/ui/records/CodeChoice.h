@@ -1,20 +1,24 @@
 #pragma once
-#include "model/CodeLists.h"
 #include "records/Choice.h"
-
-#include <QComboBox>
-
-#include <string>
-#include <vector>
+#include "ui/common/CodeListComboBox.h"
 
 namespace veltora::ui {
 
-// A code-list drop-down: each item shows a label (mc) and carries its code
-// (bh). Filling selects nothing, or the item of `code` when given.
-void fillCodeChoice(QComboBox* box, const std::vector<model::CodeItem>& items, const std::string& code = {});
-// Selects the item of `code`; no match leaves the selection as it is.
-void selectCode(QComboBox* box, const std::string& code);
-// The chosen item's code and label, empty when nothing is chosen.
-records::Choice chosen(const QComboBox* box);
+// The chosen item's code and label, both empty when nothing is chosen.
+inline records::Choice chosen(const CodeListComboBox* box)
+{
+    if (box->currentIndex() < 0)
+        return {};
+    return {box->code().toStdString(), box->currentText().toStdString()};
+}
+
+// Selects the item of a stored code; a code that is no item leaves the
+// selection as it is.
+inline void selectStoredCode(CodeListComboBox* box, const std::string& code)
+{
+    const QString c = QString::fromStdString(code);
+    if (box->codes().contains(c))
+        box->selectCode(c);
+}
 
 } // namespace veltora::ui

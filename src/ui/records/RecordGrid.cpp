@@ -1,9 +1,7 @@
 #include "ui/records/RecordGrid.h"
+#include "ui/common/GridWheel.h"
 
-#include <QApplication>
 #include <QHeaderView>
-#include <QKeyEvent>
-#include <QWheelEvent>
 
 namespace veltora::ui {
 
@@ -14,6 +12,7 @@ RecordGrid::RecordGrid(QWidget* parent) : QTableWidget(parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     verticalHeader()->setDefaultSectionSize(22);
     verticalHeader()->setFixedWidth(14);
+    stepRowsWithWheel(this);
 }
 
 void RecordGrid::showRows(const records::GridRows& rows, const std::vector<GridColumn>& columns)
@@ -48,18 +47,6 @@ QString RecordGrid::cell(int row, int column) const
 {
     const auto* it = item(row, column);
     return it ? it->text() : QString();
-}
-
-void RecordGrid::wheelEvent(QWheelEvent* event)
-{
-    if (!hasFocus()) {
-        QTableWidget::wheelEvent(event);
-        return;
-    }
-    const int key = event->angleDelta().y() < 0 ? Qt::Key_Down : Qt::Key_Up;
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(this, &press);
-    event->accept();
 }
 
 } // namespace veltora::ui

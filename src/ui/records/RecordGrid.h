@@ -26,9 +26,6 @@ public:
     void showRows(const records::GridRows& rows, const std::vector<GridColumn>& columns);
     // Cell text of a row, "" outside the grid.
     QString cell(int row, int column) const;
-
-protected:
-    void wheelEvent(QWheelEvent* event) override;
 };
 
 } // namespace veltora::ui

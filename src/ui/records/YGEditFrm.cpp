@@ -87,7 +87,7 @@ void TYGEditForm::buildControls()
     auto edit = [](const char* name, int maxBytes, KeyFilter filter) {
         return named(new GbkLineEdit(maxBytes, filter), name);
     };
-    auto combo = [](const char* name) { return named(new QComboBox, name); };
+    auto combo = [](const char* name) { return named(new CodeListComboBox, name); };
     auto check = [](const char* name, const char* caption) { return named(new QCheckBox(QString::fromUtf8(caption)), name); };
 
     add("库区名称：", KDMC = line("KDMC"));
@@ -160,10 +160,14 @@ void TYGEditForm::fillCodeLists(const records::LoadedTank* row)
 {
     const records::TankFields none;
     const auto& f = row ? row->fields : none;
-    fillCodeChoice(YGGG, model::codeList(db_, "dm_yggg"), f.yggg.code);
-    fillCodeChoice(SYQK, model::codeList(db_, "dm_ygsyqk"), f.syqk.code);
-    fillCodeChoice(YGZT, model::codeList(db_, "dm_ygzt"), f.ygzt.code);
-    fillCodeChoice(ZYYW, model::codeList(db_, "dm_zyyw"), f.zyyw.code);
+    YGGG->setItems(model::codeList(db_, "dm_yggg"));
+    selectStoredCode(YGGG, f.yggg.code);
+    SYQK->setItems(model::codeList(db_, "dm_ygsyqk"));
+    selectStoredCode(SYQK, f.syqk.code);
+    YGZT->setItems(model::codeList(db_, "dm_ygzt"));
+    selectStoredCode(YGZT, f.ygzt.code);
+    ZYYW->setItems(model::codeList(db_, "dm_zyyw"));
+    selectStoredCode(ZYYW, f.zyyw.code);
 }
 
 void TYGEditForm::showRow(const records::LoadedTank& row, bool setCheckBoxes)
@@ -248,10 +252,10 @@ void TYGEditForm::YGBMExit()
         return;
     showRow(*row, true);
     const auto& f = row->fields;
-    selectCode(YGGG, f.yggg.code);
-    selectCode(SYQK, f.syqk.code);
-    selectCode(YGZT, f.ygzt.code);
-    selectCode(ZYYW, f.zyyw.code);
+    selectStoredCode(YGGG, f.yggg.code);
+    selectStoredCode(SYQK, f.syqk.code);
+    selectStoredCode(YGZT, f.ygzt.code);
+    selectStoredCode(ZYYW, f.zyyw.code);
 }
 
 void TYGEditForm::YGBMChange() { forgetPhoto(); }

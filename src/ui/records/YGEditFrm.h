@@ -5,7 +5,6 @@
 #include <QDialog>
 
 class QCheckBox;
-class QComboBox;
 class QLineEdit;
 class QPushButton;
 
@@ -14,6 +13,7 @@ namespace veltora::shell { struct RunContext; }
 
 namespace veltora::ui {
 
+class CodeListComboBox;
 class GbkLineEdit;
 class Prompter;
 
@@ -58,15 +58,15 @@ private:
     GbkLineEdit* YGBM;
     GbkLineEdit* YGYSBM;
     GbkLineEdit* JSND;
-    QComboBox* YGGG;
+    CodeListComboBox* YGGG;
     GbkLineEdit* SJGR;
     GbkLineEdit* SHJGR;
     GbkLineEdit* ZJ;
     GbkLineEdit* ZYGD;
     GbkLineEdit* ZGD;
-    QComboBox* ZYYW;
-    QComboBox* YGZT;
-    QComboBox* SYQK;
+    CodeListComboBox* ZYYW;
+    CodeListComboBox* YGZT;
+    CodeListComboBox* SYQK;
     QCheckBox* JRZZ;
     QCheckBox* CWZZ;
     QCheckBox* YWZZ;
