@@ -110,7 +110,7 @@ void TAJHWForm::buildControls()
     layout->addLayout(bottom);
     for (auto* b : {BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5})
         b->setAutoDefault(false);
-    resize(960, 480);
+    resize(1140, 470);
 
     connect(DBGrid1, &QTableWidget::cellClicked, this, [this](int row, int) { takeBay(row); });
     connect(DBGrid2, &QTableWidget::cellClicked, this, [this](int row, int) { takePosition(row); });

@@ -79,7 +79,7 @@ void TCFEditForm::buildControls()
         label->setBuddy(control);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         grid->addWidget(label, row, column);
-        grid->addWidget(control, row, column + 1, 1, span);
+        grid->addWidget(control, row, column + 1, 1, 2 * span - 1);
         column += 2 * span;
         if (column >= 4)
             column = 0, ++row;
@@ -166,7 +166,7 @@ void TCFEditForm::buildControls()
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(scroll);
     layout->addLayout(buttons);
-    resize(760, 600);
+    resize(760, 560);
 
     connect(CFBM, &QLineEdit::editingFinished, this, &TCFEditForm::CFBMExit);
     connect(CFBM, &QLineEdit::textChanged, this, &TCFEditForm::CFBMChange);

@@ -73,7 +73,7 @@ void TYGEditForm::buildControls()
         label->setBuddy(control);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         grid->addWidget(label, row, column);
-        grid->addWidget(control, row, column + 1, 1, span);
+        grid->addWidget(control, row, column + 1, 1, 2 * span - 1);
         column += 2 * span;
         if (column >= 4)
             column = 0, ++row;
@@ -146,7 +146,7 @@ void TYGEditForm::buildControls()
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(scroll);
     layout->addLayout(buttons);
-    resize(760, 480);
+    resize(760, 440);
 
     connect(YGBM, &QLineEdit::editingFinished, this, &TYGEditForm::YGBMExit);
     connect(YGBM, &QLineEdit::textChanged, this, &TYGEditForm::YGBMChange);
