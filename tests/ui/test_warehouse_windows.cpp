@@ -168,12 +168,15 @@ private slots:
         QCOMPARE(prompter.lastText(), QString("仓房编号无效，仓房编号从001开始！"));
         QCOMPARE(prompter.messages.last().title, QString("操作提示"));
         QCOMPARE(number("SELECT COUNT(*) FROM tz_cangfang"), 0);
+        QApplication::setActiveWindow(editor);
+        QTRY_COMPARE(QApplication::focusWidget(), child(editor, "CFBM"));
 
         fillWarehouse(editor, "001", "一号仓", "5000");
         child<QCheckBox>(editor, "JSJCW")->setChecked(true);
         setText(editor, "REMARK", "尚未拍摄");
         click(editor, "BitBtn2");
         QCOMPARE(prompter.lastText(), QString("备注信息长度5-20个汉字！"));
+        QTRY_COMPARE(QApplication::focusWidget(), child(editor, "REMARK"));
         setText(editor, "REMARK", "仍未曾拍摄");
         click(editor, "BitBtn2");
         QCOMPARE(prompter.lastText(), QString("数据保存成功！"));
