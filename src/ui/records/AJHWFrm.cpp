@@ -1,7 +1,7 @@
 #include "ui/records/AJHWFrm.h"
 #include "ui/common/GbkLineEdit.h"
 #include "ui/common/Prompter.h"
-#include "ui/records/FailureMessage.h"
+#include "ui/records/RecordMessages.h"
 #include "ui/records/RecordGrid.h"
 
 #include <QGridLayout>

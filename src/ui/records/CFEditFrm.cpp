@@ -8,7 +8,7 @@
 #include "ui/common/Prompter.h"
 #include "ui/records/AJHWFrm.h"
 #include "ui/records/CodeChoice.h"
-#include "ui/records/FailureMessage.h"
+#include "ui/records/RecordMessages.h"
 #include "ui/records/FreshWait.h"
 #include "ui/records/PhotoChoice.h"
 

@@ -1,6 +1,7 @@
 #include "ui/records/CFFrm.h"
 #include "db/Database.h"
 #include "model/CodeLists.h"
+#include "records/DepotChildren.h"
 #include "shell/RunContext.h"
 #include "ui/common/Prompter.h"
 #include "ui/records/CFEditFrm.h"
@@ -53,15 +54,19 @@ std::string ss(const QString& s) { return s.toStdString(); }
 
 TCFForm::TCFForm(shell::RunContext& ctx, db::Database& db, Prompter& prompter, const QString& qyzzjgdm,
                  const QString& kdbm, const QString& kdmc, QWidget* parent)
-    : QDialog(parent), ctx_(ctx), db_(db), prompter_(prompter), qyzzjgdm_(qyzzjgdm), kdbm_(kdbm), kdmc_(kdmc)
+    : TCFForm(ctx, db, prompter, qyzzjgdm, kdbm, kdmc,
+              QString::fromStdString(records::depotRegionCode(db, ss(qyzzjgdm), ss(kdbm))), parent)
+{
+}
+
+TCFForm::TCFForm(shell::RunContext& ctx, db::Database& db, Prompter& prompter, const QString& qyzzjgdm,
+                 const QString& kdbm, const QString& kdmc, const QString& xzqhdm, QWidget* parent)
+    : QDialog(parent), ctx_(ctx), db_(db), prompter_(prompter), qyzzjgdm_(qyzzjgdm), kdbm_(kdbm), kdmc_(kdmc),
+      currentRegion_(xzqhdm), depotRegion_(xzqhdm)
 {
     setObjectName(QStringLiteral("CFForm"));
     setWindowTitle(QStringLiteral("仓房信息查询"));
     buildControls();
-    auto region = db_.prepare("SELECT xzqhdm FROM tz_kudian WHERE qyzzjgdm = ? AND kdbm = ?");
-    region.bindAll(ss(qyzzjgdm), ss(kdbm));
-    if (region.step())
-        currentRegion_ = QString::fromStdString(region.text(0));
     addLabels(ComboBox1, model::codeList(db_, "dm_cflx"));
     addLabels(ComboBox2, model::codeList(db_, "dm_cfsyqk"));
     addLabels(ComboBox3, model::codeList(db_, "dm_cfzt"));
@@ -150,7 +155,8 @@ void TCFForm::takeRow(int row)
 
 void TCFForm::openEditor(const QString& cfbm)
 {
-    editor_ = new TCFEditForm(ctx_, db_, prompter_, qyzzjgdm_, kdbm_, kdmc_, cfbm, currentRegion_, this);
+    editor_ = new TCFEditForm(ctx_, db_, prompter_, qyzzjgdm_, kdbm_, kdmc_, cfbm,
+                              currentRegion_.isEmpty() ? depotRegion_ : currentRegion_, this);
     editor_->setAttribute(Qt::WA_DeleteOnClose);
     connect(editor_, &TCFEditForm::saved, this, [this] {
         refresh(true);

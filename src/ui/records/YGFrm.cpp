@@ -1,6 +1,7 @@
 #include "ui/records/YGFrm.h"
 #include "db/Database.h"
 #include "model/CodeLists.h"
+#include "records/DepotChildren.h"
 #include "shell/RunContext.h"
 #include "ui/common/Prompter.h"
 #include "ui/records/RecordGrid.h"
@@ -47,15 +48,19 @@ std::string ss(const QString& s) { return s.toStdString(); }
 
 TYGForm::TYGForm(shell::RunContext& ctx, db::Database& db, Prompter& prompter, const QString& qyzzjgdm,
                  const QString& kdbm, const QString& kdmc, QWidget* parent)
-    : QDialog(parent), ctx_(ctx), db_(db), prompter_(prompter), qyzzjgdm_(qyzzjgdm), kdbm_(kdbm), kdmc_(kdmc)
+    : TYGForm(ctx, db, prompter, qyzzjgdm, kdbm, kdmc,
+              QString::fromStdString(records::depotRegionCode(db, ss(qyzzjgdm), ss(kdbm))), parent)
+{
+}
+
+TYGForm::TYGForm(shell::RunContext& ctx, db::Database& db, Prompter& prompter, const QString& qyzzjgdm,
+                 const QString& kdbm, const QString& kdmc, const QString& xzqhdm, QWidget* parent)
+    : QDialog(parent), ctx_(ctx), db_(db), prompter_(prompter), qyzzjgdm_(qyzzjgdm), kdbm_(kdbm), kdmc_(kdmc),
+      currentRegion_(xzqhdm), depotRegion_(xzqhdm)
 {
     setObjectName(QStringLiteral("YGForm"));
     setWindowTitle(QStringLiteral("油罐信息查询"));
     buildControls();
-    auto region = db_.prepare("SELECT xzqhdm FROM tz_kudian WHERE qyzzjgdm = ? AND kdbm = ?");
-    region.bindAll(ss(qyzzjgdm), ss(kdbm));
-    if (region.step())
-        currentRegion_ = QString::fromStdString(region.text(0));
     addLabels(ComboBox1, model::codeList(db_, "dm_yggg"));
     addLabels(ComboBox2, model::codeList(db_, "dm_ygsyqk"));
     addLabels(ComboBox3, model::codeList(db_, "dm_ygzt"));
@@ -143,7 +148,8 @@ void TYGForm::takeRow(int row)
 
 void TYGForm::openEditor(const QString& ygbm)
 {
-    editor_ = new TYGEditForm(ctx_, db_, prompter_, qyzzjgdm_, kdbm_, kdmc_, ygbm, currentRegion_, this);
+    editor_ = new TYGEditForm(ctx_, db_, prompter_, qyzzjgdm_, kdbm_, kdmc_, ygbm,
+                              currentRegion_.isEmpty() ? depotRegion_ : currentRegion_, this);
     editor_->setAttribute(Qt::WA_DeleteOnClose);
     connect(editor_, &TYGEditForm::saved, this, [this] {
         refresh(true);

@@ -23,6 +23,10 @@ class TYGEditForm;
 class TYGForm : public QDialog {
     Q_OBJECT
 public:
+    // The depot's region code names the photo folder of what the editor saves.
+    TYGForm(shell::RunContext& ctx, db::Database& db, Prompter& prompter, const QString& qyzzjgdm, const QString& kdbm,
+            const QString& kdmc, const QString& xzqhdm, QWidget* parent = nullptr);
+    // As above with the region code stored for the depot.
     TYGForm(shell::RunContext& ctx, db::Database& db, Prompter& prompter, const QString& qyzzjgdm, const QString& kdbm,
             const QString& kdmc, QWidget* parent = nullptr);
 
@@ -53,6 +57,7 @@ private:
     QString qyzzjgdm_, kdbm_, kdmc_;
     QString currentCode_;
     QString currentRegion_;
+    QString depotRegion_; // stands in when the selection has no region code
     std::optional<records::TankFilter> filter_;
     TYGEditForm* editor_ = nullptr;
 
