@@ -1,5 +1,4 @@
 #include "RecordWindowDriver.h"
-#include <QCheckBox>
 #include "records/Enterprise.h"
 #include "ui/records/AJHWFrm.h"
 #include "ui/records/CFEditFrm.h"
@@ -11,6 +10,8 @@
 #include "ui/records/QIYEEditFrm.h"
 #include "ui/records/YGEditFrm.h"
 #include "ui/records/YGFrm.h"
+
+#include <QCheckBox>
 
 using namespace veltora;
 using test::child;
