@@ -135,6 +135,7 @@ private slots:
                     " kdsypath, remark, kqh, hgsbsl, hgnl, tlzyx, yxcd, ccbgxt_y, jsnl, fsnl)"
                     " VALUES ('41010500X', '001', '老库区', '河南省', '郑州市', '金水区', '410105', '450000', '金水路1号',"
                     " 113.5, 'upload/images/a_p.jpg', '入口正在重新修建', 1, 0, 0, 0, 0, 1, 0, 0)");
+        f.context.settings.freshTime = 20; // the pause before the success message
         ui::TKdEditForm editor(f.context, f.db(), f.prompter, "41010500X", {});
         test::setText(&editor, "Edit1", "001");
         QCOMPARE(editor.editorDepot(), QString("001"));

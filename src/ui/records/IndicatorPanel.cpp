@@ -100,7 +100,7 @@ IndicatorPanel::IndicatorPanel(Mode mode, QWidget* parent) : QWidget(parent), mo
     const bool depot = mode == Mode::DepotEntry;
     for (const auto& group : panelRows()) {
         auto* grid = new QGridLayout;
-        grid->setHorizontalSpacing(6);
+        grid->setHorizontalSpacing(10);
         grid->setVerticalSpacing(3);
         grid->addWidget(headerLabel("调查指标", this), 0, 0, 1, 2);
         grid->addWidget(headerLabel("计量单位", this), 0, 2);

@@ -328,6 +328,7 @@ void TKdEditForm::save()
     depot_ = q(written.kdbm);
     depotName_ = q(written.kdmc);
     reloadDerivedIndicators();
+    pauseAfterSave(this, context_.settings.freshTime);
     prompter_.warning(this, records::kOperationTitle, "数据保存成功！");
     emit saved();
 }

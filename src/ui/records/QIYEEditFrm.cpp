@@ -338,6 +338,7 @@ void TQIYEEditForm::save()
         return;
     }
     target_ = q(e.qyzzjgdm);
+    pauseAfterSave(this, context_.settings.freshTime2);
     prompter_.warning(this, records::kOperationTitle, "数据保存成功！");
     emit saved(target_);
 }
