@@ -156,6 +156,23 @@ private slots:
                  std::string("4101051019"));
     }
 
+    void indicatorKeyRules()
+    {
+        test::RecordWindowFixture f;
+        ui::TKdEditForm editor(f.context, f.db(), f.prompter, "41010500X", {});
+        auto* value = child<QLineEdit>(&editor, "MaskEdit3");
+        value->clear();
+        QTest::keyClicks(value, ".12.34567x");
+        QCOMPARE(value->text(), QString("12.3456"));
+        auto* area = child<QLineEdit>(&editor, "MaskEdit8");
+        area->clear();
+        QTest::keyClicks(area, "1.5a0");
+        QCOMPARE(area->text(), QString("150"));
+        QVERIFY(child<QLineEdit>(&editor, "MaskEdit39")->isReadOnly());
+        QVERIFY(child<QLineEdit>(&editor, "MaskEdit12")->isReadOnly());
+        QVERIFY(!child<QLineEdit>(&editor, "MaskEdit22")->isReadOnly());
+    }
+
     void listDeleteAndWheel()
     {
         test::RecordWindowFixture f;
