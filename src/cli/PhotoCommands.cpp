@@ -17,6 +17,9 @@ struct ShrinkOptions {
     int quality = 50;
 };
 
+// An out-of-range position gives an empty field text; say so instead of printing nothing.
+std::string shown(const std::string& text) { return text.empty() ? "(empty: outside China)" : text; }
+
 void printPosition(const std::string& file)
 {
     using namespace photos;
@@ -29,10 +32,10 @@ void printPosition(const std::string& file)
     if (!HasGpsTags(reader))
         throw UserError(file + ": the photo carries no GPS position");
     try {
-        std::cout << "latitude  (four decimals): " << ExifLatitudeText(reader, PositionDecimals::Four) << "\n"
-                  << "longitude (four decimals): " << ExifLongitudeText(reader, PositionDecimals::Four) << "\n"
-                  << "latitude  (six decimals):  " << ExifLatitudeText(reader, PositionDecimals::Six) << "\n"
-                  << "longitude (six decimals):  " << ExifLongitudeText(reader, PositionDecimals::Six) << "\n";
+        std::cout << "latitude  (four decimals): " << shown(ExifLatitudeText(reader, PositionDecimals::Four)) << "\n"
+                  << "longitude (four decimals): " << shown(ExifLongitudeText(reader, PositionDecimals::Four)) << "\n"
+                  << "latitude  (six decimals):  " << shown(ExifLatitudeText(reader, PositionDecimals::Six)) << "\n"
+                  << "longitude (six decimals):  " << shown(ExifLongitudeText(reader, PositionDecimals::Six)) << "\n";
     } catch (const ExifError& e) {
         throw UserError(file + ": " + e.what());
     }

@@ -59,6 +59,8 @@ public:
     {
         if (offset > data_.size() || n > data_.size() - offset)
             return false;
+        if (n == 0) // data() of an empty buffer may be null, which memcpy must not get
+            return true;
         std::memcpy(out, data_.data() + offset, n);
         return true;
     }

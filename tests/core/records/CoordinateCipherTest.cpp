@@ -49,8 +49,9 @@ TEST(CoordinateCipher, TheFourKeysDiffer)
                                      kTankLatitudeKey};
     for (auto a : keys) {
         for (auto b : keys) {
-            if (a != b)
+            if (a != b) {
                 EXPECT_NE(DecryptFromHex(EncryptToHex("116.123456", a), b), "116.123456") << a << " vs " << b;
+            }
         }
     }
 }
