@@ -1,9 +1,10 @@
 #include "RecordWindowDriver.h"
 #include "records/Enterprise.h"
 #include "ui/records/IndicatorPanel.h"
+#include "ui/records/CFFrm.h"
 #include "ui/records/KdEditFrm.h"
 #include "ui/records/KdFrm.h"
-#include "ui/records/ListGrid.h"
+#include "ui/records/RecordGrid.h"
 #include "ui/records/QIYEEditFrm.h"
 
 #include <QWheelEvent>
@@ -121,6 +122,7 @@ private slots:
         QCOMPARE(warehouses.first().at(1).toString(), QString("001"));
         QCOMPARE(warehouses.first().at(2).toString(), QString("金水一号库区"));
         QCOMPARE(warehouses.first().at(3).toString(), QString("410105"));
+        QVERIFY(editor->findChild<ui::TCFForm*>());
 
         f.prompter.opened.clear();
         test::click(editor, "BitBtn4");

@@ -2,7 +2,7 @@
 #include "records/CharacterCount.h"
 #include "records/FieldText.h"
 #include "records/WarehouseFields.h"
-#include "text/GbkLength.h"
+#include "text/Gbk.h"
 #include "text/Validators.h"
 
 namespace veltora::records {

@@ -1,7 +1,7 @@
 #include "records/WarehouseFields.h"
 #include "records/CharacterCount.h"
 #include "records/FieldText.h"
-#include "text/GbkLength.h"
+#include "text/Gbk.h"
 #include "text/Validators.h"
 
 namespace veltora::records {

@@ -2,8 +2,6 @@
 #include "records/FieldFailure.h"
 #include "ui/common/Prompter.h"
 
-#include <QEventLoop>
-#include <QTimer>
 #include <QWidget>
 
 namespace veltora::ui {
@@ -37,19 +35,6 @@ inline void showFailure(Prompter& prompter, QWidget* window, const records::Fiel
 inline bool confirm(Prompter& prompter, QWidget* window, const QString& text)
 {
     return prompter.message(window, Icon::Question, records::kOperationTitle, text, Buttons::OkCancel) == Answer::Ok;
-}
-
-// The pause of `milliseconds` (freshTime, freshTime2) between a save and its
-// success message. The window is disabled meanwhile but keeps painting.
-inline void pauseAfterSave(QWidget* window, int milliseconds)
-{
-    if (milliseconds <= 0)
-        return;
-    window->setEnabled(false);
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
-    window->setEnabled(true);
 }
 
 } // namespace veltora::ui
