@@ -173,7 +173,7 @@ void TMainForm::applyScope()
     }
 }
 
-void TMainForm::showModeless(QWidget* window)
+void TMainForm::openModal(QWidget* window)
 {
     // Modal to the application but not blocking the caller, so tests can
     // drive the window it opens.
@@ -186,10 +186,10 @@ void TMainForm::openScopeWindow()
 {
     auto* form = new THzjbForm(run_, db_, prompter_, this);
     connect(form, &THzjbForm::saved, this, &TMainForm::applyScope);
-    showModeless(form);
+    openModal(form);
 }
 
-void TMainForm::openUserWindow() { showModeless(new TUserEditForm(db_, prompter_, this)); }
+void TMainForm::openUserWindow() { openModal(new TUserEditForm(db_, prompter_, this)); }
 
 void TMainForm::openHelp(const QString& fileName)
 {
@@ -203,7 +203,7 @@ void TMainForm::openUserManual()
                                             : QStringLiteral("Quillane使用手册.html"));
 }
 
-void TMainForm::openAbout() { showModeless(new TAboutForm(run_.settings.summaryEdition(), this)); }
+void TMainForm::openAbout() { openModal(new TAboutForm(run_.settings.summaryEdition(), this)); }
 
 bool TMainForm::confirm(const QString& question)
 {

@@ -39,7 +39,7 @@ private:
     void buildMenu();
     QMenu* addMenu(QMenu* parent, const char* name, const QString& caption);
     QAction* addItem(QMenu* menu, const char* name, const QString& caption, void (TMainForm::*slot)());
-    void showModeless(QWidget* window);
+    void openModal(QWidget* window);
 
     void openScopeWindow();
     void openUserWindow();

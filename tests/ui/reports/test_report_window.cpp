@@ -79,7 +79,7 @@ private slots:
             QCOMPARE(cell(window, 3, c), headings[c]);
         // 总计: every planted warehouse of a listed type whose enterprise names a province.
         QCOMPARE(cell(window, 4, 0), QString("总计"));
-        QCOMPARE(cell(window, 4, 1), QString("4.2945"));
+        QCOMPARE(cell(window, 4, 1), QString("4.2947")); // 42947.25 t: one capacity is a decimal
         QCOMPARE(cell(window, 4, 11), QString("1.2345"));
         QCOMPARE(grid->rowCount(), 5 + 31);
         QCOMPARE(cell(window, 5, 0), QString("北京市    "));
@@ -156,6 +156,30 @@ private slots:
         QCOMPARE(window->findChild<QPushButton*>("BitBtn4")->text(), QString("返  回"));
         QCOMPARE(window->findChild<QTableWidget*>("AdvStringGrid1")->rowCount(), 6);
         QCOMPARE(cell(window, 5, 1), QString("0"));
+        window->close();
+    }
+
+    // The pictures of README.md: VELTORA_SCREENSHOTS=DIR VELTORA_SCREENSHOT_DATA=FOLDER
+    // (a program folder holding the national sample) writes table 11 and its chart.
+    void screenshots()
+    {
+        const QByteArray dir = qgetenv("VELTORA_SCREENSHOTS"), data = qgetenv("VELTORA_SCREENSHOT_DATA");
+        if (dir.isEmpty() || data.isEmpty())
+            QSKIP("VELTORA_SCREENSHOTS and VELTORA_SCREENSHOT_DATA not set");
+        db::Database db(std::filesystem::path(data.toStdString()) / "ccdata.mdb");
+        QMainWindow main;
+        auto* window = ui::openReportWindow(11, run, db, prompter, &main);
+        window->setWindowState(Qt::WindowNoState);
+        window->resize(1400, 900);
+        window->show();
+        QTRY_VERIFY_WITH_TIMEOUT(window->isBuilt(), 60000);
+        QVERIFY(window->grab().save(QString(dir) + "/report-table-11.png"));
+        window->findChild<QPushButton*>("ChartButton")->click();
+        auto* chart = window->findChild<ui::ReportChartWindow*>();
+        chart->resize(1400, 800);
+        chart->show();
+        QTest::qWait(200);
+        QVERIFY(chart->grab().save(QString(dir) + "/report-table-11-chart.png"));
         window->close();
     }
 
