@@ -3,6 +3,7 @@
 #include "photos/GpsPosition.h"
 #include "photos/PhotoFiles.h"
 #include "records/DepotChecks.h"
+#include "records/FieldText.h"
 #include "shell/RunContext.h"
 #include "ui/common/RegionPicker.h"
 #include "ui/records/FormParts.h"
@@ -225,7 +226,7 @@ void TKdEditForm::reloadDerivedIndicators()
     const auto stored = records::loadDepotIndicators(db_, enterprise_.toStdString(), depot_.toStdString());
     for (const char* column : {"jsjcw", "jxtf", "hlxz", "dwcl", "qtcl", "qt", "cfzcr", "ygzcr"}) {
         auto it = stored.find(column);
-        panel_->edit(column)->setText(it == stored.end() ? QString() : q(records::indicatorText(it->second)));
+        panel_->edit(column)->setText(it == stored.end() ? QString() : q(records::numberText(it->second)));
     }
 }
 
