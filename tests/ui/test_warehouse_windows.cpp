@@ -314,6 +314,30 @@ private slots:
         QCOMPARE(editor.savedCode(), QString("003"));
     }
 
+    void leavingAnUnknownCodeKeepsTheFieldsWithBulkStorage()
+    {
+        TCFEditForm first(ctx, db(), prompter, "12345678X", "001", "东库", "", "110101");
+        fillWarehouse(&first, "004", "四号仓", "700");
+        child<QRadioButton>(&first, "RBBZ")->setChecked(true);
+        click(&first, "BitBtn2");
+        QCOMPARE(prompter.lastText(), QString("数据保存成功！"));
+        QCOMPARE(number("SELECT szbj FROM tz_cangfang"), 1);
+
+        TCFEditForm editor(ctx, db(), prompter, "12345678X", "001", "东库", "004", "110101");
+        QVERIFY(child<QRadioButton>(&editor, "RBBZ")->isChecked());
+        QCOMPARE(editor.savedCode(), QString("004"));
+        auto* code = child<QLineEdit>(&editor, "CFBM");
+        QTest::keyClick(code, Qt::Key_Backspace);
+        QTest::keyClicks(code, "9");
+        emit code->editingFinished();
+        QVERIFY(child<QRadioButton>(&editor, "RBSZ")->isChecked());
+        QCOMPARE(text(&editor, "CFMC"), QString("四号仓"));
+        QCOMPARE(child<QComboBox>(&editor, "CFLX")->currentText(), QString("浅圆仓"));
+        QCOMPARE(editor.savedCode(), QString());
+        click(&editor, "BitBtn8");
+        QCOMPARE(prompter.lastText(), QString("仓房信息为空，请先添加仓房信息或选择已有仓房！"));
+    }
+
     void tankFromListToDeletion()
     {
         TYGForm list(ctx, db(), prompter, "12345678X", "001", "东库");
