@@ -1,6 +1,8 @@
 #include "records/RecordLists.h"
 #include "db/Database.h"
 #include "db/SqlText.h"
+#include "records/FieldText.h"
+#include "records/Indicators.h"
 
 namespace veltora::records {
 
@@ -32,18 +34,16 @@ struct Conditions {
     }
 };
 
-ListRows run(db::Database& db, const char* select, const Conditions& where, const char* orderBy)
+GridRows run(db::Database& db, const char* select, const Conditions& where, const char* orderBy)
 {
     auto stmt = db.prepare(std::string(select) + " WHERE 1 = 1" + where.sql + " ORDER BY " + orderBy);
     for (std::size_t i = 0; i < where.values.size(); ++i)
         stmt.bind(static_cast<int>(i + 1), where.values[i]);
-    ListRows out;
-    for (int c = 0; c < stmt.columnCount(); ++c)
-        out.columns.push_back(stmt.columnName(c));
+    GridRows out;
     while (stmt.step()) {
-        std::vector<db::Value> row;
+        std::vector<std::string> row;
         for (int c = 0; c < stmt.columnCount(); ++c)
-            row.push_back(stmt.value(c));
+            row.push_back(numberText(stmt.value(c)));
         out.rows.push_back(std::move(row));
     }
     return out;
@@ -51,7 +51,7 @@ ListRows run(db::Database& db, const char* select, const Conditions& where, cons
 
 } // namespace
 
-ListRows enterpriseList(db::Database& db, const EnterpriseFilter& filter)
+GridRows enterpriseList(db::Database& db, const EnterpriseFilter& filter)
 {
     Conditions where;
     where.contains("qyzzjgdm", filter.qyzzjgdm);
@@ -64,7 +64,7 @@ ListRows enterpriseList(db::Database& db, const EnterpriseFilter& filter)
                "xzqhdm, qyzzjgdm");
 }
 
-ListRows depotList(db::Database& db, const std::string& qyzzjgdm, const DepotFilter& filter)
+GridRows depotList(db::Database& db, const std::string& qyzzjgdm, const DepotFilter& filter)
 {
     Conditions where;
     where.equals("qyzzjgdm", qyzzjgdm);

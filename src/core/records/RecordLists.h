@@ -1,5 +1,5 @@
 #pragma once
-#include "db/Value.h"
+#include "records/GridRows.h"
 
 #include <string>
 #include <vector>
@@ -8,19 +8,13 @@ namespace veltora::db { class Database; }
 
 namespace veltora::records {
 
-// The rows of a list window: the selected columns in order, values as stored.
-struct ListRows {
-    std::vector<std::string> columns;
-    std::vector<std::vector<db::Value>> rows;
-};
-
 // Substring filters of the enterprise list; an empty filter matches every row.
 struct EnterpriseFilter {
     std::string qyzzjgdm{}, qymc{}, qyxzmc{}, xxdz{}, sheng{}, lsgx{};
 };
 
-// qyzzjgdm, qymc, xxdz, qyxzmc, jyywlxmc, lsgx, cfzcr, ygzcr ordered by xzqhdm.
-ListRows enterpriseList(db::Database& db, const EnterpriseFilter& filter = {});
+// qyzzjgdm, qymc, xxdz, qyxzmc, jyywlxmc, lsgx, cfzcr, ygzcr ordered by xzqhdm, as texts.
+GridRows enterpriseList(db::Database& db, const EnterpriseFilter& filter = {});
 
 enum class ImageFilter { Any, Uploaded, Missing };
 
@@ -32,6 +26,6 @@ struct DepotFilter {
 
 // kdmc, qyzzjgdm, kdbm, xxdz, kdsypath, kdqmpath of one enterprise's depots,
 // ordered by xzqhdm, qyzzjgdm, kdbm.
-ListRows depotList(db::Database& db, const std::string& qyzzjgdm, const DepotFilter& filter = {});
+GridRows depotList(db::Database& db, const std::string& qyzzjgdm, const DepotFilter& filter = {});
 
 } // namespace veltora::records

@@ -3,9 +3,11 @@
 #include "photos/GpsPosition.h"
 #include "photos/PhotoFiles.h"
 #include "records/DepotChecks.h"
+#include "records/FieldText.h"
 #include "shell/RunContext.h"
 #include "ui/common/RegionPicker.h"
 #include "ui/records/FormParts.h"
+#include "ui/records/FreshWait.h"
 #include "ui/records/IndicatorPanel.h"
 #include "ui/records/RecordMessages.h"
 
@@ -224,7 +226,7 @@ void TKdEditForm::reloadDerivedIndicators()
     const auto stored = records::loadDepotIndicators(db_, enterprise_.toStdString(), depot_.toStdString());
     for (const char* column : {"jsjcw", "jxtf", "hlxz", "dwcl", "qtcl", "qt", "cfzcr", "ygzcr"}) {
         auto it = stored.find(column);
-        panel_->edit(column)->setText(it == stored.end() ? QString() : q(records::indicatorText(it->second)));
+        panel_->edit(column)->setText(it == stored.end() ? QString() : q(records::numberText(it->second)));
     }
 }
 
@@ -328,6 +330,7 @@ void TKdEditForm::save()
     depot_ = q(written.kdbm);
     depotName_ = q(written.kdmc);
     reloadDerivedIndicators();
+    waitAfterSave(context_.settings.freshTime);
     prompter_.warning(this, records::kOperationTitle, "数据保存成功！");
     emit saved();
 }

@@ -9,7 +9,7 @@ namespace veltora::shell { struct RunContext; }
 
 namespace veltora::ui {
 
-class ListGrid;
+class RecordGrid;
 class Prompter;
 
 // "库区信息查询": the depots of one enterprise, with filters; adds, edits and
@@ -21,7 +21,7 @@ public:
             QWidget* parent = nullptr);
 
     QString selectedDepot() const { return selected_; }
-    ListGrid* grid() const { return grid_; }
+    RecordGrid* grid() const { return grid_; }
 
     // "查询" with the filters; also after every change.
     void query();
@@ -30,10 +30,6 @@ signals:
     // A depot was saved or deleted: the enterprise's totals changed.
     void depotsChanged();
     void customQueryRequested();
-    // Handed on from the depot editor it opens.
-    void warehouseListRequested(const QString& qyzzjgdm, const QString& kdbm, const QString& kdmc,
-                                const QString& xzqhdm);
-    void tankListRequested(const QString& qyzzjgdm, const QString& kdbm, const QString& kdmc, const QString& xzqhdm);
 
 private:
     void openEditor(const QString& depot);
@@ -47,7 +43,7 @@ private:
     QString enterprise_;
     QLineEdit *code_, *name_, *address_;
     QComboBox *sketchFilter_, *photoFilter_;
-    ListGrid* grid_;
+    RecordGrid* grid_;
     QString selected_;
 };
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "ui/records/RecordGrid.h"
+
 #include <QDialog>
 
 class QComboBox;
@@ -11,7 +13,6 @@ namespace veltora::shell { struct RunContext; }
 namespace veltora::ui {
 
 class CodeListComboBox;
-class ListGrid;
 class Prompter;
 
 // "企业信息查询": the enterprise list with its filters; adds, edits and
@@ -23,7 +24,7 @@ public:
 
     // The code of the current row, "" when the grid is empty.
     QString selectedEnterprise() const { return selected_; }
-    ListGrid* grid() const { return grid_; }
+    RecordGrid* grid() const { return grid_; }
 
     // Runs the query with the filters ("查询").
     void query();
@@ -41,7 +42,7 @@ private:
     void edit();
     void remove();
     void refreshAfterEditorSave();
-    void setStandardCaptions();
+    void showQuery(const std::vector<GridColumn>& columns);
 
     shell::RunContext& context_;
     db::Database& db_;
@@ -52,7 +53,7 @@ private:
     QLineEdit* address_;
     QComboBox* province_;
     QComboBox* affiliation_;
-    ListGrid* grid_;
+    RecordGrid* grid_;
     QString selected_;
 };
 
