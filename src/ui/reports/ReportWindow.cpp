@@ -121,7 +121,6 @@ ReportWindow::ReportWindow(const reports::ReportDefinition& definition, shell::R
 
     // The header and a zero 总计 row at once; the body follows from the worker.
     fill({}, {});
-    built_ = false;
     startBuild();
 }
 
