@@ -167,7 +167,12 @@ std::vector<db::Value> MeasureAccumulator::values(const MeasureSums& sums) const
             break;
         case MeasureColumn::Aggregate::Sum:
             // An empty sum is 0.
-            out[i] = !s.any ? db::Value(std::int64_t(0)) : s.decimal ? db::Value(s.real) : db::Value(s.whole);
+            if (!s.any)
+                out[i] = std::int64_t(0);
+            else if (s.decimal)
+                out[i] = s.real;
+            else
+                out[i] = s.whole;
             break;
         case MeasureColumn::Aggregate::TotalOf:
             break;

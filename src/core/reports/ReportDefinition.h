@@ -62,6 +62,8 @@ struct ReportDefinition {
     int windowClass;           // n of THzForm6_n; not the table number
     std::string_view caption;  // window caption
     std::string_view title;    // reportTitle the menu sets
+    std::string_view menuItem; // menu item name (N111 …)
+    std::string_view menuCaption;
     Source source;
     RuleSet rules;
     LabelSource labelSource;

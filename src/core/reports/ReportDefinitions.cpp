@@ -96,15 +96,17 @@ void fillSingleRow(ReportDefinition& d, const std::vector<std::pair<std::string_
     }
 }
 
-ReportDefinition base(int table, int windowClass, std::string_view caption, std::string_view title, Source source,
-                      RuleSet rules, LabelSource labelSource, std::string_view unitText, int unitColumn,
-                      int sheetFontSize)
+ReportDefinition base(int table, int windowClass, std::string_view caption, std::string_view title,
+                      std::string_view menuItem, std::string_view menuCaption, Source source, RuleSet rules,
+                      LabelSource labelSource, std::string_view unitText, int unitColumn, int sheetFontSize)
 {
     ReportDefinition d{};
     d.table = table;
     d.windowClass = windowClass;
     d.caption = caption;
     d.title = title;
+    d.menuItem = menuItem;
+    d.menuCaption = menuCaption;
     d.source = source;
     d.rules = rules;
     d.labelSource = labelSource;
@@ -115,11 +117,11 @@ ReportDefinition base(int table, int windowClass, std::string_view caption, std:
 }
 
 // Tables 1–10: enterprises, rule set A, label source 分公司, font size 10.
-ReportDefinition basic(int table, std::string_view caption, std::string_view title, std::string_view unitText,
-                       int unitColumn)
+ReportDefinition basic(int table, std::string_view caption, std::string_view title, std::string_view menuItem,
+                       std::string_view menuCaption, std::string_view unitText, int unitColumn)
 {
-    return base(table, table, caption, title, Source::Enterprises, RuleSet::A, LabelSource::Branches, unitText,
-                unitColumn, 10);
+    return base(table, table, caption, title, menuItem, menuCaption, Source::Enterprises, RuleSet::A,
+                LabelSource::Branches, unitText, unitColumn, 10);
 }
 
 void setWidths(ReportDefinition& d, int width) { d.widths.assign(d.columns.size(), width); }
@@ -128,7 +130,8 @@ std::vector<ReportDefinition> basicTables()
 {
     std::vector<ReportDefinition> out;
 
-    auto t1 = basic(1, "单位性质情况表", "Veltora汇总表---单位性质情况表", "单位:户、万吨", 12);
+    auto t1 = basic(1, "单位性质情况表", "Veltora汇总表---单位性质情况表", "N111", "1.单位性质情况表",
+                    "单位:户、万吨", 12);
     fillPairs(t1, true,
               {{"国有企业", {eq("qyxzbh", "01")}},
                {"民营企业", {eq("qyxzbh", "02")}},
@@ -140,7 +143,8 @@ std::vector<ReportDefinition> basicTables()
     t1.row4Tall = true;
     out.push_back(std::move(t1));
 
-    auto t2 = basic(2, "隶属关系情况表", "Veltora汇总表---隶属关系情况表", "单位:户、万吨", 7);
+    auto t2 = basic(2, "隶属关系情况表", "Veltora汇总表---隶属关系情况表", "N121", "2.隶属关系情况表",
+                    "单位:户、万吨", 7);
     fillPairs(t2, true,
               {{"中央企业", {eq("lsgx", "中央企业")}},
                {"地方企业", {eq("lsgx", "地方企业")}},
@@ -149,7 +153,8 @@ std::vector<ReportDefinition> basicTables()
     t2.row4Tall = true;
     out.push_back(std::move(t2));
 
-    auto t3 = basic(3, "业务类型情况表", "Veltora汇总表---业务类型情况表", "单位:户、万吨", 10);
+    auto t3 = basic(3, "业务类型情况表", "Veltora汇总表---业务类型情况表", "N131", "3.业务类型情况表",
+                    "单位:户、万吨", 10);
     fillPairs(t3, true,
               {{"收储", {eq("jyywlxbh", "01")}},
                {"加工", {eq("jyywlxbh", "02")}},
@@ -160,7 +165,8 @@ std::vector<ReportDefinition> basicTables()
     t3.row4Tall = true;
     out.push_back(std::move(t3));
 
-    auto t4 = basic(4, "功能定位情况表 ", "Veltora汇总表---功能定位情况表", "单位:户、万吨", 5);
+    auto t4 = basic(4, "功能定位情况表 ", "Veltora汇总表---功能定位情况表", "N141", "4.功能定位情况表",
+                    "单位:户、万吨", 5);
     fillPairs(t4, false,
               {{"物流节点", {eq("gnsx_wljd", 1)}},
                {"中心粮库", {eq("gnsx_zxlk", 1)}},
@@ -169,7 +175,8 @@ std::vector<ReportDefinition> basicTables()
     t4.row4Tall = true;
     out.push_back(std::move(t4));
 
-    auto t5 = basic(5, "中央企业情况表", "Veltora汇总表---中央企业情况表", "单位:户、万吨", 10);
+    auto t5 = basic(5, "中央企业情况表", "Veltora汇总表---中央企业情况表", "N151", "5.中央企业情况表",
+                    "单位:户、万吨", 10);
     fillPairs(t5, true,
               {{"中储粮公司", {eq("yqmc", "中国储备粮管理总公司")}},
                {"中粮集团", {eq("yqmc", "中粮集团有限责任公司")}},
@@ -181,7 +188,8 @@ std::vector<ReportDefinition> basicTables()
     t5.organisationsAsColumns = true;
     out.push_back(std::move(t5));
 
-    auto t6 = basic(6, "粮食类规模情况表", "Veltora汇总表--粮食类规模情况表", "单位:户", 4);
+    auto t6 = basic(6, "粮食类规模情况表", "Veltora汇总表--粮食类规模情况表", "N161", "6.粮食类规模情况表",
+                    "单位:户", 4);
     fillSingleRow(t6, {{"合计", totalOf(ValueKind::Whole, {2, 3, 4, 5})},
                        {"≤2.5万吨", countOf("qyxzbh", {{"cfzcr", Op::Greater, std::int64_t(0)},
                                                          {"cfzcr", Op::LessOrEqual, std::int64_t(25000)}})},
@@ -195,7 +203,8 @@ std::vector<ReportDefinition> basicTables()
     t6.sheetFormats.assign(std::size_t(t6.columnCount()), {});
     out.push_back(std::move(t6));
 
-    auto t7 = basic(7, "油脂类规模情况表", "Veltora汇总表--油脂类规模情况表", "单位:户", 4);
+    auto t7 = basic(7, "油脂类规模情况表", "Veltora汇总表--油脂类规模情况表", "N171", "7.油脂类规模情况表",
+                    "单位:户", 4);
     fillSingleRow(t7, {{"合计", totalOf(ValueKind::Whole, {2, 3, 4, 5})},
                        {"≤0.3万吨", countOf("qyxzbh", {{"ygzcr", Op::Greater, std::int64_t(0)},
                                                          {"ygzcr", Op::LessOrEqual, std::int64_t(3000)}})},
@@ -208,7 +217,8 @@ std::vector<ReportDefinition> basicTables()
     t7.sheetFormats.assign(std::size_t(t7.columnCount()), {});
     out.push_back(std::move(t7));
 
-    auto t8 = basic(8, "从业人员情况表", "Veltora汇总表---从业人员情况表", "单位：人", 4);
+    auto t8 = basic(8, "从业人员情况表", "Veltora汇总表---从业人员情况表", "N181", "8.从业人员情况表",
+                    "单位：人", 4);
     fillSingleRow(t8, {{"从业人员", sumOf("cyry", ValueKind::Whole)},
                        {"粮油保管员", sumOf("bgy", ValueKind::Whole)},
                        {"其中：持证粮油保管员", sumOf("czlybgy", ValueKind::Whole)},
@@ -218,7 +228,8 @@ std::vector<ReportDefinition> basicTables()
     t8.sheetFormats.assign(std::size_t(t8.columnCount()), {});
     out.push_back(std::move(t8));
 
-    auto t9 = basic(9, "设备情况表", "Veltora汇总表--设备情况表", "单位:千米、万吨/小时、台/套、万平方米", 6);
+    auto t9 = basic(9, "设备情况表", "Veltora汇总表--设备情况表", "N191", "9.设备情况表",
+                    "单位:千米、万吨/小时、台/套、万平方米", 6);
     t9.fixedRows = 5;
     t9.headings = {{3, 0, "地区", 2, 1},     {3, 1, "物流设施", 1, 3}, {3, 4, "烘干设备", 1, 2},
                    {3, 6, "冷却设备"},        {3, 7, "附属设施"},       {4, 1, "铁路专用线"},
@@ -234,7 +245,8 @@ std::vector<ReportDefinition> basicTables()
     t9.sheetFormats = {kTenThousandFormat, "0.000", "0.000", "0", "0", kTenThousandFormat, "0", kTenThousandFormat};
     out.push_back(std::move(t9));
 
-    auto t10 = basic(10, "接收发放能力情况表", "Veltora汇总表--接收发放能力情况表", "单位:万吨/小时", 7);
+    auto t10 = basic(10, "接收发放能力情况表", "Veltora汇总表--接收发放能力情况表", "N1101",
+                     "10.接收发放能力情况表", "单位:万吨/小时", 7);
     t10.fixedRows = 5;
     t10.headings = {{3, 0, "地区", 2, 1}, {3, 1, "接收能力", 1, 4}, {3, 5, "发放能力", 1, 4}};
     const std::string_view ways[] = {"铁路", "公路", "水路", "其他"};
@@ -256,7 +268,7 @@ std::vector<ReportDefinition> basicTables()
 struct FacilityTable {
     int table;
     int windowClass;
-    std::string_view caption, title;
+    std::string_view caption, title, menuItem, menuCaption;
     Source source;
     std::string_view unitText;
     int unitColumn;
@@ -269,8 +281,8 @@ struct FacilityTable {
 
 ReportDefinition facility(const FacilityTable& t, const std::vector<std::pair<std::string_view, MeasureColumn>>& columns)
 {
-    auto d = base(t.table, t.windowClass, t.caption, t.title, t.source, t.rules, t.labelSource, t.unitText,
-                  t.unitColumn, t.sheetFontSize);
+    auto d = base(t.table, t.windowClass, t.caption, t.title, t.menuItem, t.menuCaption, t.source, t.rules,
+                  t.labelSource, t.unitText, t.unitColumn, t.sheetFontSize);
     fillSingleRow(d, columns);
     setWidths(d, t.width);
     d.sheetFormats = formatEverywhere(d.columnCount(), t.tenThousandSheetFormat ? kTenThousandFormat : "");
@@ -334,36 +346,49 @@ std::vector<ReportDefinition> facilityTables()
     const auto branches = LabelSource::Branches, levels = LabelSource::SummaryLevels;
     std::vector<ReportDefinition> out;
 
-    out.push_back(facility({11, 12, "按仓房类型分仓容数量表", "Veltora汇总表--按仓房类型分仓房容量表", W, "单位:万吨", 9, 90, B, branches, true, 11},
+    out.push_back(facility({11, 12, "按仓房类型分仓容数量表", "Veltora汇总表--按仓房类型分仓房容量表", "N211",
+                            "11.按仓房类型分仓房容量表", W, "单位:万吨", 9, 90, B, branches, true, 11},
                            byCode("cflxbh", "shjcr", true,
                                   {{"平房仓", "01"}, {"浅圆仓", "02"}, {"立筒仓", "03"}, {"地下仓", "05"},
                                    {"楼房仓", "04"}, {"储粮罩棚", "07"}, {"仓间罩棚", "08"}, {"铁路罩棚", "09"},
                                    {"其他简易仓", "99"}, {"异型仓", "06"}})));
-    out.push_back(facility({12, 13, "按油罐规格分油罐数量表表", "Veltora汇总表--按油罐规格分油罐数量表", T, "单位:个", 5, 200, B, branches, false, 11},
+    out.push_back(facility({12, 13, "按油罐规格分油罐数量表表", "Veltora汇总表--按油罐规格分油罐数量表", "N221",
+                            "12.按油罐规格分油罐数量表", T, "单位:个", 5, 200, B, branches, false, 11},
                            byCode("ygggbh", "", false, kTankSizes)));
-    out.push_back(facility({13, 14, "按油罐规格分罐容数量表", "Veltora汇总表--按油罐规格分油罐容量表", T, "单位:万吨", 5, 200, B, branches, true, 11},
+    out.push_back(facility({13, 14, "按油罐规格分罐容数量表", "Veltora汇总表--按油罐规格分油罐容量表", "N231",
+                            "13.按油罐规格分油罐容量表", T, "单位:万吨", 5, 200, B, branches, true, 11},
                            byCode("ygggbh", "shjgr", false, kTankSizes)));
-    out.push_back(facility({14, 16, "按仓房状态分仓房数量表", "Veltora汇总表---按仓房状态划分仓房数量表", W, "单位:个", 7, 150, B, levels, false, 11},
+    out.push_back(facility({14, 16, "按仓房状态分仓房数量表", "Veltora汇总表---按仓房状态划分仓房数量表", "N251",
+                            "14.按仓房状态分仓房数量表", W, "单位:个", 7, 150, B, levels, false, 11},
                            byCode("cfztbh", "", true, kWarehouseStates)));
-    out.push_back(facility({15, 15, "按仓房状态分仓容数量表", "Veltora汇总表---按仓房状态分仓房容量表", W, "单位:万吨", 7, 150, B, levels, true, 11},
+    out.push_back(facility({15, 15, "按仓房状态分仓容数量表", "Veltora汇总表---按仓房状态分仓房容量表", "N241",
+                            "15.按仓房状态分仓房容量表", W, "单位:万吨", 7, 150, B, levels, true, 11},
                            byCode("cfztbh", "shjcr", true, kWarehouseStates)));
-    out.push_back(facility({16, 18, "按油罐状态划分油罐数量表", "Veltora汇总表---按油罐状态分油罐数量表", T, "单位：个", 7, 150, B, levels, false, 11},
+    out.push_back(facility({16, 18, "按油罐状态划分油罐数量表", "Veltora汇总表---按油罐状态分油罐数量表", "N271",
+                            "16.按油罐状态分油罐数量表", T, "单位：个", 7, 150, B, levels, false, 11},
                            byCode("ygztbh", "", true, kTankStates)));
-    out.push_back(facility({17, 17, "按油罐状态分罐容数量表", "Veltora汇总表---按油罐状态分油罐容量表", T, "单位：万吨", 7, 150, B, levels, true, 11},
+    out.push_back(facility({17, 17, "按油罐状态分罐容数量表", "Veltora汇总表---按油罐状态分油罐容量表", "N261",
+                            "17.按油罐状态分油罐容量表", T, "单位：万吨", 7, 150, B, levels, true, 11},
                            byCode("ygztbh", "shjgr", true, kTankStates)));
-    out.push_back(facility({18, 19, "按使用情况分仓容数量表", "Veltora汇总表--按使用情况分仓房容量表", W, "单位:万吨", 4, 250, B, levels, true, 11},
+    out.push_back(facility({18, 19, "按使用情况分仓容数量表", "Veltora汇总表--按使用情况分仓房容量表", "N281",
+                            "18.按使用情况分仓房容量表", W, "单位:万吨", 4, 250, B, levels, true, 11},
                            byCode("cfsyqkbh", "shjcr", false,
                                   {{"已装粮", "01"}, {"闲置", "02"}, {"季节性暂时空置", "03"}, {"占作他用", "04"}})));
-    out.push_back(facility({19, 20, "按使用情况分罐容数量表", "Veltora汇总表--按使用情况分油罐容量表", T, "单位:万吨", 4, 250, B, levels, true, 11},
+    out.push_back(facility({19, 20, "按使用情况分罐容数量表", "Veltora汇总表--按使用情况分油罐容量表", "N291",
+                            "19.按使用情况分油罐容量表", T, "单位:万吨", 4, 250, B, levels, true, 11},
                            byCode("ygsyqkbh", "shjgr", false,
                                   {{"已装油", "01"}, {"闲置", "02"}, {"季节性暂时空置", "03"}, {"占作他用", "04"}})));
-    out.push_back(facility({20, 21, "按仓房主要业务分仓容数量表", "Veltora汇总表---按仓房主要业务分仓房容量表", W, "单位:万吨", 7, 150, B, levels, true, 11},
+    out.push_back(facility({20, 21, "按仓房主要业务分仓容数量表", "Veltora汇总表---按仓房主要业务分仓房容量表",
+                            "N2101", "20.按仓房主要业务分仓房容量表", W, "单位:万吨", 7, 150, B, levels, true, 11},
                            byCode("zyywbh", "shjcr", true, kMainBusinesses)));
-    out.push_back(facility({21, 22, "按油罐主要业务分罐容数量表", "Veltora汇总表---按油罐主要业务分油罐容量表", T, "单位:万吨", 7, 150, B, levels, true, 11},
+    out.push_back(facility({21, 22, "按油罐主要业务分罐容数量表", "Veltora汇总表---按油罐主要业务分油罐容量表",
+                            "N2111", "21.按油罐主要业务分油罐容量表", T, "单位:万吨", 7, 150, B, levels, true, 11},
                            byCode("zyywbh", "shjgr", true, kMainBusinesses)));
-    out.push_back(facility({22, 23, "按储粮方式划分仓容数量表", "Veltora汇总表---按储粮方式分仓房容量表", W, "单位:万吨", 2, 500, B, levels, true, 11},
+    out.push_back(facility({22, 23, "按储粮方式划分仓容数量表", "Veltora汇总表---按储粮方式分仓房容量表", "N2121",
+                            "22.按储粮方式分仓房容量表", W, "单位:万吨", 2, 500, B, levels, true, 11},
                            byFilter("shjcr", {{"散装", {eq("szbj", 0)}}, {"包装", {eq("szbj", 1)}}})));
-    out.push_back(facility({23, 24, "按保粮技术应用情况分仓容数量表", "Veltora汇总表--按保粮技术应用情况分仓房容量表", W, "单位:万吨", 6, 170, B, levels, true, 11},
+    out.push_back(facility({23, 24, "按保粮技术应用情况分仓容数量表", "Veltora汇总表--按保粮技术应用情况分仓房容量表",
+                            "N2131", "23.按保粮技术应用情况分仓房容量表", W, "单位:万吨", 6, 170, B, levels, true, 11},
                            byFilter("shjcr", {{"计算机测温", {eq("jsjcw", 1)}},
                                               {"机械通风", {eq("jxtf", 1)}},
                                               {"环流熏蒸", {eq("hlxz", 1)}},
@@ -372,7 +397,8 @@ std::vector<ReportDefinition> facilityTables()
                                               {"其他", {eq("qtjs", 1)}}})));
     {
         using I = std::int64_t;
-        out.push_back(facility({24, 11, "按信息化建设情况分仓容数量表", "Veltora汇总表--按信息化建设情况分仓房容量表", Source::Depots, "单位：万吨", 4, 200,
+        out.push_back(facility({24, 11, "按信息化建设情况分仓容数量表", "Veltora汇总表--按信息化建设情况分仓房容量表",
+                                "N242", "24.按信息化建设情况分仓房容量表", Source::Depots, "单位：万吨", 4, 200,
                                 RuleSet::A, branches, true, 10},
                                byFilter("cfzcr", {{"业务管理系统", {{"ywglxt_y", Op::Greater, I(0)}}},
                                                   {"仓储保管系统", {{"ccbgxt_y", Op::Greater, I(0)}}},
@@ -380,14 +406,17 @@ std::vector<ReportDefinition> facilityTables()
                                                   {"远程监管系统", {{"ycjgxt_y", Op::Greater, I(0)}}},
                                                   {"其他管理系统", {{"qtxt_y", Op::Greater, I(0)}}}})));
     }
-    out.push_back(facility({25, 25, "按装备情况分罐容数量", "Veltora汇总表--按装备情况分油罐容量表", T, "单位:万吨", 4, 250, B, levels, true, 11},
+    out.push_back(facility({25, 25, "按装备情况分罐容数量", "Veltora汇总表--按装备情况分油罐容量表", "N2141",
+                            "25.按装备情况分油罐容量表", T, "单位:万吨", 4, 250, B, levels, true, 11},
                            byFilter("shjgr", {{"加热设备", {eq("jrzz", 1)}},
                                               {"测温设备", {eq("cwzz", 1)}},
                                               {"液位设备", {eq("ywzz", 1)}},
                                               {"其他", {eq("qtzz", 1)}}})));
-    out.push_back(facility({26, 26, "按建设年代分仓容数量表", "Veltora汇总表--按建设年代分仓房容量表", W, "单位：万吨", 5, 200, B, levels, true, 11},
+    out.push_back(facility({26, 26, "按建设年代分仓容数量表", "Veltora汇总表--按建设年代分仓房容量表", "N2151",
+                            "26.按建设年代分仓房容量表", W, "单位：万吨", 5, 200, B, levels, true, 11},
                            byFilter("shjcr", buildingYears())));
-    out.push_back(facility({27, 27, "按建设年代分罐容数量表", "Veltora汇总表--按建设年代分油罐容量表", T, "单位：万吨", 5, 200, B, levels, true, 11},
+    out.push_back(facility({27, 27, "按建设年代分罐容数量表", "Veltora汇总表--按建设年代分油罐容量表", "N2161",
+                            "27.按建设年代分油罐容量表", T, "单位：万吨", 5, 200, B, levels, true, 11},
                            byFilter("shjgr", buildingYears())));
     return out;
 }

@@ -8,13 +8,14 @@
 #include "ui/reports/ReportChartWindow.h"
 #include "ui/reports/ReportWindow.h"
 #include "ui/shell/MainForm.h"
-#include "ui/shell/MainMenuItems.h"
+#include "ui/shell/WindowRoutes.h"
 
 #include <QAction>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChartView>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
@@ -30,15 +31,8 @@ class ReportWindowTest : public QObject {
     shell::RunContext run;
     ui::ScriptedPrompter prompter;
 
-    // Triggers a summary-table item of the main menu, wired to the report
-    // windows as the program wires it.
-    ui::ReportWindow* openFromMenu(ui::TMainForm& main, const char* item)
+    ui::ReportWindow* openFromMenu(QMainWindow& main, const char* item)
     {
-        connect(&main, &ui::TMainForm::openReport, &main, [this, &main](int form) {
-            auto* window = ui::createReportWindow(form, run, folder->db(), prompter, &main);
-            window->setWindowModality(Qt::ApplicationModal);
-            window->show();
-        });
         auto* action = main.findChild<QAction*>(item);
         if (!action)
             return nullptr;
@@ -59,27 +53,15 @@ private slots:
         folder = std::make_unique<test::TestFolder>();
         test::plantEdgeCases(folder->db());
         run.appDir = folder->dir();
-        run.settings.version = 1; // the summary edition
+        run.settings.version = 1; // the summary edition prints the tables
         run.scope = {"国家汇总", "", "", "", ""};
         run.summaryUnitCaption = shell::summaryUnitCaption(run.scope);
-    }
-
-    // The main menu's list and the report definitions name the same window
-    // class and title for every table.
-    void menuItemsMatchTheDefinitions()
-    {
-        for (std::size_t i = 0; i < ui::kReportMenuItems.size(); ++i) {
-            const auto& item = ui::kReportMenuItems[i];
-            const auto& d = reports::reportDefinition(int(i) + 1);
-            QCOMPARE(item.form, d.windowClass);
-            QCOMPARE(QString::fromUtf8(item.title), QString::fromUtf8(d.title.data(), qsizetype(d.title.size())));
-            QVERIFY(QString::fromUtf8(item.caption).startsWith(QString::number(d.table) + "."));
-        }
     }
 
     void table11FromTheMenuShowsHeadingsAndTotals()
     {
         ui::TMainForm main(run, folder->db(), prompter);
+        ui::connectWindowRoutes(main, run, folder->db(), prompter);
         auto* window = openFromMenu(main, "N211");
         QVERIFY(window);
         QCOMPARE(window->objectName(), QString("THzForm6_12"));
