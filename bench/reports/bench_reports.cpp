@@ -22,20 +22,26 @@ double seconds(Clock::time_point since) { return std::chrono::duration<double>(C
 // Processor time of this process: on a shared machine the fairer figure.
 double cpuSeconds() { return double(std::clock()) / CLOCKS_PER_SEC; }
 
-double timeEngine(db::Database& db, int table, const shell::SummaryScope& scope)
+struct Timing {
+    double wall, processor;
+};
+
+Timing timeEngine(db::Database& db, int table, const shell::SummaryScope& scope)
 {
     const auto start = Clock::now();
+    const double cpu = cpuSeconds();
     const auto rows = reports::buildReportRows(db, reports::reportDefinition(table), reports::summaryLevel(scope));
     if (rows.empty())
         std::fprintf(stderr, "table %d: no rows\n", table);
-    return seconds(start);
+    return {seconds(start), cpuSeconds() - cpu};
 }
 
-double timeOracle(db::Database& db, int table, const shell::SummaryScope& scope)
+Timing timeOracle(db::Database& db, int table, const shell::SummaryScope& scope)
 {
     const auto start = Clock::now();
+    const double cpu = cpuSeconds();
     test::oracleReportRows(db, reports::reportDefinition(table), scope);
-    return seconds(start);
+    return {seconds(start), cpuSeconds() - cpu};
 }
 
 } // namespace
@@ -57,9 +63,9 @@ int main(int argc, char** argv)
         double all = 0;
         const double cpuAll = cpuSeconds();
         for (int table = 1; table <= 27; ++table) {
-            const double t = timeEngine(db, table, scope);
-            all += t;
-            std::printf("  table %2d  %7.3f s\n", table, t);
+            const auto t = timeEngine(db, table, scope);
+            all += t.wall;
+            std::printf("  table %2d  %7.3f s (processor %.3f s)\n", table, t.wall, t.processor);
         }
         std::printf("  all 27 tables one by one: %.3f s (processor %.3f s)\n", all, cpuSeconds() - cpuAll);
         std::vector<const reports::ReportDefinition*> definitions;
@@ -73,17 +79,21 @@ int main(int argc, char** argv)
     }
     std::printf("oracle (one correlated subquery per measure column) against the engine:\n");
     for (const auto& [name, scope] : levels) {
-        double oracleSum = 0, engineSum = 0;
+        Timing oracleSum{0, 0}, engineSum{0, 0};
         for (int table : {1, 11, 24}) {
-            const double engine = timeEngine(db, table, scope);
-            const double oracle = timeOracle(db, table, scope);
-            engineSum += engine;
-            oracleSum += oracle;
-            std::printf("  %-16s table %2d  engine %7.3f s  oracle %8.3f s  ratio %6.1fx\n", name, table, engine,
-                        oracle, oracle / engine);
+            const auto engine = timeEngine(db, table, scope);
+            const auto oracle = timeOracle(db, table, scope);
+            engineSum = {engineSum.wall + engine.wall, engineSum.processor + engine.processor};
+            oracleSum = {oracleSum.wall + oracle.wall, oracleSum.processor + oracle.processor};
+            std::printf("  %-16s table %2d  engine %7.3f s  oracle %8.3f s  ratio %6.1fx"
+                        "  (processor: %.3f s, %.3f s, %.1fx)\n",
+                        name, table, engine.wall, oracle.wall, oracle.wall / engine.wall, engine.processor,
+                        oracle.processor, oracle.processor / engine.processor);
         }
-        std::printf("  %-16s tables 1, 11, 24  engine %.3f s  oracle %.3f s  ratio %.1fx\n", name, engineSum,
-                    oracleSum, oracleSum / engineSum);
+        std::printf("  %-16s tables 1, 11, 24  engine %.3f s  oracle %.3f s  ratio %.1fx"
+                    "  (processor: %.3f s, %.3f s, %.1fx)\n",
+                    name, engineSum.wall, oracleSum.wall, oracleSum.wall / engineSum.wall, engineSum.processor,
+                    oracleSum.processor, oracleSum.processor / engineSum.processor);
     }
     return 0;
 }

@@ -121,7 +121,6 @@ ReportWindow::ReportWindow(const reports::ReportDefinition& definition, shell::R
 
     // The header and a zero 总计 row at once; the body follows from the worker.
     fill({}, {});
-    built_ = false;
     startBuild();
 }
 
@@ -277,14 +276,20 @@ ReportWindow* openReportWindow(int table, shell::RunContext& run, db::Database& 
 {
     const auto& d = reports::reportDefinition(table);
     run.reportTitle = std::string(d.title);
-    switch (d.windowClass) {
+    return createReportWindow(d.windowClass, run, db, prompter, parent);
+}
+
+ReportWindow* createReportWindow(int windowClass, shell::RunContext& run, db::Database& db, Prompter& prompter,
+                                 QWidget* parent)
+{
+    switch (windowClass) {
 #define VELTORA_CREATE_REPORT_WINDOW(n)                                                                         \
     case n:                                                                                                       \
         return new THzForm6_##n(run, db, prompter, parent);
         VELTORA_REPORT_WINDOW_CLASSES(VELTORA_CREATE_REPORT_WINDOW)
 #undef VELTORA_CREATE_REPORT_WINDOW
     }
-    throw std::out_of_range("no window class for table " + std::to_string(table));
+    throw std::out_of_range("no window class THzForm6_" + std::to_string(windowClass));
 }
 
 } // namespace veltora::ui

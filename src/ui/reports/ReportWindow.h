@@ -68,9 +68,14 @@ private:
 // The definition whose window class is THzForm6_n.
 const reports::ReportDefinition& definitionOfWindowClass(int n);
 
-// Creates the window of table 1–27 (menu numbering) as an instance of its
-// class THzForm6_n, with `reportTitle` of the run context set to the table's
-// title. The caller shows it (modal in the program).
+// Creates the window THzForm6_n (what the main menu's openReport(n) asks
+// for); the run context's reportTitle is already set. The caller shows it
+// (modal in the program); it deletes itself when closed.
+ReportWindow* createReportWindow(int windowClass, shell::RunContext& run, db::Database& db, Prompter& prompter,
+                                 QWidget* parent);
+
+// Creates the window of table 1–27 (menu numbering) with the run context's
+// reportTitle set to the table's title, as the menu item does.
 ReportWindow* openReportWindow(int table, shell::RunContext& run, db::Database& db, Prompter& prompter,
                                QWidget* parent);
 
