@@ -33,7 +33,8 @@ std::string uriFor(const std::filesystem::path& file, bool readOnly)
 
 Database::Database(const std::filesystem::path& file, Mode mode) : file_(file)
 {
-    int flags = SQLITE_OPEN_URI;
+    // A connection is used by one thread at a time, so SQLite need not lock each call.
+    int flags = SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
     switch (mode) {
     case Mode::ReadOnly:
         flags |= SQLITE_OPEN_READONLY;
