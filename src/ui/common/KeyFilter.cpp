@@ -1,0 +1,52 @@
+#include "ui/common/KeyFilter.h"
+#include "ui/common/GbkText.h"
+
+#include <QLineEdit>
+
+#include <algorithm>
+
+namespace veltora::ui {
+
+namespace {
+
+bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+} // namespace
+
+bool KeyFilter::accepts(const QString& text) const
+{
+    switch (kind_) {
+    case Kind::Any:
+        return true;
+    case Kind::Digits:
+        return std::all_of(text.begin(), text.end(), isAsciiDigit);
+    case Kind::Decimal: {
+        qsizetype point = text.indexOf(u'.');
+        if (point < 0)
+            return std::all_of(text.begin(), text.end(), isAsciiDigit);
+        QStringView whole = QStringView(text).left(point);
+        QStringView fraction = QStringView(text).mid(point + 1);
+        return decimals_ > 0 && std::all_of(whole.begin(), whole.end(), isAsciiDigit)
+            && std::all_of(fraction.begin(), fraction.end(), isAsciiDigit) && fraction.size() <= decimals_;
+    }
+    }
+    return false;
+}
+
+FieldValidator::FieldValidator(KeyFilter filter, int maxBytes, QObject* parent)
+    : QValidator(parent), filter_(filter), maxBytes_(maxBytes)
+{
+}
+
+QValidator::State FieldValidator::validate(QString& input, int&) const
+{
+    if (!filter_.accepts(input))
+        return Invalid;
+    if (maxBytes_ > 0 && gbkByteLength(input) > std::size_t(maxBytes_))
+        return Invalid;
+    return Acceptable;
+}
+
+void setKeyFilter(QLineEdit* edit, KeyFilter filter) { edit->setValidator(new FieldValidator(filter, 0, edit)); }
+
+} // namespace veltora::ui
