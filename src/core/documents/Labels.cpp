@@ -1,8 +1,8 @@
 #include "documents/Labels.h"
 #include "db/Database.h"
-#include "documents/GbkText.h"
 #include "documents/QrSymbol.h"
 #include "sheets/XlsxWriter.h"
+#include "text/Gbk.h"
 
 #include <cctype>
 
@@ -94,7 +94,10 @@ std::size_t writeLabelSheet(db::Database& db, const std::string& qyzzjgdm, const
         const LabelRow& row = rows[n];
         const std::string key = row.key();
         const fs::path picture = tempDir / symbolFileName(key);
-        const int side = writeQrPng(utf8ToGbk(row.text()), picture);
+        const auto gbk = text::toGbk(row.text());
+        if (!gbk)
+            throw QrEncodeError("the label text of " + key + " holds a character outside GBK");
+        const int side = writeQrPng(*gbk, picture);
 
         const LabelPlace place = labelPlace(n);
         const int keyRow = place.startRow + 9 - 1;

@@ -1,9 +1,9 @@
 #include "SurveyRows.h"
 #include "WorkbookDump.h"
-#include "documents/GbkText.h"
 #include "documents/Labels.h"
 #include "documents/QrSymbol.h"
 #include "support/TestFolder.h"
+#include "text/Gbk.h"
 
 #include <gtest/gtest.h>
 
@@ -58,8 +58,6 @@ TEST(Labels, EncodedTextOfAPositionAndOfATank)
     EXPECT_EQ(tank.key(), "12345678X00110100001");
     EXPECT_EQ(tank.text(), "企业组织机构代码:12345678X\r\n库区编号:001\r\n仓房（油罐）编号:101\r\n"
                            "廒间编号:000\r\n货位编号:01");
-    EXPECT_EQ(documents::gbkToUtf8(documents::utf8ToGbk(tank.text())), tank.text());
-    EXPECT_EQ(documents::utf8ToGbk("仓").size(), 2u);
 }
 
 TEST(Labels, SymbolFileNamesNeverLeaveTheFolder)
@@ -103,7 +101,7 @@ TEST(Labels, EverySymbolOfTheSheetDecodesToItsText)
             if (r.key() == key)
                 row = &r;
         ASSERT_NE(row, nullptr) << "no label key under the picture at row " << image.row;
-        EXPECT_EQ(documents::gbkToUtf8(test::decodeQr(image.file)), row->text()) << key;
+        EXPECT_EQ(text::fromGbk(test::decodeQr(image.file)).value_or("not GBK"), row->text()) << key;
         EXPECT_TRUE(fs::exists(folder.dir() / "temp" / documents::symbolFileName(key)));
     }
 }
