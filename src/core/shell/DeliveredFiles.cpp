@@ -1,5 +1,6 @@
 #include "shell/DeliveredFiles.h"
 #include "db/BlankDatabase.h"
+#include "exchange/ExchangeConfiguration.h"
 
 namespace fs = std::filesystem;
 
@@ -14,6 +15,7 @@ void buildDeliveredFiles(const fs::path& dataDir, const fs::path& shareDir)
     fs::remove(partial);
     db::buildBlankDatabase(dataDir, partial);
     fs::rename(partial, blank);
+    exchange::buildConfigurationWorkbook(dataDir / "exchange" / "tables.csv", shareDir / "template" / "configuration.xlsx");
     fs::copy_file(dataDir / "conf.ini", shareDir / "conf.ini", fs::copy_options::overwrite_existing);
 }
 

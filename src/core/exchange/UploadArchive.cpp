@@ -1,0 +1,176 @@
+#include "exchange/UploadArchive.h"
+#include "db/Database.h"
+#include "db/Error.h"
+#include "exchange/ExchangeConfiguration.h"
+#include "exchange/Messages.h"
+#include "exchange/TimeStamps.h"
+#include "exchange/UploadSpreadsheet.h"
+#include "exchange/WorkFolder.h"
+#include "model/Sbbs.h"
+#include "shell/RunContext.h"
+#include "zip/ZipWriter.h"
+
+#include <set>
+
+namespace fs = std::filesystem;
+
+namespace veltora::exchange {
+
+namespace {
+
+void report(const Progress& progress, int percent)
+{
+    if (progress)
+        progress(percent);
+}
+
+std::string firstEnterpriseName(db::Database& db)
+{
+    auto first = db.prepare("SELECT qymc FROM tz_qiye ORDER BY rowid LIMIT 1");
+    return first.step() ? first.text(0) : std::string();
+}
+
+// Login accounts stay at home: the copy that travels has none.
+void removeAccounts(const fs::path& snapshot)
+{
+    db::Database copy(snapshot);
+    copy.exec("PRAGMA secure_delete=ON; DELETE FROM userinfo;");
+}
+
+ExchangeOutcome saved() { return {false, messages::kTitleHint, messages::kSaved, {}}; }
+
+ExchangeOutcome zipFailed(const std::string& detail)
+{
+    return {true, messages::kTitleError, messages::kZipFailed, detail};
+}
+
+} // namespace
+
+UploadEntry chooseUploadEntry(const shell::Settings& settings, std::int64_t positions)
+{
+    return settings.summaryEdition() || positions > settings.recordcount ? UploadEntry::Database
+                                                                          : UploadEntry::Spreadsheet;
+}
+
+std::optional<std::string> firstMissingPhoto(db::Database& db)
+{
+    auto missing = db.prepare(R"sql(
+        SELECT item FROM (
+          SELECT 1 AS part, rowid AS n, '库区编码为' || ifnull(kdbm, '') || ',且库区原始编码为' || ifnull(kdysbm, '') ||
+                 '的库区平面示意图' AS item, remark
+            FROM tz_kudian WHERE ifnull(kdsypath, '') = ''
+          UNION ALL
+          SELECT 2, rowid, '库区编码为' || ifnull(kdbm, '') || ',且库区原始编码为' || ifnull(kdysbm, '') ||
+                 '的库区主要入口照片', remark
+            FROM tz_kudian WHERE ifnull(kdqmpath, '') = ''
+          UNION ALL
+          SELECT 3, rowid, '仓房编码为' || ifnull(cfbm, '') || ',且仓房名称为' || ifnull(cfmc, '') || '的仓房照片', remark
+            FROM tz_cangfang WHERE ifnull(cfzppath, '') = '' AND ifnull(cflxbh, '') <> '03'
+          UNION ALL
+          SELECT 4, rowid, '油罐编码为' || ifnull(ygbm, '') || ',且油罐名称为' || ifnull(ygmc, '') || '的油罐照片', remark
+            FROM tz_youguan WHERE ifnull(ygzppath, '') = '')
+        WHERE ifnull(remark, '') = ''
+        ORDER BY part, n LIMIT 1)sql");
+    if (missing.step())
+        return missing.text(0);
+    return std::nullopt;
+}
+
+std::string defaultUploadName(const shell::RunContext& run, db::Database& db, const std::string& longStamp)
+{
+    const auto& scope = run.scope;
+    if (run.settings.summaryEdition() && !scope.hzjb.empty()) {
+        if (scope.hzjb == "国家汇总")
+            return "Ostrel_数据_" + longStamp;
+        if (scope.hzjb == "新疆生产建设兵团" || scope.hzjb == "黑龙江省农垦总局")
+            return scope.hzjb + "_数据_" + longStamp;
+        return scope.sheng + scope.shi + scope.xian + "_数据_" + longStamp;
+    }
+    return firstEnterpriseName(db) + "_数据_" + longStamp;
+}
+
+std::string defaultPhotoArchiveName(db::Database& db, const std::string& longStamp)
+{
+    return firstEnterpriseName(db) + "_图片_" + longStamp;
+}
+
+ExchangeOutcome makeUploadArchive(const shell::RunContext& run, db::Database& db, const fs::path& target,
+                                  const Progress& progress)
+{
+    report(progress, 0);
+    try {
+        model::refreshSbbs(db);
+    } catch (const db::Error&) {
+        // A stale upload identifier does not stop the archive.
+    }
+    try {
+        auto count = db.prepare("SELECT COUNT(*) FROM tz_huowei");
+        count.step();
+        const auto entry = chooseUploadEntry(run.settings, count.integer(0));
+        if (entry == UploadEntry::Spreadsheet) {
+            if (auto item = firstMissingPhoto(db))
+                return {true, messages::kTitleError, *item + messages::kPhotoMissingSuffix, {}};
+        }
+        report(progress, 10);
+        WorkFolder work(run.appDir);
+        const std::string stamp = shortStamp();
+        fs::path file;
+        if (entry == UploadEntry::Database) {
+            file = work.path() / (stamp + ".mdb");
+            db.backupTo(file);
+            removeAccounts(file);
+        } else {
+            const auto config = ExchangeConfiguration::read(configurationWorkbook(run.appDir));
+            file = work.path() / (stamp + ".xlsx");
+            writeUploadSpreadsheet(db, config, file);
+        }
+        report(progress, 60);
+        zip::ZipWriter archive(target);
+        archive.addFile(file.filename().string(), file);
+        archive.commit();
+        report(progress, 100);
+        return saved();
+    } catch (const std::exception& e) {
+        return zipFailed(e.what());
+    }
+}
+
+ExchangeOutcome makePhotoArchive(const shell::RunContext& run, db::Database& db, const fs::path& target,
+                                 const Progress& progress)
+{
+    report(progress, 10);
+    try {
+        zip::ZipWriter archive(target);
+        report(progress, 20);
+        const fs::path images = (run.appDir / "upload" / "images").lexically_normal();
+        std::set<std::string> added;
+        for (const char* sql : {"SELECT kdsypath, kdqmpath FROM tz_kudian ORDER BY rowid",
+                                "SELECT cfzppath FROM tz_cangfang ORDER BY rowid",
+                                "SELECT ygzppath FROM tz_youguan ORDER BY rowid"}) {
+            auto rows = db.prepare(sql);
+            while (rows.step()) {
+                for (int c = 0; c < rows.columnCount(); ++c) {
+                    const std::string stored = rows.text(c);
+                    if (stored.empty())
+                        continue;
+                    // Only files inside the photo tree travel, whatever a record says.
+                    fs::path file = (run.appDir / stored).lexically_normal();
+                    auto inside = file.lexically_relative(images);
+                    if (inside.empty() || *inside.begin() == "..")
+                        continue;
+                    const std::string name = file.filename().string();
+                    if (!fs::is_regular_file(file) || !added.insert(name).second)
+                        continue;
+                    archive.addFile(name, file);
+                }
+            }
+        }
+        archive.commit();
+        report(progress, 100);
+        return saved();
+    } catch (const std::exception& e) {
+        return zipFailed(e.what());
+    }
+}
+
+} // namespace veltora::exchange

@@ -1,0 +1,143 @@
+#include "zip/ZipReader.h"
+
+#include <zip.h>
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <fstream>
+#include <memory>
+
+namespace fs = std::filesystem;
+
+namespace veltora::zip {
+
+namespace {
+
+bool validUtf8(const std::string& s)
+{
+    std::size_t i = 0;
+    while (i < s.size()) {
+        auto c = static_cast<unsigned char>(s[i]);
+        int more = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        if (more < 0 || (more > 0 && i + more >= s.size()))
+            return false;
+        for (int k = 1; k <= more; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) >> 6) != 2)
+                return false;
+        i += more + 1;
+    }
+    return true;
+}
+
+struct ZipFileCloser {
+    void operator()(zip_file_t* f) const { zip_fclose(f); }
+};
+
+} // namespace
+
+std::string entryNameToUtf8(const std::string& raw)
+{
+    if (validUtf8(raw))
+        return raw;
+    iconv_t cd = iconv_open("UTF-8", "GBK");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        throw ZipError("GBK conversion is not available");
+    std::string out(raw.size() * 2 + 4, '\0');
+    char* in = const_cast<char*>(raw.data());
+    std::size_t inLeft = raw.size();
+    char* dst = out.data();
+    std::size_t outLeft = out.size();
+    std::size_t rc = iconv(cd, &in, &inLeft, &dst, &outLeft);
+    iconv_close(cd);
+    if (rc == static_cast<std::size_t>(-1))
+        throw ZipError("an entry name is neither UTF-8 nor GBK text");
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+ZipReader::ZipReader(const fs::path& file) : file_(file)
+{
+    int error = 0;
+    archive_ = zip_open(file.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    if (!archive_) {
+        zip_error_t ze;
+        zip_error_init_with_code(&ze, error);
+        std::string message = zip_error_strerror(&ze);
+        zip_error_fini(&ze);
+        throw ZipError("not a readable ZIP archive (" + message + "): " + file.filename().string());
+    }
+    zip_int64_t count = zip_get_num_entries(archive_, 0);
+    entries_.reserve(static_cast<std::size_t>(count));
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        if (zip_stat_index(archive_, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW, &st) != 0 ||
+            !(st.valid & ZIP_STAT_NAME) || !(st.valid & ZIP_STAT_SIZE)) {
+            zip_discard(archive_);
+            throw ZipError("damaged entry header in " + file.filename().string());
+        }
+        std::string name = entryNameToUtf8(st.name);
+        bool dir = !name.empty() && name.back() == '/';
+        entries_.push_back({std::move(name), st.size, dir});
+    }
+}
+
+ZipReader::~ZipReader()
+{
+    if (archive_)
+        zip_discard(archive_);
+}
+
+std::int64_t ZipReader::find(const std::string& name) const
+{
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].name == name)
+            return static_cast<std::int64_t>(i);
+    return -1;
+}
+
+template <typename Sink> void ZipReader::stream(std::size_t index, std::uint64_t limit, Sink&& sink) const
+{
+    const ZipEntry& entry = entries_.at(index);
+    if (entry.size > limit)
+        throw ZipError("entry " + entry.name + " is larger than allowed");
+    std::unique_ptr<zip_file_t, ZipFileCloser> f(zip_fopen_index(archive_, index, 0));
+    if (!f)
+        throw ZipError("cannot open entry " + entry.name + ": " + zip_strerror(archive_));
+    char buffer[64 * 1024];
+    std::uint64_t total = 0;
+    for (;;) {
+        zip_int64_t n = zip_fread(f.get(), buffer, sizeof buffer);
+        if (n < 0)
+            throw ZipError("cannot read entry " + entry.name + ": " + zip_file_strerror(f.get()));
+        if (n == 0)
+            break;
+        total += static_cast<std::uint64_t>(n);
+        if (total > entry.size)
+            throw ZipError("entry " + entry.name + " holds more data than its header says");
+        sink(buffer, static_cast<std::size_t>(n));
+    }
+    if (total != entry.size)
+        throw ZipError("entry " + entry.name + " is truncated");
+}
+
+std::string ZipReader::read(std::size_t index, std::uint64_t limit) const
+{
+    std::string out;
+    out.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(entries_.at(index).size, limit)));
+    stream(index, limit, [&out](const char* data, std::size_t n) { out.append(data, n); });
+    return out;
+}
+
+void ZipReader::extract(std::size_t index, const fs::path& target, std::uint64_t limit) const
+{
+    std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    if (!out)
+        throw ZipError("cannot write " + target.string());
+    stream(index, limit, [&out](const char* data, std::size_t n) { out.write(data, static_cast<std::streamsize>(n)); });
+    out.close();
+    if (!out)
+        throw ZipError("cannot write " + target.string());
+}
+
+} // namespace veltora::zip

@@ -1,0 +1,55 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+struct zip;
+
+namespace veltora::zip {
+
+// A PKZIP file that cannot be read, or an entry that breaks a limit.
+class ZipError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct ZipEntry {
+    std::string name;   // as stored (UTF-8; GBK names are converted), never trusted as a path
+    std::uint64_t size; // uncompressed size claimed by the header
+    bool directory;     // name ends with '/'
+};
+
+// Reads the entries of an archive. Entry sizes are checked against the
+// header and against the caller's limit while the bytes are inflated, so a
+// lying header cannot make a read grow without bound.
+class ZipReader {
+public:
+    explicit ZipReader(const std::filesystem::path& file);
+    ~ZipReader();
+    ZipReader(const ZipReader&) = delete;
+    ZipReader& operator=(const ZipReader&) = delete;
+
+    const std::vector<ZipEntry>& entries() const { return entries_; }
+    // Index of the entry with exactly this name, or -1.
+    std::int64_t find(const std::string& name) const;
+
+    // The whole entry in memory; throws ZipError when it is larger than `limit`.
+    std::string read(std::size_t index, std::uint64_t limit) const;
+    // Writes the entry to `target` (created or truncated); same checks as read.
+    void extract(std::size_t index, const std::filesystem::path& target, std::uint64_t limit) const;
+
+private:
+    template <typename Sink> void stream(std::size_t index, std::uint64_t limit, Sink&& sink) const;
+
+    ::zip* archive_ = nullptr;
+    std::filesystem::path file_;
+    std::vector<ZipEntry> entries_;
+};
+
+// Converts a byte string to UTF-8: kept when it already is valid UTF-8,
+// otherwise decoded as GBK. Throws ZipError when it is neither.
+std::string entryNameToUtf8(const std::string& raw);
+
+} // namespace veltora::zip

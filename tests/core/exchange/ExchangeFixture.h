@@ -1,0 +1,48 @@
+#pragma once
+#include "db/Database.h"
+#include "exchange/ExchangeConfiguration.h"
+#include "shell/RunContext.h"
+#include "support/TestFolder.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace veltora::test {
+
+// A program folder with its own conf.ini values and Run context.
+class ExchangeFolder : public TestFolder {
+public:
+    // version 1 = summary edition.
+    explicit ExchangeFolder(int version = 0, int recordcount = 3000, const std::string& extraIni = {});
+    shell::RunContext& run() { return run_; }
+
+private:
+    shell::RunContext run_;
+};
+
+// Adds an enterprise with `depots` depots, each with one warehouse, bay,
+// `positions` cargo positions and one tank. Values come from the column
+// kinds: Chinese texts, empty texts, NULL and non-NULL numbers and dates,
+// leading-zero codes; every item has a reason for its missing photo.
+void addEnterprise(db::Database& db, const std::string& code, int depots = 1, int positions = 2,
+                   const std::string& county = "110101");
+
+// Every survey row (merge columns and sbbs) as typed text, by table and
+// key; only the rows of `enterprises` when given.
+std::vector<std::string> surveyRows(db::Database& db, const std::vector<std::string>& enterprises = {});
+
+// The files below a folder with their sizes, and the survey rows: what a
+// refused import must leave exactly as it was.
+std::vector<std::string> folderState(TestFolder& folder);
+
+// Writes a configuration workbook (table list and column sheets) for tests
+// that edit the delivered one.
+void writeConfiguration(const exchange::ExchangeConfiguration& config, const std::filesystem::path& target);
+
+// Writes a zip with the given entries (name → bytes).
+void writeZip(const std::filesystem::path& target, const std::vector<std::pair<std::string, std::string>>& entries);
+
+std::string readFile(const std::filesystem::path& file);
+
+} // namespace veltora::test

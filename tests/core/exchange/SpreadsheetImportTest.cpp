@@ -1,0 +1,173 @@
+#include "ExchangeFixture.h"
+#include "exchange/ArchiveImport.h"
+#include "exchange/UploadSpreadsheet.h"
+#include "sheets/XlsxReader.h"
+#include "sheets/XlsxWriter.h"
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+using namespace veltora;
+using exchange::ExchangeConfiguration;
+
+namespace {
+
+ExchangeConfiguration delivered(test::TestFolder& folder)
+{
+    return ExchangeConfiguration::read(exchange::configurationWorkbook(folder.dir()));
+}
+
+std::string scalar(db::Database& db, const std::string& sql)
+{
+    auto s = db.prepare(sql);
+    return s.step() ? (s.isNull(0) ? "NULL" : s.text(0)) : "none";
+}
+
+} // namespace
+
+TEST(UploadSpreadsheet, LayoutFollowsTheColumnSheets)
+{
+    test::ExchangeFolder folder;
+    test::addEnterprise(folder.db(), "91000001X");
+    folder.db().exec("UPDATE tz_aojian SET xgsj = '2024-03-05'");
+    auto config = delivered(folder);
+    config.tables[3].columns[4].inSpreadsheet = false; // tz_aojian.ajmc
+    config.tables.push_back({"", "", false, nullptr, {}}); // one more table-list row
+    config.tableListRows = static_cast<int>(config.tables.size());
+    const auto file = folder.dir() / "sb.xlsx";
+    exchange::writeUploadSpreadsheet(folder.db(), config, file);
+
+    sheets::XlsxReader reader(file);
+    ASSERT_EQ(reader.sheets().size(), 7u) << "as many sheets as table-list rows";
+    EXPECT_EQ(reader.sheets()[0].name, "企业信息");
+    const auto& bays = reader.sheets()[3];
+    EXPECT_EQ(bays.name, "廒间信息");
+    EXPECT_EQ(bays.cell(1, 1), "") << "column 1 matches the heading row of the column sheet";
+    EXPECT_EQ(bays.cell(1, 2), "组织机构代码");
+    EXPECT_EQ(bays.cell(2, 2), "91000001X");
+    EXPECT_EQ(bays.cell(2, 5), "001") << "codes keep their leading zeros";
+    EXPECT_EQ(bays.cell(1, 6), "") << "a column not flagged for the spreadsheet stays empty";
+    EXPECT_EQ(bays.cell(2, 6), "");
+    EXPECT_EQ(bays.cell(2, 8), "2024-03-05 00:00:00");
+    const auto& depots = reader.sheets()[1];
+    EXPECT_EQ(depots.cell(2, 12), "11.25") << "numbers as plain text";
+}
+
+TEST(SpreadsheetImport, OverwriteQuestionDecidesForExistingEnterprises)
+{
+    test::ExchangeFolder sender;
+    test::addEnterprise(sender.db(), "91000001X", 1, 2);
+    sender.db().exec("UPDATE tz_qiye SET qymc = '新名称'; UPDATE tz_huowei SET hwmc = '新货位'");
+    sender.db().exec("INSERT INTO tz_huowei (qyzzjgdm, kdbm, cfbm, ajbh, hwbh, hwmc) VALUES ('91000001X', '001', '001', '001', '09', '加的货位')");
+    const auto file = sender.dir() / "sb.xlsx";
+    exchange::writeUploadSpreadsheet(sender.db(), delivered(sender), file);
+
+    for (bool replace : {false, true}) {
+        SCOPED_TRACE(replace ? "OK" : "Cancel");
+        test::ExchangeFolder office(1);
+        test::addEnterprise(office.db(), "91000001X", 2, 2);
+        office.db().exec("UPDATE tz_qiye SET qymc = '旧名称'");
+        std::vector<std::string> asked;
+        auto ask = [&](const std::string& q) {
+            asked.push_back(q);
+            return replace;
+        };
+        exchange::importSpreadsheet(office.db(), file, delivered(office), ask);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0], "91000001X的企业信息已经存在,是否覆盖原有信息？");
+        EXPECT_EQ(scalar(office.db(), "SELECT qymc FROM tz_qiye"), replace ? "新名称" : "旧名称");
+        EXPECT_EQ(scalar(office.db(), "SELECT hwmc FROM tz_huowei WHERE hwbh = '01' AND kdbm = '001'"), "新货位")
+            << "child rows update the stored rows with their keys";
+        EXPECT_EQ(scalar(office.db(), "SELECT hwmc FROM tz_huowei WHERE hwbh = '09'"), "加的货位");
+        EXPECT_EQ(scalar(office.db(), "SELECT COUNT(*) FROM tz_kudian"), replace ? "1" : "2")
+            << "OK replaces the whole enterprise, Cancel keeps its other depots";
+        EXPECT_EQ(scalar(office.db(), "SELECT sbbs FROM tz_huowei WHERE hwbh = '09'"), "91000001X00100100109");
+    }
+}
+
+// Rows of the sheet as the import sees them: values typed by the column sheet.
+TEST(SpreadsheetImport, CellsBecomeValuesByColumnType)
+{
+    test::ExchangeFolder office(1);
+    auto config = delivered(office);
+    const auto file = office.dir() / "sb.xlsx";
+    {
+        sheets::XlsxWriter writer(file);
+        for (const auto& t : config.tables)
+            writer.addSheet(t.caption);
+        // tz_aojian: qyzzjgdm kdbm cfbm ajbh ajmc remark xgsj in columns 2..8
+        const int bays = 3;
+        const std::vector<std::vector<std::string>> rows = {
+            {"91000001X", "001", "001", "001", "", "", ""},
+            {"", "", "", "", "", "", ""}, // every cell empty: skipped
+            {"91000001X", "001", "001", "002", "二号", " 带空格 ", "2024-01-02 03:04:05"},
+        };
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            for (std::size_t c = 0; c < rows[r].size(); ++c)
+                if (!rows[r][c].empty())
+                    writer.writeText(bays, static_cast<int>(r) + 1, static_cast<int>(c) + 1, rows[r][c]);
+        const int depots = 1;
+        writer.writeText(depots, 1, 2, "91000001X");
+        writer.writeText(depots, 1, 3, "001");
+        writer.writeText(depots, 1, 11, "116.5");  // qyjd, Float
+        writer.writeNumber(depots, 1, 18, 1200);    // zdmj, Int
+        writer.close();
+    }
+    exchange::importSpreadsheet(office.db(), file, config, [](const std::string&) { return true; });
+    EXPECT_EQ(scalar(office.db(), "SELECT COUNT(*) FROM tz_aojian"), "2");
+    EXPECT_EQ(scalar(office.db(), "SELECT quote(ajmc) || quote(xgsj) FROM tz_aojian WHERE ajbh = '001'"), "''NULL")
+        << "an empty text cell is an empty text, an empty date is NULL";
+    EXPECT_EQ(scalar(office.db(), "SELECT remark || '|' || xgsj FROM tz_aojian WHERE ajbh = '002'"),
+              " 带空格 |2024-01-02 03:04:05");
+    EXPECT_EQ(scalar(office.db(), "SELECT quote(qyjd) || quote(zdmj) || quote(tdxz_hb) FROM tz_kudian"), "116.51200NULL")
+        << "numbers as numbers, an empty number cell is NULL";
+}
+
+TEST(SpreadsheetImport, RefusedSpreadsheetsWriteNothing)
+{
+    test::ExchangeFolder sender;
+    test::addEnterprise(sender.db(), "91000001X", 2, 2);
+    const auto good = sender.dir() / "good.xlsx";
+    exchange::writeUploadSpreadsheet(sender.db(), delivered(sender), good);
+    sender.db().exec("UPDATE tz_huowei SET hwbh = '' WHERE kdbm = '002' AND hwbh = '02'");
+    const auto keyless = sender.dir() / "keyless.xlsx";
+    exchange::writeUploadSpreadsheet(sender.db(), delivered(sender), keyless);
+    sender.db().exec("UPDATE tz_huowei SET hwbh = '02' WHERE hwbh = ''; UPDATE tz_kudian SET zdmj = 'viel' WHERE kdbm = '002'");
+    const auto notANumber = sender.dir() / "nan.xlsx";
+    exchange::writeUploadSpreadsheet(sender.db(), delivered(sender), notANumber);
+
+    struct Case {
+        const char* name;
+        fs::path file;
+        void (*edit)(ExchangeConfiguration&);
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a row without its key", keyless, nullptr, "hwbh"},
+        {"text in a number column", notANumber, nullptr, "zdmj"},
+        {"a column sheet without key columns", good,
+         [](ExchangeConfiguration& c) {
+             for (auto& col : c.tables[4].columns)
+                 col.key = false;
+         },
+         "tz_huowei"},
+        {"a sheet missing", good, [](ExchangeConfiguration& c) { c.tables[5].caption = "没有这个表"; }, "没有这个表"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ExchangeFolder office(1);
+        test::addEnterprise(office.db(), "91000001X", 1, 1);
+        test::addEnterprise(office.db(), "93000009Z", 1, 1);
+        const auto before = test::surveyRows(office.db());
+        auto config = delivered(office);
+        if (c.edit)
+            c.edit(config);
+        try {
+            exchange::importSpreadsheet(office.db(), c.file, config, [](const std::string&) { return true; });
+            ADD_FAILURE() << "accepted";
+        } catch (const exchange::SpreadsheetError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(test::surveyRows(office.db()), before);
+    }
+}
