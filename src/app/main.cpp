@@ -1,34 +1,62 @@
-// veltora: the desktop program.
+// veltora: the desktop program. Start-up: the program folder, conf.ini, the
+// database, the login window, then the main window until it is closed.
 #include "db/Database.h"
 #include "shell/ProgramFolder.h"
 #include "shell/RunContext.h"
+#include "ui/common/QtPrompter.h"
+#include "ui/shell/LoginForm.h"
+#include "ui/shell/MainForm.h"
 
 #include <QApplication>
-#include <QMainWindow>
-#include <QMessageBox>
+
+namespace {
+
+using namespace veltora;
+
+std::optional<std::filesystem::path> dirArgument()
+{
+    const QStringList args = QApplication::arguments();
+    if (int i = args.indexOf("--dir"); i >= 0 && i + 1 < args.size())
+        return std::filesystem::path(args[i + 1].toStdString());
+    return std::nullopt;
+}
+
+// Values of conf.ini that are not integers run with their defaults; the user
+// hears of them once, at start.
+void reportInvalidSettings(ui::Prompter& prompter, const shell::Settings& settings)
+{
+    if (settings.invalidKeys.empty())
+        return;
+    QStringList keys;
+    for (const auto& key : settings.invalidKeys)
+        keys << QString::fromStdString(key);
+    prompter.warning(nullptr, QStringLiteral("操作提示"),
+                     QStringLiteral("conf.ini 中以下设置不是整数，已按默认值运行：\n") + keys.join("\n"));
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Veltora");
-    using namespace veltora;
+    ui::QtPrompter prompter;
     shell::RunContext run;
     try {
-        std::optional<std::filesystem::path> dir;
-        const QStringList args = QApplication::arguments();
-        if (int i = args.indexOf("--dir"); i >= 0 && i + 1 < args.size())
-            dir = args[i + 1].toStdString();
-        run.appDir = shell::resolveAppDir(dir);
+        run.appDir = shell::resolveAppDir(dirArgument());
         shell::initialiseAppDir(run.appDir, shell::deliveredDir());
         run.settings = shell::Settings::load(run.appDir / "conf.ini");
+        reportInvalidSettings(prompter, run.settings);
         db::Database database(run.databaseFile());
-        QMainWindow window;
-        window.setWindowTitle("Veltora");
-        window.resize(1024, 700);
-        window.show();
+
+        ui::TDLForm login(run, database, prompter);
+        if (login.exec() != QDialog::Accepted)
+            return 0;
+        ui::TMainForm mainForm(run, database, prompter);
+        mainForm.showMaximized();
         return app.exec();
     } catch (const std::exception& e) {
-        QMessageBox::critical(nullptr, QString::fromUtf8("错误"), QString::fromUtf8(e.what()));
+        prompter.error(nullptr, QStringLiteral("错误"), QString::fromUtf8(e.what()));
         return 1;
     }
 }

@@ -1,5 +1,6 @@
 // export and import: upload and photo archives.
 #include "Command.h"
+#include "db/Transaction.h"
 #include "exchange/ArchiveImport.h"
 #include "exchange/UploadArchive.h"
 
@@ -52,6 +53,10 @@ const Registration importCommand([](CLI::App& app, Context& context) {
         };
         int failures = 0;
         bool imported = false;
+        // One outer transaction for the run (each archive is a savepoint inside
+        // it): the disk is synchronised once, not once per archive. A run that
+        // is cut short loses nothing but itself; importing again is harmless.
+        db::Transaction run(db);
         const auto total = static_cast<double>(options->archives.size());
         for (std::size_t i = 0; i < options->archives.size(); ++i) {
             const auto& archive = options->archives[i];
@@ -66,6 +71,7 @@ const Registration importCommand([](CLI::App& app, Context& context) {
                 std::cout << result.outcome.text << "\n";
             }
         }
+        run.commit();
         if (imported) {
             if (auto failed = exchange::compactDatabase(db))
                 throw UserError(failed->fullText());

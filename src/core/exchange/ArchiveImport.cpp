@@ -49,27 +49,20 @@ ExchangeOutcome mergeFailed(const std::string& detail)
     return {true, messages::kTitleError, messages::kMergeFailed, detail};
 }
 
-// Merges and imports the data files in one transaction; throws on failure
+// Merges and imports the data files under one savepoint; throws on failure
 // with the database unchanged.
 void importData(db::Database& db, const ExchangeConfiguration& config, const std::vector<fs::path>& files,
                 const OverwriteQuestion& ask, const std::function<void()>& step)
 {
-    DatabaseMerge merge(db, config);
-    std::vector<int> handles;
-    for (const auto& file : files)
-        handles.push_back(kindOf(file) == FileKind::Database ? merge.attach(file) : -1);
-    {
-        db::Transaction transaction(db);
-        for (std::size_t i = 0; i < files.size(); ++i) {
-            if (handles[i] >= 0)
-                merge.merge(handles[i]);
-            else
-                importSpreadsheet(db, files[i], config, ask);
-            step();
-        }
-        transaction.commit();
+    db::Transaction transaction(db);
+    for (const auto& file : files) {
+        if (kindOf(file) == FileKind::Database)
+            mergeDatabase(db, file, config);
+        else
+            importSpreadsheet(db, file, config, ask);
+        step();
     }
-    merge.detachAll();
+    transaction.commit();
 }
 
 } // namespace

@@ -25,8 +25,9 @@ struct ImportResult {
 // Imports one upload archive into the program folder. The archive is
 // unpacked into temp/<stamp>/ (refused whole when hostile: "文件导入失败！");
 // its database files are merged and its spreadsheets imported, in name
-// order, in one transaction, so a failure ("导入失败") leaves the database as
-// it was; only then are its other files filed as photos. The work folder
+// order, under one savepoint (nested in the caller's transaction when there
+// is one), so a failure ("导入失败") leaves the database as it was; only then
+// are its other files filed as photos. The work folder
 // is removed in every case.
 ImportResult importUploadArchive(const shell::RunContext& run, db::Database& db, const std::filesystem::path& archive,
                                  const OverwriteQuestion& ask, const Progress& progress = {});

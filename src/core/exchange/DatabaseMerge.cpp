@@ -1,7 +1,6 @@
 #include "exchange/DatabaseMerge.h"
 #include "db/Database.h"
 #include "db/Error.h"
-#include "db/Schema.h"
 #include "exchange/ExchangeConfiguration.h"
 #include "model/Sbbs.h"
 
@@ -22,94 +21,80 @@ std::string lower(std::string s)
     return s;
 }
 
-} // namespace
-
-DatabaseMerge::DatabaseMerge(db::Database& db, const ExchangeConfiguration& config) : db_(db), config_(config) {}
-
-DatabaseMerge::~DatabaseMerge()
+void checkForeign(db::Database& foreign, const ExchangeConfiguration& config, const std::string& name)
 {
-    try {
-        detachAll();
-    } catch (const db::Error&) {
-        // Detaching fails only inside an open transaction, which the caller ends first.
+    auto check = foreign.prepare("PRAGMA quick_check");
+    while (check.step())
+        if (check.text(0) != "ok")
+            throw MergeError(name + " is damaged: " + check.text(0));
+    for (const auto& table : config.tables) {
+        if (!table.exchanged)
+            continue;
+        auto kind = foreign.prepare("SELECT type FROM sqlite_schema WHERE lower(name) = lower(?)");
+        kind.bind(1, table.name);
+        if (!kind.step() || kind.text(0) != "table")
+            throw MergeError(name + " lacks the table " + table.name);
+        auto info = foreign.prepare("SELECT name FROM pragma_table_info(?)");
+        info.bind(1, table.name);
+        std::set<std::string> present;
+        while (info.step())
+            present.insert(lower(info.text(0)));
+        for (const auto& column : table.columns)
+            if (!present.count(lower(column.name)))
+                throw MergeError(name + " lacks the column " + table.name + "." + column.name);
     }
 }
 
-int DatabaseMerge::attach(const std::filesystem::path& file)
+void copyTable(db::Database& from, db::Database& to, const ExchangeTable& table)
 {
-    if (static_cast<int>(aliases_.size()) >= kMaxAttached)
-        throw MergeError("an archive may hold at most " + std::to_string(kMaxAttached) + " database files");
-    std::string alias = "merge_src" + std::to_string(aliases_.size());
+    // Names come from the fixed survey lists (checked when the configuration was read).
+    std::string columns, marks;
+    for (const auto& column : table.columns) {
+        columns += (columns.empty() ? "" : ", ") + db::quoteIdentifier(column.name);
+        marks += marks.empty() ? "?" : ", ?";
+    }
+    const auto quoted = db::quoteIdentifier(table.name);
+    auto read = from.prepare("SELECT " + columns + " FROM " + quoted + " NOT INDEXED");
+    auto write = to.prepare("INSERT INTO " + quoted + " (" + columns + ") VALUES (" + marks + ")");
+    const int n = static_cast<int>(table.columns.size());
+    while (read.step()) {
+        write.reset();
+        for (int i = 0; i < n; ++i)
+            write.bind(i + 1, read.value(i));
+        write.run();
+    }
+}
+
+} // namespace
+
+std::vector<std::string> mergeDatabase(db::Database& db, const std::filesystem::path& file,
+                                       const ExchangeConfiguration& config)
+{
     const std::string name = file.filename().string();
+    std::vector<std::string> enterprises;
     try {
-        db_.attachReadOnly(file, alias);
+        auto foreign = db::openForeignReadOnly(file);
+        checkForeign(foreign, config, name);
+        // Read from the table itself: quick_check does not vouch for its indexes.
+        auto codes = foreign.prepare("SELECT DISTINCT qyzzjgdm FROM tz_qiye NOT INDEXED WHERE qyzzjgdm IS NOT NULL");
+        while (codes.step())
+            enterprises.push_back(codes.text(0));
+        for (const char* table : kEnterpriseTables) {
+            auto remove = db.prepare(std::string("DELETE FROM ") + table + " WHERE qyzzjgdm = ?");
+            for (const auto& code : enterprises) {
+                remove.reset();
+                remove.bind(1, code).run();
+            }
+        }
+        for (const auto& table : config.tables)
+            if (table.exchanged)
+                copyTable(foreign, db, table);
+        for (const auto& code : enterprises)
+            model::refreshSbbsOfEnterprise(db, code);
     } catch (const db::Error& e) {
         throw MergeError(name + ": " + e.what());
     }
-    aliases_.push_back(alias);
-    const std::string schema = db::quoteIdentifier(alias);
-    try {
-        auto check = db_.prepare("PRAGMA " + schema + ".integrity_check");
-        while (check.step())
-            if (check.text(0) != "ok")
-                throw MergeError(name + " is damaged: " + check.text(0));
-        for (const auto& table : config_.tables) {
-            if (!table.exchanged)
-                continue;
-            auto kind = db_.prepare("SELECT type FROM " + schema + ".sqlite_schema WHERE lower(name) = lower(?)");
-            kind.bind(1, table.name);
-            if (!kind.step() || kind.text(0) != "table")
-                throw MergeError(name + " lacks the table " + table.name);
-            auto info = db_.prepare("SELECT name FROM pragma_table_info(?, ?)");
-            info.bindAll(table.name, alias);
-            std::set<std::string> present;
-            while (info.step())
-                present.insert(lower(info.text(0)));
-            for (const auto& column : table.columns)
-                if (!present.count(lower(column.name)))
-                    throw MergeError(name + " lacks the column " + table.name + "." + column.name);
-        }
-    } catch (const db::Error& e) {
-        throw MergeError(name + " is not a usable database: " + e.what());
-    }
-    return static_cast<int>(aliases_.size()) - 1;
-}
-
-std::vector<std::string> DatabaseMerge::merge(int handle)
-{
-    const std::string schema = db::quoteIdentifier(aliases_.at(static_cast<std::size_t>(handle)));
-    std::vector<std::string> enterprises;
-    try {
-        auto codes = db_.prepare("SELECT DISTINCT qyzzjgdm FROM " + schema + ".tz_qiye WHERE qyzzjgdm IS NOT NULL");
-        while (codes.step())
-            enterprises.push_back(codes.text(0));
-        for (const char* table : kEnterpriseTables)
-            db_.exec(std::string("DELETE FROM main.") + table + " WHERE qyzzjgdm IN (SELECT qyzzjgdm FROM " + schema +
-                     ".tz_qiye)");
-        for (const auto& table : config_.tables) {
-            if (!table.exchanged)
-                continue;
-            // Names come from the fixed survey lists (checked when the configuration was read).
-            std::string columns;
-            for (const auto& column : table.columns)
-                columns += (columns.empty() ? "" : ", ") + db::quoteIdentifier(column.name);
-            db_.exec("INSERT INTO main." + db::quoteIdentifier(table.name) + " (" + columns + ") SELECT " + columns +
-                     " FROM " + schema + "." + db::quoteIdentifier(table.name));
-        }
-        for (const auto& code : enterprises)
-            model::refreshSbbsOfEnterprise(db_, code);
-    } catch (const db::Error& e) {
-        throw MergeError(e.what());
-    }
     return enterprises;
-}
-
-void DatabaseMerge::detachAll()
-{
-    while (!aliases_.empty()) {
-        db_.detach(aliases_.back());
-        aliases_.pop_back();
-    }
 }
 
 } // namespace veltora::exchange

@@ -1,5 +1,6 @@
 #include "shell/DeliveredFiles.h"
 #include "db/BlankDatabase.h"
+#include "shell/HelpPages.h"
 #include "exchange/ExchangeConfiguration.h"
 #include "search/SearchCatalogue.h"
 
@@ -19,6 +20,7 @@ void buildDeliveredFiles(const fs::path& dataDir, const fs::path& shareDir)
     exchange::buildConfigurationWorkbook(dataDir / "exchange" / "tables.csv", shareDir / "template" / "configuration.xlsx");
     search::buildSearchCatalogueWorkbook(dataDir / "search" / "columns.csv", shareDir / "template" / "searchConfig.xlsx");
     fs::copy_file(dataDir / "conf.ini", shareDir / "conf.ini", fs::copy_options::overwrite_existing);
+    writeGeneratedHelpPages(shareDir / "doc");
 }
 
 } // namespace veltora::shell

@@ -36,3 +36,11 @@ TEST(GbkConversion, RoundTripsAndRefusesWhatGbkCannotHold)
     EXPECT_FALSE(toGbk("\xF0\x9F\x98\x80"));
     EXPECT_FALSE(fromGbk("\xC1"));
 }
+
+TEST(GbkByteLength, LongTextIsCountedWhole)
+{
+    std::string text;
+    for (int i = 0; i < 500; ++i)
+        text += "库a";
+    EXPECT_EQ(gbkByteLength(text), 1500u);
+}

@@ -1,0 +1,97 @@
+#include "records/CoordinateCipher.h"
+
+#include <nettle/des.h>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+namespace veltora::records {
+
+namespace {
+
+constexpr std::size_t kBlock = DES_BLOCK_SIZE;
+
+// des_set_key reports weak keys and bad parity but sets the schedule all the
+// same, ignoring the parity bits as standard DES does.
+des_ctx keySchedule(std::string_view keyText)
+{
+    DesKey key = DesKeyFromText(keyText);
+    des_ctx ctx;
+    des_set_key(&ctx, key.data());
+    return ctx;
+}
+
+std::optional<std::uint8_t> hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return static_cast<std::uint8_t>(c - '0');
+    if (c >= 'A' && c <= 'F')
+        return static_cast<std::uint8_t>(c - 'A' + 10);
+    if (c >= 'a' && c <= 'f')
+        return static_cast<std::uint8_t>(c - 'a' + 10);
+    return std::nullopt;
+}
+
+// Two digits per byte from the first; a single last digit is a byte alone.
+std::optional<std::vector<std::uint8_t>> parseHex(std::string_view text)
+{
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i < text.size(); i += 2) {
+        auto high = hexDigit(text[i]);
+        if (!high)
+            return std::nullopt;
+        if (i + 1 == text.size()) {
+            bytes.push_back(*high);
+            break;
+        }
+        auto low = hexDigit(text[i + 1]);
+        if (!low)
+            return std::nullopt;
+        bytes.push_back(static_cast<std::uint8_t>(*high << 4 | *low));
+    }
+    return bytes;
+}
+
+} // namespace
+
+DesKey DesKeyFromText(std::string_view keyText)
+{
+    DesKey key{};
+    for (std::size_t i = 0; i < keyText.size(); ++i) {
+        std::size_t index = (i + 1) % key.size();
+        key[index] = static_cast<std::uint8_t>(key[index] + static_cast<unsigned char>(keyText[i]));
+    }
+    return key;
+}
+
+std::string EncryptToHex(std::string_view plain, std::string_view keyText)
+{
+    static constexpr char digits[] = "0123456789ABCDEF";
+    des_ctx ctx = keySchedule(keyText);
+    std::size_t blocks = plain.empty() ? 1 : (plain.size() + kBlock - 1) / kBlock;
+    std::vector<std::uint8_t> data(blocks * kBlock, 0);
+    std::copy(plain.begin(), plain.end(), data.begin());
+    des_encrypt(&ctx, data.size(), data.data(), data.data());
+    std::string hex;
+    hex.reserve(data.size() * 2);
+    for (std::uint8_t byte : data) {
+        hex.push_back(digits[byte >> 4]);
+        hex.push_back(digits[byte & 0x0F]);
+    }
+    return hex;
+}
+
+std::string DecryptFromHex(std::string_view cipherHex, std::string_view keyText)
+{
+    auto bytes = cipherHex.empty() ? std::nullopt : parseHex(cipherHex);
+    if (!bytes)
+        return std::string(cipherHex);
+    bytes->resize((bytes->size() + kBlock - 1) / kBlock * kBlock, 0);
+    des_ctx ctx = keySchedule(keyText);
+    des_decrypt(&ctx, bytes->size(), bytes->data(), bytes->data());
+    std::string plain(bytes->begin(), bytes->end());
+    return plain.substr(0, plain.find('\0'));
+}
+
+} // namespace veltora::records

@@ -1,0 +1,75 @@
+#include "ui/exchange/ExchangeWindow.h"
+#include "exchange/Messages.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace veltora::ui {
+
+ExchangeWindow::ExchangeWindow(shell::RunContext& run, db::Database& db, Prompter& prompter, QWidget* parent,
+                               const QString& caption, const QString& heading)
+    : QDialog(parent), run_(run), db_(db), prompter_(prompter)
+{
+    setWindowTitle(caption);
+    auto* layout = new QVBoxLayout(this);
+    auto* title = new QLabel(heading, this);
+    title->setObjectName("Label1");
+    QFont font = title->font();
+    font.setPointSizeF(font.pointSizeF() * 1.6);
+    font.setBold(true);
+    title->setFont(font);
+    title->setAlignment(Qt::AlignCenter);
+    layout->addWidget(title);
+    BitBtn1 = new QPushButton(this);
+    BitBtn1->setObjectName("BitBtn1");
+    BitBtn2 = new QPushButton(this);
+    BitBtn2->setObjectName("BitBtn2");
+    PB = new QProgressBar(this);
+    PB->setObjectName("PB");
+    PB->setRange(0, 100);
+    PB->hide();
+    for (auto* button : {BitBtn1, BitBtn2}) {
+        button->setMinimumHeight(36);
+        layout->addWidget(button);
+    }
+    layout->addWidget(PB);
+    layout->addStretch();
+    resize(360, 240);
+}
+
+void ExchangeWindow::beginRun(int start)
+{
+    BitBtn1->setEnabled(false);
+    BitBtn2->setEnabled(false);
+    PB->setValue(start);
+    PB->show();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void ExchangeWindow::endRun()
+{
+    PB->hide();
+    BitBtn1->setEnabled(true);
+    BitBtn2->setEnabled(true);
+}
+
+void ExchangeWindow::progress(int percent)
+{
+    PB->setValue(percent);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void ExchangeWindow::report(const exchange::ExchangeOutcome& outcome)
+{
+    const Icon icon = outcome.title == exchange::messages::kTitleError ? Icon::Error
+                      : outcome.failed                                 ? Icon::Warning
+                                                                       : Icon::Information;
+    prompter_.message(this, icon, QString::fromStdString(outcome.title), QString::fromStdString(outcome.fullText()));
+}
+
+std::filesystem::path ExchangeWindow::toPath(const QString& file) { return std::filesystem::path(file.toStdString()); }
+
+} // namespace veltora::ui

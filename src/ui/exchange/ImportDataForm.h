@@ -1,0 +1,21 @@
+#pragma once
+#include "ui/exchange/ExchangeWindow.h"
+
+namespace veltora::ui {
+
+// "上报数据入库": imports upload archives (BitBtn1), compacting the database
+// afterwards, and photo archives (BitBtn2).
+class TImportDataForm : public ExchangeWindow {
+    Q_OBJECT
+public:
+    TImportDataForm(shell::RunContext& run, db::Database& db, Prompter& prompter, QWidget* parent = nullptr);
+
+private slots:
+    void BitBtn1Click();
+    void BitBtn2Click();
+
+private:
+    void compact();
+};
+
+} // namespace veltora::ui

@@ -1,0 +1,70 @@
+#pragma once
+#include <QMainWindow>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QProgressBar;
+
+namespace veltora::db { class Database; }
+namespace veltora::shell { struct RunContext; }
+
+namespace veltora::ui {
+
+class Prompter;
+
+// The main window: the menu that opens every other window, the summary
+// table titles, help pages, about box and the database maintenance
+// commands. Windows of the record, report and exchange subsystems are opened
+// by whoever connects to the open… signals.
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    TMainForm(shell::RunContext& run, db::Database& db, Prompter& prompter, QWidget* parent = nullptr);
+
+    // Shows the menus the edition and the summary scope allow and sets the
+    // caption and the summary-unit line from the run context's scope.
+    void applyScope();
+
+signals:
+    void openEnterpriseList();
+    // `form` is N of the report window class THzForm6_N; the run context's
+    // reportTitle is already set.
+    void openReport(int form);
+    void openCodeComparison();
+    void openMakeData();
+    void openImportData();
+
+private:
+    void buildMenu();
+    QMenu* addMenu(QMenu* parent, const char* name, const QString& caption);
+    QAction* addItem(QMenu* menu, const char* name, const QString& caption, void (TMainForm::*slot)());
+    void showModeless(QWidget* window);
+
+    void openScopeWindow();
+    void openUserWindow();
+    void openHelp(const QString& fileName);
+    void openUserManual();
+    void openAbout();
+    void backup();
+    void restore();
+    void clear();
+    bool confirm(const QString& question);
+
+    shell::RunContext& run_;
+    db::Database& db_;
+    Prompter& prompter_;
+
+    QMenu* N16;
+    QMenu* N1;
+    QMenu* N18;
+    QMenu* N2;
+    QMenu* N5;
+    QMenu* N7;
+    QAction* N8;
+    QLabel* Label1;
+    QLabel* Label2;
+    QProgressBar* PB;
+};
+
+} // namespace veltora::ui

@@ -1,0 +1,79 @@
+#pragma once
+#include <turbojpeg.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+namespace veltora::test {
+
+struct Rgb {
+    std::uint8_t r, g, b;
+};
+
+struct Decoded {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb;
+    Rgb at(int x, int y) const
+    {
+        const std::uint8_t* p = rgb.data() + (static_cast<std::size_t>(y) * width + x) * 3;
+        return {p[0], p[1], p[2]};
+    }
+};
+
+// A JPEG of the given size whose pixels come from `paint`.
+inline std::vector<std::uint8_t> makeJpeg(int width, int height, const std::function<Rgb(int, int)>& paint,
+                                          int quality = 95)
+{
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 3);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            Rgb c = paint(x, y);
+            std::uint8_t* p = pixels.data() + (static_cast<std::size_t>(y) * width + x) * 3;
+            p[0] = c.r;
+            p[1] = c.g;
+            p[2] = c.b;
+        }
+    tjhandle h = tjInitCompress();
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    if (tjCompress2(h, pixels.data(), width, 0, height, TJPF_RGB, &out, &size, TJSAMP_444, quality, 0) != 0)
+        throw std::runtime_error(tjGetErrorStr2(h));
+    std::vector<std::uint8_t> jpeg(out, out + size);
+    tjFree(out);
+    tjDestroy(h);
+    return jpeg;
+}
+
+inline Decoded decodeJpeg(const std::vector<std::uint8_t>& jpeg)
+{
+    tjhandle h = tjInitDecompress();
+    Decoded d;
+    int subsampling = 0, colorspace = 0;
+    auto* data = const_cast<unsigned char*>(jpeg.data());
+    if (tjDecompressHeader3(h, data, jpeg.size(), &d.width, &d.height, &subsampling, &colorspace) != 0)
+        throw std::runtime_error(tjGetErrorStr2(h));
+    d.rgb.resize(static_cast<std::size_t>(d.width) * d.height * 3);
+    if (tjDecompress2(h, data, jpeg.size(), d.rgb.data(), d.width, 0, d.height, TJPF_RGB, 0) != 0)
+        throw std::runtime_error(tjGetErrorStr2(h));
+    tjDestroy(h);
+    return d;
+}
+
+inline std::vector<std::uint8_t> readBytes(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void writeBytes(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes)
+{
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+} // namespace veltora::test

@@ -1,0 +1,90 @@
+#include "support/TestFolder.h"
+#include "zip/ZipReader.h"
+#include "zip/ZipWriter.h"
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using namespace veltora;
+
+namespace {
+
+std::string bytesOf(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void putBytes(const fs::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
+
+void setLittleEndian32(std::string& bytes, std::size_t at, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+} // namespace
+
+TEST(ZipReader, HeaderThatUnderstatesTheSizeIsCaughtWhileReading)
+{
+    test::TempDir dir;
+    const auto file = dir.path() / "a.zip";
+    zip::ZipWriter writer(file);
+    writer.addData("big.bin", std::string(50000, 'x'));
+    writer.commit();
+    std::string bytes = bytesOf(file);
+    // Uncompressed size: offset 22 of the local header, 24 of the central directory header.
+    setLittleEndian32(bytes, bytes.find("PK\x03\x04") + 22, 100);
+    setLittleEndian32(bytes, bytes.find("PK\x01\x02") + 24, 100);
+    putBytes(file, bytes);
+
+    zip::ZipReader reader(file);
+    ASSERT_EQ(reader.entries().at(0).size, 100u);
+    EXPECT_THROW(reader.read(0, 1u << 20), zip::ZipError);
+    EXPECT_THROW(reader.extract(0, dir.path() / "out.bin", 1u << 20), zip::ZipError);
+    EXPECT_LE(fs::file_size(dir.path() / "out.bin"), 64u * 1024) << "stops at the first chunk beyond the claim";
+    EXPECT_THROW(zip::ZipReader(file).read(0, 99), zip::ZipError) << "the limit applies before inflating";
+}
+
+TEST(ZipReader, NamesWrittenAsGbkReadAsUtf8)
+{
+    test::TempDir dir;
+    const auto file = dir.path() / "gbk.zip";
+    int error = 0;
+    ::zip* archive = zip_open(file.c_str(), ZIP_CREATE, &error);
+    ASSERT_NE(archive, nullptr);
+    const std::string gbkName = "110101_\xBF\xE2\xC7\xF8.jpg"; // "110101_库区.jpg" in GBK
+    static const char data[] = "jpeg";
+    zip_file_add(archive, gbkName.c_str(), zip_source_buffer(archive, data, 4, 0), ZIP_FL_ENC_RAW);
+    ASSERT_EQ(zip_close(archive), 0);
+
+    zip::ZipReader reader(file);
+    EXPECT_EQ(reader.entries().at(0).name, "110101_库区.jpg");
+    EXPECT_EQ(reader.read(0, 100), "jpeg");
+    EXPECT_THROW(zip::entryNameToUtf8("\x81"), zip::ZipError) << "a lone lead byte is neither UTF-8 nor GBK";
+}
+
+TEST(ZipWriter, ReplacesTheTargetOnlyWhenCommitted)
+{
+    test::TempDir dir;
+    const auto file = dir.path() / "out.zip";
+    putBytes(file, "old");
+    {
+        zip::ZipWriter abandoned(file);
+        abandoned.addData("a.txt", "a");
+    }
+    EXPECT_EQ(bytesOf(file), "old");
+    zip::ZipWriter empty(file);
+    empty.commit();
+    EXPECT_TRUE(zip::ZipReader(file).entries().empty()) << "an archive without entries is still an archive";
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+    zip::ZipWriter duplicate(file);
+    duplicate.addData("a.txt", "a");
+    EXPECT_THROW(duplicate.addData("a.txt", "b"), zip::ZipError);
+}
