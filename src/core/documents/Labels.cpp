@@ -4,7 +4,12 @@
 #include "sheets/XlsxWriter.h"
 #include "text/Gbk.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <exception>
+#include <mutex>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -28,6 +33,51 @@ std::string trimmed(const std::string& text)
     while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ')
         --end;
     return text.substr(begin, end - begin);
+}
+
+} // namespace
+
+namespace {
+
+// Writes the symbol pictures of all labels, on every hardware thread (the
+// calling thread among them, which also reports progress); returns each
+// picture's side in pixels. The first failure stops the other threads and is
+// rethrown.
+std::vector<int> writeSymbols(const std::vector<LabelRow>& rows, const fs::path& tempDir,
+                              const std::function<void(double)>& progress)
+{
+    std::vector<int> sides(rows.size());
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> failed{false};
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    auto work = [&](bool reporting) {
+        for (std::size_t n = next++; n < rows.size() && !failed; n = next++) {
+            try {
+                const auto gbk = text::toGbk(rows[n].text());
+                if (!gbk)
+                    throw QrEncodeError("the label text of " + rows[n].key() + " holds a character outside GBK");
+                sides[n] = writeQrPng(*gbk, tempDir / symbolFileName(rows[n].key()));
+            } catch (...) {
+                std::lock_guard lock(failureLock);
+                if (!failed.exchange(true))
+                    failure = std::current_exception();
+            }
+            if (reporting && progress && n % 64 == 0)
+                progress(0.9 * static_cast<double>(std::min(next.load(), rows.size())) /
+                         static_cast<double>(rows.size()));
+        }
+    };
+    const unsigned helpers = rows.size() < 64 ? 0 : std::max(1u, std::thread::hardware_concurrency()) - 1;
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < helpers; ++t)
+        threads.emplace_back(work, false);
+    work(true);
+    for (auto& thread : threads)
+        thread.join();
+    if (failure)
+        std::rethrow_exception(failure);
+    return sides;
 }
 
 } // namespace
@@ -80,6 +130,7 @@ std::size_t writeLabelSheet(db::Database& db, const std::string& qyzzjgdm, const
 {
     const auto rows = labelRows(db, qyzzjgdm);
     fs::create_directories(tempDir);
+    const auto sides = writeSymbols(rows, tempDir, progress);
 
     sheets::XlsxWriter book(target);
     const int sheet = book.addSheet("Sheet1");
@@ -91,26 +142,20 @@ std::size_t writeLabelSheet(db::Database& db, const std::string& qyzzjgdm, const
     keyFormat.fontSize = 11;
 
     for (std::size_t n = 0; n < rows.size(); ++n) {
-        const LabelRow& row = rows[n];
-        const std::string key = row.key();
-        const fs::path picture = tempDir / symbolFileName(key);
-        const auto gbk = text::toGbk(row.text());
-        if (!gbk)
-            throw QrEncodeError("the label text of " + key + " holds a character outside GBK");
-        const int side = writeQrPng(*gbk, picture);
-
+        const std::string key = rows[n].key();
         const LabelPlace place = labelPlace(n);
         const int keyRow = place.startRow + 9 - 1;
         if (place.column == 3)
             for (int col = 0; col < kLabelColumns; ++col)
                 book.writeBlank(sheet, keyRow, col, keyFormat);
         book.writeText(sheet, keyRow, place.column - 1, key, keyFormat);
-        const double scale = (kRangePixels - 2) / side;
-        book.insertImage(sheet, place.startRow - 1, place.column - 1, picture, scale, scale, 1, 1);
-        if (progress && (n % 64 == 63 || n + 1 == rows.size()))
-            progress(static_cast<double>(n + 1) / static_cast<double>(rows.size()));
+        const double scale = (kRangePixels - 2) / sides[n];
+        book.insertImage(sheet, place.startRow - 1, place.column - 1, tempDir / symbolFileName(key), scale, scale, 1,
+                         1);
     }
     book.close();
+    if (progress)
+        progress(1.0);
     return rows.size();
 }
 
