@@ -140,3 +140,23 @@ TEST(Labels, EncoderFailureLeavesNoWorkbook)
     for (const auto& entry : fs::directory_iterator(folder.dir()))
         EXPECT_NE(entry.path().filename().string().rfind("labels", 0), 0u) << "partial file left: " << entry.path();
 }
+
+TEST(Labels, EncoderFailureAmongManyLabelsStopsTheSheet)
+{
+    test::TestFolder folder;
+    auto& db = folder.db();
+    for (int i = 0; i < 200; ++i)
+        test::addPosition(db, kCode, "001", std::to_string(100 + i / 10), "001", std::to_string(10 + i % 10));
+    test::addPosition(db, kCode, "001", "999", "001", std::string(4000, '9'));
+    for (int i = 0; i < 50; ++i)
+        test::addTank(db, kCode, "002", std::to_string(100 + i));
+    const fs::path target = folder.dir() / "labels.xlsx";
+    EXPECT_THROW(documents::writeLabelSheet(db, kCode, folder.dir() / "temp", target), documents::QrEncodeError);
+    EXPECT_FALSE(fs::exists(target));
+
+    db.exec("DELETE FROM tz_huowei WHERE cfbm = '999'");
+    EXPECT_EQ(documents::writeLabelSheet(db, kCode, folder.dir() / "temp", target), 250u);
+    const auto dump = test::WorkbookDump::read(target);
+    const auto last = documents::labelPlace(249);
+    EXPECT_EQ(dump.value("Sheet1", cellName(last.startRow + 9, last.column)), "12345678X00214900001");
+}
