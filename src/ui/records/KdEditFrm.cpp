@@ -1,0 +1,345 @@
+#include "ui/records/KdEditFrm.h"
+#include "db/Database.h"
+#include "photos/GpsPosition.h"
+#include "photos/PhotoFiles.h"
+#include "records/DepotChecks.h"
+#include "shell/RunContext.h"
+#include "ui/common/RegionPicker.h"
+#include "ui/records/FormParts.h"
+#include "ui/records/IndicatorPanel.h"
+#include "ui/records/RecordMessages.h"
+
+#include <QDateTimeEdit>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace veltora::ui {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kPhotoFilter = "支持文件类型(*.jpg *.JPG)";
+
+std::string text(const QLineEdit* e) { return e->text().trimmed().toStdString(); }
+QString q(const std::string& s) { return QString::fromStdString(s); }
+QString fileNameOf(const std::string& storedPath)
+{
+    return storedPath.empty() ? QString() : QFileInfo(q(storedPath)).fileName();
+}
+
+QWidget* row(QWidget* parent, std::initializer_list<QWidget*> widgets)
+{
+    auto* w = new QWidget(parent);
+    auto* l = new QHBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    for (auto* x : widgets)
+        l->addWidget(x);
+    return w;
+}
+
+} // namespace
+
+TKdEditForm::TKdEditForm(shell::RunContext& context, db::Database& db, Prompter& prompter, const QString& enterprise,
+                         const QString& depot, QWidget* parent)
+    : QDialog(parent), context_(context), db_(db), prompter_(prompter), enterprise_(enterprise)
+{
+    setObjectName("KdEditForm");
+    setWindowTitle("库区信息维护");
+    resize(1060, 780);
+
+    auto* tools = new QHBoxLayout;
+    auto* saveButton = namedButton(this, "BitBtn2", "保存");
+    auto* warehousesButton = namedButton(this, "BitBtn6", "仓房维护");
+    auto* tanksButton = namedButton(this, "BitBtn1", "油罐维护");
+    auto* backButton = namedButton(this, "BitBtn5", "返回");
+    for (auto* b : {saveButton, warehousesButton, tanksButton})
+        tools->addWidget(b);
+    tools->addStretch();
+    tools->addWidget(backButton);
+
+    auto* content = new QWidget;
+    auto* contentLayout = new QVBoxLayout(content);
+    contentLayout->addWidget(buildBasicPanel());
+    auto* indicatorBox = new QGroupBox("调查指标", content);
+    auto* indicatorLayout = new QVBoxLayout(indicatorBox);
+    panel_ = new IndicatorPanel(IndicatorPanel::Mode::DepotEntry, indicatorBox);
+    indicatorLayout->addWidget(panel_);
+    contentLayout->addWidget(indicatorBox);
+    contentLayout->addStretch();
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName("ScrollBox1");
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(tools);
+    layout->addWidget(scroll, 1);
+
+    connect(saveButton, &QPushButton::clicked, this, &TKdEditForm::save);
+    connect(warehousesButton, &QPushButton::clicked, this,
+            [this] { requestChildList(&TKdEditForm::warehouseListRequested); });
+    connect(tanksButton, &QPushButton::clicked, this, [this] { requestChildList(&TKdEditForm::tankListRequested); });
+    connect(backButton, &QPushButton::clicked, this, &QDialog::close);
+
+    filledOn_->setDateTime(QDateTime::currentDateTime());
+    enterpriseCode_->setText(enterprise_);
+    panel_->reset();
+    if (auto d = records::loadDepot(db_, enterprise_.toStdString(), depot.toStdString()))
+        showDepot(*d);
+}
+
+QWidget* TKdEditForm::buildBasicPanel()
+{
+    auto* box = new QGroupBox("库区基本信息");
+    auto* g = new QGridLayout(box);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+
+    name_ = namedEdit(box, "Edit6", 127);
+    enterpriseCode_ = namedEdit(box, "Edit5", 9);
+    enterpriseCode_->setReadOnly(true);
+    code_ = namedEdit(box, "Edit1", 3, KeyFilter::digits());
+    formerCode_ = namedEdit(box, "Edit2", 50);
+    formerCode_->setVisible(false);
+    postal_ = namedEdit(box, "Edit9", 6);
+    region_ = new RegionPicker(db_, box);
+    longitude_ = namedEdit(box, "Edit10", 0);
+    latitude_ = namedEdit(box, "Edit11", 0);
+    for (auto* e : {longitude_, latitude_}) {
+        e->setPlaceholderText("保留到小数点后4位，例如100.1122");
+        e->setToolTip("保留到小数点后4位，例如100.1122");
+    }
+    address_ = namedEdit(box, "Edit7", 127);
+    region_->setAddressEdit(address_);
+    remark_ = namedEdit(box, "Edit3", 40);
+    sketchName_ = namedEdit(box, "Edit4", 0);
+    photoName_ = namedEdit(box, "Edit8", 0);
+    for (auto* e : {sketchName_, photoName_})
+        e->setReadOnly(true);
+    auto* chooseSketchButton = namedButton(box, "BitBtn3", "选择");
+    auto* browseSketchButton = namedButton(box, "BitBtn4", "浏览");
+    auto* choosePhotoButton = namedButton(box, "BitBtn7", "选择");
+    auto* browsePhotoButton = namedButton(box, "BitBtn8", "浏览");
+    filledBy_ = namedEdit(box, "Edit13", 25);
+    reviewedBy_ = namedEdit(box, "Edit14", 25);
+    filledOn_ = new QDateTimeEdit(box);
+    filledOn_->setObjectName("DateTimePicker1");
+    filledOn_->setDisplayFormat("yyyy-MM-dd HH:mm:ss");
+    filledOn_->setCalendarPopup(true);
+
+    int r = 0;
+    auto pair = [&](int row, int col, const char* caption, QWidget* field, int span = 1) {
+        g->addWidget(new QLabel(caption, box), row, col, Qt::AlignRight);
+        g->addWidget(field, row, col + 1, 1, span);
+    };
+    pair(r, 0, "库区名称：", name_);
+    pair(r++, 2, "组织机构代码：", enterpriseCode_);
+    pair(r, 0, "库区编号：", code_);
+    pair(r++, 2, "邮政编码：", postal_);
+    pair(r++, 0, "库区所在地：", region_, 3);
+    pair(r, 0, "经度：", longitude_);
+    pair(r++, 2, "纬度：", latitude_);
+    pair(r++, 0, "详细地址：", address_, 3);
+    pair(r, 0, "库区平面示意图：", row(box, {sketchName_, chooseSketchButton, browseSketchButton}));
+    pair(r++, 2, "主要入口照片：", row(box, {photoName_, choosePhotoButton, browsePhotoButton}));
+    pair(r++, 0, "备注：", remark_, 3);
+    pair(r, 0, "填报人：", filledBy_);
+    pair(r++, 2, "审核人：", reviewedBy_);
+    pair(r++, 0, "填报日期：", filledOn_);
+
+    connect(code_, &QLineEdit::textChanged, this, &TKdEditForm::codeChanged);
+    connect(code_, &QLineEdit::editingFinished, this, &TKdEditForm::codeLeft);
+    connect(chooseSketchButton, &QPushButton::clicked, this, &TKdEditForm::chooseSketch);
+    connect(choosePhotoButton, &QPushButton::clicked, this, &TKdEditForm::choosePhoto);
+    connect(browseSketchButton, &QPushButton::clicked, this, [this] { browse(pendingSketch_, storedSketch_); });
+    connect(browsePhotoButton, &QPushButton::clicked, this, [this] { browse(pendingPhoto_, storedPhoto_); });
+    // The six-decimal photo positions of warehouses and tanks fall back to the depot's.
+    connect(longitude_, &QLineEdit::textChanged, this,
+            [this](const QString& t) { context_.depotLongitudeText = t.toStdString(); });
+    connect(latitude_, &QLineEdit::textChanged, this,
+            [this](const QString& t) { context_.depotLatitudeText = t.toStdString(); });
+    return box;
+}
+
+void TKdEditForm::codeChanged()
+{
+    panel_->reset();
+    sketchName_->clear();
+    photoName_->clear();
+    storedSketch_.clear();
+    storedPhoto_.clear();
+    pendingSketch_.clear();
+    pendingPhoto_.clear();
+    longitude_->clear();
+    latitude_->clear();
+}
+
+void TKdEditForm::codeLeft()
+{
+    depot_.clear();
+    const std::string code = text(code_);
+    if (auto d = records::loadDepot(db_, enterprise_.toStdString(), code))
+        showDepot(*d);
+}
+
+void TKdEditForm::showDepot(const records::Depot& d)
+{
+    {
+        const QSignalBlocker block(code_);
+        code_->setText(q(d.kdbm));
+    }
+    depot_ = q(d.kdbm);
+    depotName_ = q(d.kdmc);
+    name_->setText(q(d.kdmc));
+    formerCode_->setText(q(d.kdysbm));
+    postal_->setText(q(d.yzbm));
+    region_->setRegion(q(d.sheng), q(d.shi), q(d.xian), q(d.xzqhdm));
+    address_->setText(q(d.xxdz));
+    longitude_->setText(q(d.qyjd));
+    latitude_->setText(q(d.qywd));
+    remark_->setText(q(d.remark));
+    filledBy_->setText(q(d.tbr));
+    reviewedBy_->setText(q(d.shr));
+    storedSketch_ = d.kdsypath;
+    storedPhoto_ = d.kdqmpath;
+    pendingSketch_.clear();
+    pendingPhoto_.clear();
+    sketchName_->setText(fileNameOf(d.kdsypath));
+    photoName_->setText(fileNameOf(d.kdqmpath));
+    records::IndicatorValues values;
+    for (const auto& [column, value] : d.indicators)
+        values[column] = value.empty() ? db::Value{} : records::indicatorValue(value);
+    panel_->showValues(values);
+}
+
+void TKdEditForm::reloadDerivedIndicators()
+{
+    const auto stored = records::loadDepotIndicators(db_, enterprise_.toStdString(), depot_.toStdString());
+    for (const char* column : {"jsjcw", "jxtf", "hlxz", "dwcl", "qtcl", "qt", "cfzcr", "ygzcr"}) {
+        auto it = stored.find(column);
+        panel_->edit(column)->setText(it == stored.end() ? QString() : q(records::indicatorText(it->second)));
+    }
+}
+
+records::Depot TKdEditForm::depotFromFields() const
+{
+    records::Depot d;
+    d.kdmc = text(name_);
+    d.qyzzjgdm = enterprise_.toStdString();
+    d.kdbm = text(code_);
+    d.kdysbm = text(formerCode_);
+    d.xzqhdm = region_->regionCode().toStdString();
+    d.sheng = region_->province().toStdString();
+    d.shi = region_->city().toStdString();
+    d.xian = region_->county().toStdString();
+    d.yzbm = text(postal_);
+    d.xxdz = text(address_);
+    d.qyjd = text(longitude_);
+    d.qywd = text(latitude_);
+    d.remark = text(remark_);
+    d.tbr = text(filledBy_);
+    d.shr = text(reviewedBy_);
+    d.tbsj = filledOn_->dateTime().toString("yyyy-MM-dd HH:mm:ss").toStdString();
+    d.kdsypath = storedSketch_;
+    d.kdqmpath = storedPhoto_;
+    d.indicators = panel_->texts();
+    return d;
+}
+
+bool TKdEditForm::acceptPhotoFile(const QString& file)
+{
+    switch (photos::CheckPhotoFile(file.toStdString(), context_.settings.imageSizeLimit)) {
+    case photos::PhotoCheck::Accepted:
+        return true;
+    case photos::PhotoCheck::TooLarge:
+        prompter_.warning(this, records::kOperationTitle,
+                          "您选择的文件请不要超过" + QString::number(context_.settings.imageSizeLimit) + "M!");
+        return false;
+    default:
+        prompter_.warning(this, records::kOperationTitle, "您选择的文件为空或者已经损坏！");
+        return false;
+    }
+}
+
+void TKdEditForm::chooseSketch()
+{
+    const QString file = prompter_.openFile(this, "库区平面示意图", kPhotoFilter);
+    if (file.isEmpty() || !acceptPhotoFile(file))
+        return;
+    pendingSketch_ = file.toStdString();
+    sketchName_->setText(QFileInfo(file).fileName());
+}
+
+void TKdEditForm::choosePhoto()
+{
+    const QString file = prompter_.openFile(this, "主要入口照片", kPhotoFilter);
+    if (file.isEmpty() || !acceptPhotoFile(file))
+        return;
+    pendingPhoto_ = file.toStdString();
+    if (auto position = photos::readPhotoPosition(pendingPhoto_, photos::PositionDecimals::Four)) {
+        latitude_->setText(q(position->latitude));
+        longitude_->setText(q(position->longitude));
+    }
+    photoName_->setText(QFileInfo(file).fileName());
+}
+
+void TKdEditForm::browse(const fs::path& pending, const std::string& stored)
+{
+    if (!pending.empty()) {
+        prompter_.openWithDefaultProgram(QString::fromStdString(pending.string()));
+        return;
+    }
+    if (auto file = photos::storedPhotoFile(context_.appDir, stored))
+        prompter_.openWithDefaultProgram(QString::fromStdString(file->string()));
+}
+
+void TKdEditForm::save()
+{
+    records::DepotEntry entry{depotFromFields(), text(sketchName_), text(photoName_)};
+    if (auto failure = records::checkDepotFields(entry)) {
+        showFailure(prompter_, this, *failure);
+        return;
+    }
+    const records::Depot& d = entry.depot;
+    if (records::depotExists(db_, d.qyzzjgdm, d.kdbm) && !confirm(prompter_, this, "此库区编号已存在,是否覆盖原数据？"))
+        return;
+    if (auto failure = records::checkDepotForWriting(d)) {
+        showFailure(prompter_, this, *failure);
+        return;
+    }
+    records::Depot written;
+    try {
+        written = records::saveDepot(db_, context_.appDir,
+                                   {context_.settings.imageWidth, context_.settings.compressScale}, d,
+                                   {pendingSketch_, pendingPhoto_});
+    } catch (const std::exception& error) {
+        prompter_.error(this, "错误", QString::fromStdString(error.what()));
+        return;
+    }
+    storedSketch_ = written.kdsypath;
+    storedPhoto_ = written.kdqmpath;
+    depot_ = q(written.kdbm);
+    depotName_ = q(written.kdmc);
+    reloadDerivedIndicators();
+    prompter_.warning(this, records::kOperationTitle, "数据保存成功！");
+    emit saved();
+}
+
+void TKdEditForm::requestChildList(void (TKdEditForm::*signal)(const QString&, const QString&, const QString&,
+                                                                const QString&))
+{
+    if (depot_.isEmpty()) {
+        prompter_.warning(this, records::kOperationTitle, "库区信息为空，请先添加库区信息或选择已有库区！");
+        return;
+    }
+    emit(this->*signal)(enterprise_, depot_, depotName_, region_->regionCode());
+}
+
+} // namespace veltora::ui

@@ -1,0 +1,54 @@
+#pragma once
+#include <QDialog>
+
+class QComboBox;
+class QLineEdit;
+
+namespace veltora::db { class Database; }
+namespace veltora::shell { struct RunContext; }
+
+namespace veltora::ui {
+
+class ListGrid;
+class Prompter;
+
+// "库区信息查询": the depots of one enterprise, with filters; adds, edits and
+// deletes depots through the depot editor.
+class TKdForm : public QDialog {
+    Q_OBJECT
+public:
+    TKdForm(shell::RunContext& context, db::Database& db, Prompter& prompter, const QString& enterprise,
+            QWidget* parent = nullptr);
+
+    QString selectedDepot() const { return selected_; }
+    ListGrid* grid() const { return grid_; }
+
+    // "查询" with the filters; also after every change.
+    void query();
+
+signals:
+    // A depot was saved or deleted: the enterprise's totals changed.
+    void depotsChanged();
+    void customQueryRequested();
+    // Handed on from the depot editor it opens.
+    void warehouseListRequested(const QString& qyzzjgdm, const QString& kdbm, const QString& kdmc,
+                                const QString& xzqhdm);
+    void tankListRequested(const QString& qyzzjgdm, const QString& kdbm, const QString& kdmc, const QString& xzqhdm);
+
+private:
+    void openEditor(const QString& depot);
+    void add();
+    void edit();
+    void remove();
+
+    shell::RunContext& context_;
+    db::Database& db_;
+    Prompter& prompter_;
+    QString enterprise_;
+    QLineEdit *code_, *name_, *address_;
+    QComboBox *sketchFilter_, *photoFilter_;
+    ListGrid* grid_;
+    QString selected_;
+};
+
+} // namespace veltora::ui

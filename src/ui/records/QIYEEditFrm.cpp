@@ -1,0 +1,367 @@
+#include "ui/records/QIYEEditFrm.h"
+#include "db/Database.h"
+#include "records/EnterpriseChecks.h"
+#include "records/Indicators.h"
+#include "shell/RunContext.h"
+#include "ui/common/CodeListComboBox.h"
+#include "ui/common/RegionPicker.h"
+#include "ui/records/FormParts.h"
+#include "ui/records/IndicatorPanel.h"
+#include "ui/records/KdFrm.h"
+#include "ui/records/RecordMessages.h"
+
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace veltora::ui {
+
+namespace {
+
+constexpr const char* kCentral = "中央企业";
+constexpr const char* kOtherCentral = "其他央企";
+
+QCheckBox* namedCheck(QWidget* parent, const char* name, const char* caption)
+{
+    auto* box = new QCheckBox(caption, parent);
+    box->setObjectName(name);
+    return box;
+}
+
+QWidget* row(QWidget* parent, std::initializer_list<QWidget*> widgets)
+{
+    auto* w = new QWidget(parent);
+    auto* l = new QHBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    for (auto* x : widgets)
+        l->addWidget(x);
+    l->addStretch();
+    return w;
+}
+
+std::string text(const QLineEdit* e) { return e->text().trimmed().toStdString(); }
+std::string text(const QComboBox* c) { return c->currentText().trimmed().toStdString(); }
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+} // namespace
+
+TQIYEEditForm::TQIYEEditForm(shell::RunContext& context, db::Database& db, Prompter& prompter,
+                             const QString& target, QWidget* parent)
+    : QDialog(parent), context_(context), db_(db), prompter_(prompter), target_(target)
+{
+    setObjectName("QIYEEditForm");
+    setWindowTitle("企业信息维护");
+    resize(1060, 760);
+
+    auto* tools = new QHBoxLayout;
+    auto* saveButton = namedButton(this, "BitBtn2", "保存");
+    auto* depotsButton = namedButton(this, "BitBtn6", "库区维护");
+    auto* workbookButton = namedButton(this, "BitBtn1", "打印汇总报表");
+    auto* qrButton = namedButton(this, "BitBtn4", "生成二维码");
+    auto* backButton = namedButton(this, "BitBtn5", "返回");
+    for (auto* b : {saveButton, depotsButton, workbookButton, qrButton})
+        tools->addWidget(b);
+    tools->addStretch();
+    tools->addWidget(backButton);
+
+    auto* content = new QWidget;
+    auto* contentLayout = new QVBoxLayout(content);
+    contentLayout->addWidget(buildBasicPanel());
+    auto* indicatorBox = new QGroupBox("调查指标", content);
+    auto* indicatorLayout = new QVBoxLayout(indicatorBox);
+    panel_ = new IndicatorPanel(IndicatorPanel::Mode::EnterpriseTotals, indicatorBox);
+    indicatorLayout->addWidget(panel_);
+    contentLayout->addWidget(indicatorBox);
+    contentLayout->addStretch();
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName("ScrollBox1");
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(tools);
+    layout->addWidget(scroll, 1);
+
+    connect(saveButton, &QPushButton::clicked, this, &TQIYEEditForm::save);
+    connect(depotsButton, &QPushButton::clicked, this, &TQIYEEditForm::openDepotList);
+    connect(workbookButton, &QPushButton::clicked, this,
+            [this] { requireTarget(&TQIYEEditForm::summaryWorkbookRequested); });
+    connect(qrButton, &QPushButton::clicked, this, [this] { requireTarget(&TQIYEEditForm::qrLabelsRequested); });
+    connect(backButton, &QPushButton::clicked, this, &QDialog::close);
+
+    filledOn_->setDateTime(QDateTime::currentDateTime());
+    if (auto e = records::loadEnterprise(db_, target_.toStdString()))
+        showEnterprise(*e);
+}
+
+QWidget* TQIYEEditForm::buildBasicPanel()
+{
+    auto* box = new QGroupBox("企业基本信息");
+    auto* g = new QGridLayout(box);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+
+    name_ = namedEdit(box, "Edit6", 127);
+    code_ = new QLineEdit(box);
+    code_->setObjectName("Edit5");
+    code_->setMaxLength(9);
+    code_->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9A-Za-z]*"), code_));
+    postal_ = namedEdit(box, "Edit9", 6);
+    nature_ = new CodeListComboBox(box);
+    nature_->setObjectName("ComboBox1");
+    nature_->setEditable(true);
+    nature_->setInsertPolicy(QComboBox::NoInsert);
+    nature_->load(db_, "dm_qyxz");
+    business_ = new CodeListComboBox(box);
+    business_->setObjectName("ComboBox2");
+    business_->setEditable(true);
+    business_->setInsertPolicy(QComboBox::NoInsert);
+    business_->load(db_, "dm_jyywlx");
+    logistics_ = namedCheck(box, "CheckBox1", "物流节点");
+    central_ = namedCheck(box, "CheckBox2", "中心粮库");
+    otherFunction_ = namedCheck(box, "CheckBox3", "其他");
+    region_ = new RegionPicker(db_, box);
+    national_ = namedCheck(box, "CheckBox4", "国家级");
+    provincial_ = namedCheck(box, "CheckBox5", "省级");
+    city_ = namedCheck(box, "CheckBox6", "市级");
+    county_ = namedCheck(box, "CheckBox7", "县级");
+    superior_ = namedEdit(box, "Edit21", 50);
+    address_ = namedEdit(box, "Edit7", 127);
+    region_->setAddressEdit(address_);
+    affiliation_ = namedList(box, "Edit3", {kCentral, "地方企业", "其他"}, false);
+    company_ = namedList(box, "ComboBox3",
+                         {"中国储备粮管理总公司", "中粮集团有限责任公司", "中国中纺集团公司", "新疆生产建设兵团",
+                          "黑龙江省农垦总局", kOtherCentral},
+                         false);
+    branch_ = namedList(box, "ComboBox4", {}, false);
+    branch_->setEnabled(false);
+    representative_ = namedEdit(box, "Edit2", 25);
+    phone_ = namedEdit(box, "Edit1", 50);
+    fax_ = namedEdit(box, "Edit4", 50);
+    email_ = namedEdit(box, "Edit8", 50);
+    staff_ = namedEdit(box, "Edit15", 0);
+    keepers_ = namedEdit(box, "Edit16", 0);
+    certifiedKeepers_ = namedEdit(box, "Edit17", 0);
+    inspectors_ = namedEdit(box, "Edit18", 0);
+    certifiedInspectors_ = namedEdit(box, "Edit19", 0);
+    for (auto* e : {staff_, keepers_, certifiedKeepers_, inspectors_, certifiedInspectors_})
+        e->setText("0");
+    filledBy_ = namedEdit(box, "Edit13", 25);
+    reviewedBy_ = namedEdit(box, "Edit14", 25);
+    filledOn_ = new QDateTimeEdit(box);
+    filledOn_->setObjectName("DateTimePicker1");
+    filledOn_->setDisplayFormat("yyyy-MM-dd HH:mm:ss");
+    filledOn_->setCalendarPopup(true);
+    remark_ = namedEdit(box, "Edit12", 127);
+
+    int r = 0;
+    auto pair = [&](int row, int col, const char* caption, QWidget* field, int span = 1) {
+        g->addWidget(new QLabel(caption, box), row, col, Qt::AlignRight);
+        g->addWidget(field, row, col + 1, 1, span);
+    };
+    pair(r, 0, "企业名称：", name_);
+    pair(r++, 2, "组织机构代码：", code_);
+    pair(r, 0, "单位性质：", nature_);
+    pair(r++, 2, "经营业务类型：", business_);
+    pair(r, 0, "企业地址：", region_);
+    pair(r++, 2, "邮政编码：", postal_);
+    pair(r++, 0, "详细地址：", address_, 3);
+    pair(r, 0, "功能定位：", row(box, {logistics_, central_, otherFunction_}));
+    pair(r++, 2, "政府性补助资金：", row(box, {national_, provincial_, city_, county_}));
+    pair(r, 0, "隶属关系：", affiliation_);
+    pair(r++, 2, "所属公司：", company_);
+    pair(r, 0, "分公司：", branch_);
+    pair(r++, 2, "上级单位：", superior_);
+    pair(r, 0, "法定代表人：", representative_);
+    pair(r++, 2, "联系电话：", phone_);
+    pair(r, 0, "传真：", fax_);
+    pair(r++, 2, "邮箱：", email_);
+    pair(r, 0, "从业人员：", staff_);
+    pair(r++, 2, "粮油保管员：", keepers_);
+    pair(r, 0, "持证粮油保管员：", certifiedKeepers_);
+    pair(r++, 2, "粮油质量检验员：", inspectors_);
+    pair(r, 0, "持证质量检验员：", certifiedInspectors_);
+    pair(r++, 2, "填报人：", filledBy_);
+    pair(r, 0, "审核人：", reviewedBy_);
+    pair(r++, 2, "填报日期：", filledOn_);
+    pair(r++, 0, "备注：", remark_, 3);
+
+    connect(code_, &QLineEdit::textChanged, this, [this] { panel_->reset(); });
+    connect(code_, &QLineEdit::editingFinished, this, &TQIYEEditForm::codeLeft);
+    connect(affiliation_, &QComboBox::currentTextChanged, this, &TQIYEEditForm::affiliationChanged);
+    connect(company_, &QComboBox::currentTextChanged, this, &TQIYEEditForm::companyChanged);
+    affiliation_->setCurrentIndex(0);
+    return box;
+}
+
+void TQIYEEditForm::affiliationChanged()
+{
+    company_->setEnabled(affiliation_->currentText() == kCentral);
+    company_->setCurrentIndex(-1);
+    branch_->clear();
+    branch_->setEnabled(false);
+}
+
+void TQIYEEditForm::companyChanged()
+{
+    const QString company = company_->currentText();
+    branch_->clear();
+    branch_->setEnabled(!company.isEmpty() && company != kOtherCentral);
+    if (company.isEmpty())
+        return;
+    auto stmt = db_.prepare("SELECT 分公司 FROM 分公司 WHERE 公司 = ? ORDER BY ID");
+    stmt.bind(1, company.toStdString());
+    while (stmt.step())
+        branch_->addItem(q(stmt.text(0)));
+    branch_->setCurrentIndex(-1);
+}
+
+void TQIYEEditForm::codeLeft()
+{
+    target_.clear();
+    const std::string code = text(code_);
+    if (auto e = records::loadEnterprise(db_, code)) {
+        target_ = q(code);
+        showEnterprise(*e);
+    }
+}
+
+void TQIYEEditForm::showEnterprise(const records::Enterprise& e)
+{
+    target_ = q(e.qyzzjgdm);
+    name_->setText(q(e.qymc));
+    code_->setText(q(e.qyzzjgdm));
+    postal_->setText(q(e.yzbm));
+    nature_->selectLabel(q(e.qyxzmc));
+    business_->selectLabel(q(e.jyywlxmc));
+    logistics_->setChecked(e.gnsx_wljd);
+    central_->setChecked(e.gnsx_zxlk);
+    otherFunction_->setChecked(e.gnsx_qt);
+    region_->setRegion(q(e.sheng), q(e.shi), q(e.xian), q(e.xzqhdm));
+    national_->setChecked(e.bzzj_gj);
+    provincial_->setChecked(e.bzzj_sheng);
+    city_->setChecked(e.bzzj_shi);
+    county_->setChecked(e.bzzj_xian);
+    superior_->setText(q(e.sjdw));
+    address_->setText(q(e.xxdz));
+    affiliation_->setCurrentIndex(affiliation_->findText(q(e.lsgx)));
+    company_->setCurrentIndex(company_->findText(q(e.yqmc)));
+    branch_->setCurrentIndex(branch_->findText(q(e.fgs)));
+    representative_->setText(q(e.fddbr));
+    phone_->setText(q(e.lxdh));
+    fax_->setText(q(e.fax));
+    email_->setText(q(e.qyyx));
+    staff_->setText(q(e.cyry));
+    keepers_->setText(q(e.bgy));
+    certifiedKeepers_->setText(q(e.czlybgy));
+    inspectors_->setText(q(e.jhyy));
+    certifiedInspectors_->setText(q(e.czlyzljyy));
+    filledBy_->setText(q(e.tbr));
+    reviewedBy_->setText(q(e.shr));
+    remark_->setText(q(e.remark));
+    reloadIndicators();
+}
+
+void TQIYEEditForm::reloadIndicators()
+{
+    panel_->showValues(records::loadEnterpriseIndicators(db_, target_.toStdString()));
+}
+
+records::Enterprise TQIYEEditForm::enterpriseFromFields() const
+{
+    records::Enterprise e;
+    e.qymc = text(name_);
+    e.qyzzjgdm = text(code_);
+    e.xzqhdm = region_->regionCode().toStdString();
+    e.sheng = region_->province().toStdString();
+    e.shi = region_->city().toStdString();
+    e.xian = region_->county().toStdString();
+    e.yzbm = text(postal_);
+    e.xxdz = text(address_);
+    e.qyxzmc = nature_->label().toStdString();
+    e.qyxzbh = nature_->code().toStdString();
+    e.jyywlxmc = business_->label().toStdString();
+    e.jyywlxbh = business_->code().toStdString();
+    e.lsgx = text(affiliation_);
+    e.yqmc = text(company_);
+    e.fgs = text(branch_);
+    e.sjdw = text(superior_);
+    e.gnsx_wljd = logistics_->isChecked();
+    e.gnsx_zxlk = central_->isChecked();
+    e.gnsx_qt = otherFunction_->isChecked();
+    e.bzzj_gj = national_->isChecked();
+    e.bzzj_sheng = provincial_->isChecked();
+    e.bzzj_shi = city_->isChecked();
+    e.bzzj_xian = county_->isChecked();
+    e.fddbr = text(representative_);
+    e.lxdh = text(phone_);
+    e.fax = text(fax_);
+    e.qyyx = text(email_);
+    e.tbr = text(filledBy_);
+    e.shr = text(reviewedBy_);
+    e.tbsj = filledOn_->dateTime().toString("yyyy-MM-dd HH:mm:ss").toStdString();
+    e.remark = text(remark_);
+    e.cyry = text(staff_);
+    e.bgy = text(keepers_);
+    e.czlybgy = text(certifiedKeepers_);
+    e.jhyy = text(inspectors_);
+    e.czlyzljyy = text(certifiedInspectors_);
+    return e;
+}
+
+void TQIYEEditForm::save()
+{
+    const records::Enterprise e = enterpriseFromFields();
+    business_->setStyleSheet({});
+    if (auto failure = records::checkEnterpriseFields(e)) {
+        if (failure->field == "ComboBox2")
+            business_->setStyleSheet("QComboBox { background: yellow }");
+        showFailure(prompter_, this, *failure);
+        return;
+    }
+    if (records::enterpriseExists(db_, e.qyzzjgdm) && !confirm(prompter_, this, "此企业已存在,是否覆盖原数据？"))
+        return;
+    if (auto failure = records::checkEnterpriseForWriting(e)) {
+        showFailure(prompter_, this, *failure);
+        return;
+    }
+    try {
+        records::saveEnterprise(db_, e);
+    } catch (const std::exception& error) {
+        prompter_.error(this, "错误", QString::fromStdString(error.what()));
+        return;
+    }
+    target_ = q(e.qyzzjgdm);
+    prompter_.warning(this, records::kOperationTitle, "数据保存成功！");
+    emit saved(target_);
+}
+
+void TQIYEEditForm::requireTarget(void (TQIYEEditForm::*signal)(const QString&))
+{
+    if (target_.isEmpty()) {
+        prompter_.warning(this, records::kOperationTitle, "企业信息为空，请先添加企业信息或选择已有企业！");
+        return;
+    }
+    emit(this->*signal)(target_);
+}
+
+void TQIYEEditForm::openDepotList()
+{
+    if (target_.isEmpty()) {
+        prompter_.warning(this, records::kOperationTitle, "企业信息为空，请先添加企业信息或选择已有企业！");
+        return;
+    }
+    auto* list = new TKdForm(context_, db_, prompter_, target_, this);
+    list->setAttribute(Qt::WA_DeleteOnClose);
+    connect(list, &TKdForm::depotsChanged, this, &TQIYEEditForm::reloadIndicators);
+    connect(list, &QDialog::finished, this, &TQIYEEditForm::reloadIndicators);
+    list->open();
+}
+
+} // namespace veltora::ui

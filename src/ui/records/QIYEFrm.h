@@ -1,0 +1,59 @@
+#pragma once
+#include <QDialog>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace veltora::db { class Database; }
+namespace veltora::shell { struct RunContext; }
+
+namespace veltora::ui {
+
+class CodeListComboBox;
+class ListGrid;
+class Prompter;
+
+// "企业信息查询": the enterprise list with its filters; adds, edits and
+// deletes enterprises through the enterprise editor.
+class TQIYEForm : public QDialog {
+    Q_OBJECT
+public:
+    TQIYEForm(shell::RunContext& context, db::Database& db, Prompter& prompter, QWidget* parent = nullptr);
+
+    // The code of the current row, "" when the grid is empty.
+    QString selectedEnterprise() const { return selected_; }
+    ListGrid* grid() const { return grid_; }
+
+    // Runs the query with the filters ("查询").
+    void query();
+    // Requeries with the current filters and restores the eight captions and widths.
+    void refresh();
+
+signals:
+    // Buttons whose windows come with other parts of the program.
+    void customQueryRequested();
+    void summaryWorkbookRequested(const QString& qyzzjgdm);
+    void qrLabelsRequested(const QString& qyzzjgdm);
+
+private:
+    void openEditor(const QString& target);
+    void edit();
+    void remove();
+    void refreshAfterEditorSave();
+    void setStandardCaptions();
+
+    shell::RunContext& context_;
+    db::Database& db_;
+    Prompter& prompter_;
+    QLineEdit* code_;
+    QLineEdit* name_;
+    CodeListComboBox* nature_;
+    QLineEdit* address_;
+    QComboBox* province_;
+    QComboBox* affiliation_;
+    ListGrid* grid_;
+    QString selected_;
+};
+
+} // namespace veltora::ui
