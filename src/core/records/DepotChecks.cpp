@@ -1,6 +1,6 @@
 #include "records/DepotChecks.h"
 #include "records/CharacterCount.h"
-#include "text/GbkLength.h"
+#include "text/Gbk.h"
 #include "text/Validators.h"
 #include "records/WholeNumber.h"
 
