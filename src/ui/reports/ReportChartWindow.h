@@ -1,0 +1,36 @@
+#pragma once
+#include "reports/ReportGrid.h"
+
+#include <QDialog>
+
+class QChartView;
+class QListWidget;
+class QPushButton;
+
+namespace veltora::ui {
+
+class Prompter;
+
+// "图表": the table as a bar chart, one bar group per result row (the 总计
+// row and the heading row left out), the measure columns the user ticks as
+// series; "保存图片" saves the chart as PNG.
+class ReportChartWindow : public QDialog {
+    Q_OBJECT
+public:
+    ReportChartWindow(const reports::ReportGrid& grid, Prompter& prompter, QWidget* parent = nullptr);
+
+    // The heading of grid column `column`, group and sub-heading joined.
+    static QString columnHeading(const reports::ReportDefinition& definition, int column);
+
+private slots:
+    void rebuild();
+    void saveImage();
+
+private:
+    reports::ReportGrid grid_;
+    Prompter& prompter_;
+    QChartView* view_ = nullptr;
+    QListWidget* columns_ = nullptr;
+};
+
+} // namespace veltora::ui

@@ -1,0 +1,290 @@
+#include "ui/reports/ReportWindow.h"
+#include "db/Database.h"
+#include "reports/ReportFiles.h"
+#include "reports/SummaryLevel.h"
+#include "shell/RunContext.h"
+#include "ui/common/Prompter.h"
+#include "ui/reports/ReportChartWindow.h"
+#include "ui/reports/ReportWindowClasses.h"
+
+#include <QDate>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QThread>
+#include <QVBoxLayout>
+
+#include <map>
+#include <stdexcept>
+
+namespace veltora::ui {
+
+namespace {
+
+// The selected row of each window class, kept for the program's run.
+std::map<int, int>& rememberedRows()
+{
+    static std::map<int, int> rows;
+    return rows;
+}
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+QFont gridFont()
+{
+    QFont f(QStringLiteral("宋体"));
+    f.setPixelSize(14);
+    return f;
+}
+
+} // namespace
+
+// The build running on a worker thread with its own read-only connection.
+struct ReportWindow::Worker {
+    QThread* thread = nullptr;
+};
+
+const reports::ReportDefinition& definitionOfWindowClass(int n)
+{
+    for (const auto& d : reports::reportDefinitions())
+        if (d.windowClass == n)
+            return d;
+    throw std::out_of_range("no window class THzForm6_" + std::to_string(n));
+}
+
+ReportWindow::ReportWindow(const reports::ReportDefinition& definition, shell::RunContext& run, db::Database& db,
+                           Prompter& prompter, QWidget* parent)
+    : QDialog(parent), definition_(definition), run_(run), db_(db), prompter_(prompter),
+      worker_(std::make_unique<Worker>())
+{
+    setObjectName(q(definition.windowClassName()));
+    setWindowTitle(q(std::string(definition.caption)));
+    setWindowState(Qt::WindowMaximized);
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* panel1 = new QWidget(this);
+    panel1->setObjectName("Panel1");
+    auto* panelLayout = new QHBoxLayout(panel1);
+    QWidget* buttonPanel = panel1;
+    QHBoxLayout* buttonLayout = panelLayout;
+    // Table 3's window carries its two actions on an inner panel.
+    const bool innerPanel = definition.windowClass == 3;
+    if (innerPanel) {
+        auto* panel2 = new QWidget(panel1);
+        panel2->setObjectName("Panel2");
+        buttonLayout = new QHBoxLayout(panel2);
+        buttonLayout->setContentsMargins(0, 0, 0, 0);
+        panelLayout->addWidget(panel2);
+        buttonPanel = panel2;
+    }
+    save_ = new QPushButton(QStringLiteral("保存表格"), buttonPanel);
+    save_->setObjectName(innerPanel ? "BitBtn3" : "BitBtn1");
+    close_ = new QPushButton(QStringLiteral("返  回"), buttonPanel);
+    close_->setObjectName(innerPanel ? "BitBtn4" : "BitBtn2");
+    chart_ = new QPushButton(QStringLiteral("图表"), buttonPanel);
+    chart_->setObjectName("ChartButton");
+    buttonLayout->addWidget(save_);
+    buttonLayout->addWidget(chart_);
+    buttonLayout->addWidget(close_);
+    progress_ = new QProgressBar(panel1);
+    progress_->setObjectName("PB");
+    progress_->setRange(0, 100);
+    progress_->hide();
+    panelLayout->addWidget(progress_, 1);
+    panelLayout->addStretch();
+    layout->addWidget(panel1);
+
+    grid_widget_ = new QTableWidget(this);
+    grid_widget_->setObjectName("AdvStringGrid1");
+    grid_widget_->horizontalHeader()->hide();
+    grid_widget_->verticalHeader()->hide();
+    grid_widget_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_widget_->setWordWrap(true);
+    grid_widget_->setFont(gridFont());
+    const QColor highlight = palette().color(QPalette::Highlight);
+    grid_widget_->setStyleSheet(QStringLiteral("QTableWidget { gridline-color: %1; }").arg(highlight.name()));
+    QPalette selection = grid_widget_->palette();
+    selection.setColor(QPalette::Highlight, Qt::yellow);
+    selection.setColor(QPalette::HighlightedText, Qt::black);
+    grid_widget_->setPalette(selection);
+    layout->addWidget(grid_widget_, 1);
+
+    connect(save_, &QPushButton::clicked, this, &ReportWindow::save);
+    connect(close_, &QPushButton::clicked, this, &QDialog::close);
+    connect(chart_, &QPushButton::clicked, this, &ReportWindow::showChart);
+    connect(grid_widget_, &QTableWidget::currentCellChanged, this,
+            [this](int row, int, int, int) { selectRow(row); });
+
+    // The header and a zero 总计 row at once; the body follows from the worker.
+    fill({}, {});
+    built_ = false;
+    startBuild();
+}
+
+ReportWindow::~ReportWindow()
+{
+    if (worker_->thread) {
+        worker_->thread->wait();
+        delete worker_->thread;
+    }
+}
+
+void ReportWindow::setBusy(bool busy)
+{
+    save_->setEnabled(!busy);
+    chart_->setEnabled(!busy);
+    progress_->setVisible(busy);
+    if (busy)
+        progress_->setValue(0);
+}
+
+void ReportWindow::startBuild()
+{
+    const reports::SummaryLevel level = reports::summaryLevel(run_.scope);
+    if (level.kind == reports::SummaryLevel::Kind::None) {
+        built_ = true;
+        emit built();
+        return;
+    }
+    setBusy(true);
+    const std::filesystem::path file = db_.file();
+    const reports::ReportDefinition* definition = &definition_;
+    QPointer<ReportWindow> self(this);
+    worker_->thread = QThread::create([self, file, definition, level] {
+        std::vector<reports::ReportRow> rows;
+        QString error;
+        try {
+            db::Database db(file, db::Database::Mode::ReadOnly);
+            rows = reports::buildReportRows(db, *definition, level, [self](double share) {
+                QMetaObject::invokeMethod(
+                    self, [self, share] { if (self) self->progress_->setValue(int(share * 100)); },
+                    Qt::QueuedConnection);
+            });
+        } catch (const std::exception& e) {
+            error = QString::fromUtf8(e.what());
+        }
+        QMetaObject::invokeMethod(
+            self, [self, rows = std::move(rows), error]() mutable { if (self) self->fill(std::move(rows), error); },
+            Qt::QueuedConnection);
+    });
+    worker_->thread->start();
+}
+
+void ReportWindow::fill(std::vector<reports::ReportRow> rows, const QString& error)
+{
+    grid_ = reports::makeReportGrid(definition_, reports::regionTitle(run_.scope, run_.reportTitle),
+                                    run_.summaryUnitCaption, rows);
+    auto* g = grid_widget_;
+    g->clearSpans();
+    g->clear();
+    const int fixed = grid_.totalRow();
+    g->setRowCount(grid_.rowCount());
+    g->setColumnCount(grid_.columnCount());
+    const QColor highlight = palette().color(QPalette::Highlight);
+    for (int r = 0; r < grid_.rowCount(); ++r) {
+        for (int c = 0; c < grid_.columnCount(); ++c) {
+            auto* item = new QTableWidgetItem(q(grid_.cells[r][c]));
+            Qt::Alignment horizontal = c == 0 ? (r == 1 ? Qt::AlignHCenter : Qt::AlignLeft) : Qt::AlignHCenter;
+            item->setTextAlignment(horizontal | Qt::AlignVCenter);
+            if (r < fixed) {
+                // Title block white with black text, heading rows in the highlight colour.
+                const bool title = r <= 2;
+                item->setBackground(title ? QColor(Qt::white) : highlight);
+                item->setForeground(title ? QColor(Qt::black) : QColor(Qt::white));
+                if (r <= 1) {
+                    QFont f = gridFont();
+                    f.setPointSize(14);
+                    item->setFont(f);
+                }
+            }
+            g->setItem(r, c, item);
+        }
+        g->setRowHeight(r, grid_.rowHeights[std::size_t(r)]);
+    }
+    g->item(fixed, 0)->setBackground(Qt::white);
+    for (const auto& s : grid_.spans)
+        g->setSpan(s.row, s.column, s.rowSpan, s.columnSpan);
+    auto setWidths = [&] {
+        for (int c = 1; c < grid_.columnCount(); ++c)
+            g->setColumnWidth(c, definition_.widths[std::size_t(c - 1)]);
+    };
+    if (!definition_.widthsAfterFill)
+        setWidths();
+    g->resizeColumnToContents(0);
+    if (definition_.widthsAfterFill)
+        setWidths();
+    const int remembered = rememberedRows()[definition_.windowClass];
+    if (remembered > fixed && remembered < grid_.rowCount())
+        paintRow(remembered, Qt::yellow);
+
+    if (worker_->thread) {
+        setBusy(false);
+        built_ = true;
+        if (!error.isEmpty())
+            prompter_.error(this, QStringLiteral("错误"), error);
+        emit built();
+    }
+}
+
+void ReportWindow::paintRow(int row, const QColor& colour)
+{
+    for (int c = 0; c < grid_widget_->columnCount(); ++c)
+        if (auto* item = grid_widget_->item(row, c))
+            item->setBackground(colour);
+}
+
+void ReportWindow::selectRow(int row)
+{
+    int& remembered = rememberedRows()[definition_.windowClass];
+    if (remembered > 3 && remembered < grid_widget_->rowCount())
+        paintRow(remembered, Qt::white);
+    if (row > 3)
+        paintRow(row, Qt::yellow);
+    remembered = row;
+}
+
+void ReportWindow::save()
+{
+    const QDate today = QDate::currentDate();
+    const QString proposed = q(reports::proposedFileName(run_.scope, run_.reportTitle, today.month(), today.day()));
+    const QString target = prompter_.saveFile(this, QStringLiteral("保存表格"), QStringLiteral("Excel文件(*.xlsx)"),
+                                              proposed + ".xlsx", QStringLiteral("xlsx"));
+    if (target.isEmpty())
+        return;
+    try {
+        reports::writeReportWorkbook(grid_, withDefaultSuffix(target, QStringLiteral("xlsx")).toStdString());
+    } catch (const std::exception& e) {
+        prompter_.error(this, QStringLiteral("错误"), QString::fromUtf8(e.what()));
+        return;
+    }
+    prompter_.information(this, QStringLiteral("提示"), QStringLiteral("保存成功！"));
+}
+
+void ReportWindow::showChart()
+{
+    auto* chart = new ReportChartWindow(grid_, prompter_, this);
+    chart->setAttribute(Qt::WA_DeleteOnClose);
+    chart->setWindowModality(Qt::WindowModal);
+    chart->show();
+}
+
+ReportWindow* openReportWindow(int table, shell::RunContext& run, db::Database& db, Prompter& prompter,
+                               QWidget* parent)
+{
+    const auto& d = reports::reportDefinition(table);
+    run.reportTitle = std::string(d.title);
+    switch (d.windowClass) {
+#define VELTORA_CREATE_REPORT_WINDOW(n)                                                                         \
+    case n:                                                                                                       \
+        return new THzForm6_##n(run, db, prompter, parent);
+        VELTORA_REPORT_WINDOW_CLASSES(VELTORA_CREATE_REPORT_WINDOW)
+#undef VELTORA_CREATE_REPORT_WINDOW
+    }
+    throw std::out_of_range("no window class for table " + std::to_string(table));
+}
+
+} // namespace veltora::ui

@@ -1,0 +1,77 @@
+#pragma once
+#include "reports/ReportDefinition.h"
+#include "reports/ReportGrid.h"
+
+#include <QDialog>
+
+#include <memory>
+
+class QProgressBar;
+class QPushButton;
+class QTableWidget;
+class QWidget;
+
+namespace veltora::db { class Database; }
+namespace veltora::shell { struct RunContext; }
+
+namespace veltora::ui {
+
+class Prompter;
+
+// The window of one summary table: the title block, the headings with their
+// merges and colours, the 总计 row and one row per region, unit or branch.
+// It opens at once and builds the table on a worker with its own read-only
+// connection, showing progress; "保存表格" writes the workbook, "图表" shows
+// the table as a bar chart, "返  回" closes. The yellow selection row is
+// remembered per window class for the program's run.
+class ReportWindow : public QDialog {
+    Q_OBJECT
+public:
+    ReportWindow(const reports::ReportDefinition& definition, shell::RunContext& run, db::Database& db,
+                 Prompter& prompter, QWidget* parent = nullptr);
+    ~ReportWindow() override;
+
+    const reports::ReportDefinition& definition() const { return definition_; }
+    bool isBuilt() const { return built_; }
+    const reports::ReportGrid& grid() const { return grid_; }
+
+signals:
+    void built();
+
+private slots:
+    void save();
+    void showChart();
+
+private:
+    void startBuild();
+    void fill(std::vector<reports::ReportRow> rows, const QString& error);
+    void paintRow(int row, const QColor& colour);
+    void selectRow(int row);
+    void setBusy(bool busy);
+
+    const reports::ReportDefinition& definition_;
+    shell::RunContext& run_;
+    db::Database& db_;
+    Prompter& prompter_;
+    reports::ReportGrid grid_;
+    bool built_ = false;
+
+    QTableWidget* grid_widget_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    QPushButton* save_ = nullptr;
+    QPushButton* close_ = nullptr;
+    QPushButton* chart_ = nullptr;
+    struct Worker;
+    std::unique_ptr<Worker> worker_;
+};
+
+// The definition whose window class is THzForm6_n.
+const reports::ReportDefinition& definitionOfWindowClass(int n);
+
+// Creates the window of table 1–27 (menu numbering) as an instance of its
+// class THzForm6_n, with `reportTitle` of the run context set to the table's
+// title. The caller shows it (modal in the program).
+ReportWindow* openReportWindow(int table, shell::RunContext& run, db::Database& db, Prompter& prompter,
+                               QWidget* parent);
+
+} // namespace veltora::ui

@@ -1,0 +1,168 @@
+// The report command end to end: workbooks read back with openpyxl, CSV
+// files, and the errors a user can cause.
+#include "PlantedSurvey.h"
+#include "support/TestFolder.h"
+#include "text/Csv.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using namespace veltora;
+
+namespace {
+
+struct CommandRun {
+    int status;
+    std::string output;
+};
+
+std::string quoted(const std::string& s) { return "'" + s + "'"; }
+
+CommandRun run(const std::string& command)
+{
+    CommandRun r{0, {}};
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    std::array<char, 4096> buf{};
+    while (std::size_t n = fread(buf.data(), 1, buf.size(), pipe))
+        r.output.append(buf.data(), n);
+    r.status = WEXITSTATUS(pclose(pipe));
+    return r;
+}
+
+class ReportCommand : public ::testing::Test {
+protected:
+    test::TestFolder folder;
+    test::TempDir out;
+
+    void SetUp() override
+    {
+        test::plantEdgeCases(folder.db());
+        folder.db().exec("INSERT INTO userinfo (f2, passwd, hzjb, hzxzqh, sheng, shi, xian) "
+                         "VALUES ('admin', 'x', '县级汇总', '410204', '河南省', '开封市', '鼓楼区')");
+        folder.closeDb();
+    }
+
+    CommandRun report(const std::string& arguments)
+    {
+        return run(quoted((fs::path(VELTORA_TEST_BIN_DIR) / "veltora-cli").string()) + " --dir " +
+                   quoted(folder.dir().string()) + " report " + arguments);
+    }
+};
+
+// Reads a workbook with openpyxl: "merge RANGE" lines, then
+// "cell REF|value|number format|font name|font size|bottom border" lines.
+std::string readWithOpenpyxl(const fs::path& workbook, const fs::path& scratch)
+{
+    const fs::path script = scratch / "read.py";
+    std::ofstream(script) << R"py(
+import sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+for r in sorted(str(m) for m in ws.merged_cells.ranges):
+    print("merge", r)
+for row in ws.iter_rows():
+    for c in row:
+        if c.value is None:
+            continue
+        print("cell %s|%s|%s|%s|%s|%s|%s" % (c.coordinate, c.value, c.number_format, c.font.name,
+              c.font.sz, c.border.bottom.style, ws.row_dimensions[c.row].height))
+)py";
+    const auto r = run("/usr/bin/python3 " + quoted(script.string()) + " " + quoted(workbook.string()));
+    EXPECT_EQ(r.status, 0) << r.output;
+    return r.output;
+}
+
+bool has(const std::string& text, const std::string& line) { return text.find(line + "\n") != std::string::npos; }
+
+TEST_F(ReportCommand, WorkbookCarriesHeadingsMergesValuesAndFormats)
+{
+    const fs::path target = out.path() / "表1.xlsx";
+    const auto r = report("1 --xlsx " + quoted(target.string()));
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::string sheet = readWithOpenpyxl(target, out.path());
+
+    for (const char* merge : {"A1:O1", "A2:O2", "A3:L3", "M3:O3", "A4:A5", "B4:C4", "D4:E4", "N4:O4"})
+        EXPECT_TRUE(has(sheet, std::string("merge ") + merge)) << merge << "\n" << sheet;
+    const std::vector<std::string> cells = {
+        "cell A1|表 1|General|宋体|12.0|None|37.5",
+        "cell A2|河南省开封市鼓楼区Veltora汇总表---单位性质情况表|General|宋体|16.0|None|22.5",
+        "cell A3|汇总单位：河南省 开封市 鼓楼区|General|宋体|10.0|None|22.5",
+        "cell M3|单位:户、万吨|General|宋体|10.0|None|22.5",
+        "cell A4|地区|General|宋体|10.0|thin|30.0",
+        "cell N4|事业单位|General|宋体|10.0|thin|30.0",
+        "cell O5|仓容数量|General|宋体|10.0|thin|37.5",
+        // Body from row 6: 总计, then the enterprises; numbers with the
+        // definition's format unless the text is "0".
+        "cell A6|总计|0.0000|宋体|10.0|thin|27.0",
+        "cell B6|1|General|宋体|10.0|thin|27.0",
+        "cell C6|2.5|0.0000|宋体|10.0|thin|27.0",
+        "cell A7|开封粮库    |0.0000|宋体|10.0|thin|27.0",
+        "cell D7|1|General|宋体|10.0|thin|27.0",
+        "cell E7|2.5|0.0000|宋体|10.0|thin|27.0",
+        "cell E8|0|General|宋体|10.0|thin|27.0",
+        // The last row has the heavier line; the footer sits two rows below.
+        "cell A9|无性质粮库    |0.0000|宋体|10.0|medium|27.0",
+        "cell O9|0|General|宋体|10.0|medium|27.0",
+    };
+    for (const auto& c : cells)
+        EXPECT_TRUE(has(sheet, c)) << c << "\n" << sheet;
+    EXPECT_NE(sheet.find("cell A11|汇总人："), std::string::npos) << sheet;
+    EXPECT_EQ(sheet.find("cell A10|"), std::string::npos);
+}
+
+TEST_F(ReportCommand, CsvHoldsTheBodyRowsAsTheGridShowsThem)
+{
+    const fs::path target = out.path() / "t11.csv";
+    const auto r = report("11 --scope city:410200 --csv " + quoted(target.string()));
+    ASSERT_EQ(r.status, 0) << r.output;
+    const auto rows = text::readCsvFile(target);
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(rows[0][0], "总计");
+    EXPECT_EQ(rows[0].size(), 12u);
+    bool found = false;
+    for (const auto& row : rows)
+        if (row[0] == "鼓楼区    ") {
+            found = true;
+            EXPECT_EQ(row[2], "0.7500");
+        }
+    EXPECT_TRUE(found);
+}
+
+TEST_F(ReportCommand, AllWritesTwentySevenWorkbooks)
+{
+    const auto r = report("all --scope org:新疆生产建设兵团 --xlsx-dir " + quoted(out.path().string()));
+    ASSERT_EQ(r.status, 0) << r.output;
+    int workbooks = 0;
+    for (const auto& e : fs::directory_iterator(out.path()))
+        workbooks += e.path().extension() == ".xlsx";
+    EXPECT_EQ(workbooks, 27);
+}
+
+TEST_F(ReportCommand, UserErrorsAreReportedAndWriteNothing)
+{
+    const std::string target = quoted((out.path() / "x.csv").string());
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"28 --csv " + target, "TABLE is a number from 1 to 27"},
+        {"1x --csv " + target, "TABLE is a number from 1 to 27"},
+        {"1 --scope province:999999 --csv " + target, "no province with code"},
+        {"1 --scope planet:3 --csv " + target, "is not national"},
+        {"1 --scope org:某公司 --csv " + target, "the organisation is"},
+        {"1 --csv " + target + " --xlsx " + target, "give either --csv FILE or --xlsx FILE"},
+        {"1", "give either --csv FILE or --xlsx FILE"},
+        {"all --xlsx-dir " + quoted((out.path() / "missing").string()), "no folder"},
+        {"1 --csv " + quoted((out.path() / "missing" / "x.csv").string()), "cannot write"},
+    };
+    for (const auto& [arguments, message] : cases) {
+        const auto r = report(arguments);
+        EXPECT_EQ(r.status, 1) << arguments;
+        EXPECT_NE(r.output.find(message), std::string::npos) << arguments << ": " << r.output;
+    }
+    EXPECT_TRUE(fs::is_empty(out.path()));
+}
+
+} // namespace

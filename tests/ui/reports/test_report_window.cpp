@@ -1,0 +1,166 @@
+// The summary table window: opened from the menu, headings and 总计, saving
+// and the chart through the scripted Prompter, the remembered selection.
+#include "PlantedSurvey.h"
+#include "reports/ReportDefinition.h"
+#include "shell/RunContext.h"
+#include "support/TestFolder.h"
+#include "ui/common/ScriptedPrompter.h"
+#include "ui/reports/ReportChartWindow.h"
+#include "ui/reports/ReportMenu.h"
+#include "ui/reports/ReportWindow.h"
+
+#include <QAction>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChartView>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+#include <filesystem>
+
+using namespace veltora;
+
+class ReportWindowTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::TestFolder> folder;
+    shell::RunContext run;
+    ui::ScriptedPrompter prompter;
+
+    ui::ReportWindow* openFromMenu(QMainWindow& main, const char* item)
+    {
+        auto* action = main.findChild<QAction*>(item);
+        if (!action)
+            return nullptr;
+        action->trigger();
+        auto windows = main.findChildren<ui::ReportWindow*>();
+        return windows.isEmpty() ? nullptr : windows.last();
+    }
+
+    static QString cell(ui::ReportWindow* w, int row, int column)
+    {
+        auto* item = w->findChild<QTableWidget*>("AdvStringGrid1")->item(row, column);
+        return item ? item->text() : QString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        folder = std::make_unique<test::TestFolder>();
+        test::plantEdgeCases(folder->db());
+        run.appDir = folder->dir();
+        run.scope = {"国家汇总", "", "", "", ""};
+        run.summaryUnitCaption = shell::summaryUnitCaption(run.scope);
+    }
+
+    void table11FromTheMenuShowsHeadingsAndTotals()
+    {
+        QMainWindow main;
+        ui::addReportMenu(main.menuBar(), run, folder->db(), prompter, &main);
+        auto* window = openFromMenu(main, "N211");
+        QVERIFY(window);
+        QCOMPARE(window->objectName(), QString("THzForm6_12"));
+        QCOMPARE(window->windowTitle(), QString("按仓房类型分仓容数量表"));
+        QTRY_VERIFY(window->isBuilt());
+        QCOMPARE(QString::fromStdString(run.reportTitle), QString("Veltora汇总表--按仓房类型分仓房容量表"));
+
+        auto* grid = window->findChild<QTableWidget*>("AdvStringGrid1");
+        QCOMPARE(cell(window, 0, 0), QString("表 11"));
+        QCOMPARE(grid->columnSpan(0, 0), 12);
+        QCOMPARE(cell(window, 1, 0), QString("Veltora汇总表--按仓房类型分仓房容量表"));
+        QCOMPARE(cell(window, 2, 0), QString("汇总单位：Ostrel"));
+        QCOMPARE(cell(window, 2, 9), QString("单位:万吨"));
+        const QStringList headings = {"地区", "合计", "平房仓", "浅圆仓", "立筒仓", "地下仓",
+                                      "楼房仓", "储粮罩棚", "仓间罩棚", "铁路罩棚", "其他简易仓", "异型仓"};
+        for (int c = 0; c < headings.size(); ++c)
+            QCOMPARE(cell(window, 3, c), headings[c]);
+        // 总计: every planted warehouse of a listed type whose enterprise names a province.
+        QCOMPARE(cell(window, 4, 0), QString("总计"));
+        QCOMPARE(cell(window, 4, 1), QString("4.2945"));
+        QCOMPARE(cell(window, 4, 11), QString("1.2345"));
+        QCOMPARE(grid->rowCount(), 5 + 31);
+        QCOMPARE(cell(window, 5, 0), QString("北京市    "));
+
+        // Save through the Prompter: the proposed name, the file, the message.
+        test::TempDir out;
+        const QString target = QString::fromStdString((out.path() / "表11").string());
+        prompter.files.enqueue(target);
+        window->findChild<QPushButton*>("BitBtn1")->click();
+        QVERIFY(prompter.fileDialogs.last().defaultName.startsWith("Veltora汇总表--按仓房类型分仓房容量表("));
+        QVERIFY(prompter.fileDialogs.last().defaultName.endsWith(").xlsx"));
+        QVERIFY(std::filesystem::exists(out.path() / "表11.xlsx"));
+        QCOMPARE(prompter.messages.last().title, QString("提示"));
+        QCOMPARE(prompter.lastText(), QString("保存成功！"));
+
+        // Cancelling the dialog writes nothing and says nothing.
+        const auto shown = prompter.messages.size();
+        window->findChild<QPushButton*>("BitBtn1")->click();
+        QCOMPARE(prompter.messages.size(), shown);
+        window->close();
+    }
+
+    void chartShowsOneBarGroupPerRowAndSavesAPng()
+    {
+        QMainWindow main;
+        auto* window = ui::openReportWindow(11, run, folder->db(), prompter, &main);
+        QTRY_VERIFY(window->isBuilt());
+        window->findChild<QPushButton*>("ChartButton")->click();
+        auto* chart = window->findChild<ui::ReportChartWindow*>();
+        QVERIFY(chart);
+        auto* view = chart->findChild<QChartView*>("ChartView");
+        auto* series = qobject_cast<QBarSeries*>(view->chart()->series().value(0));
+        QVERIFY(series);
+        QCOMPARE(series->count(), 10); // the ten types; 合计 left out until ticked
+        QCOMPARE(series->barSets().first()->count(), 31);
+        QCOMPARE(series->barSets().first()->label(), QString("平房仓"));
+
+        test::TempDir out;
+        prompter.files.enqueue(QString::fromStdString((out.path() / "chart.png").string()));
+        chart->findChild<QPushButton*>("SaveImageButton")->click();
+        QVERIFY(std::filesystem::file_size(out.path() / "chart.png") > 0);
+        QCOMPARE(prompter.lastText(), QString("保存成功！"));
+        window->close();
+    }
+
+    void selectedRowIsRememberedPerWindowClass()
+    {
+        QMainWindow main;
+        auto* first = ui::openReportWindow(24, run, folder->db(), prompter, &main);
+        QTRY_VERIFY(first->isBuilt());
+        auto* grid = first->findChild<QTableWidget*>("AdvStringGrid1");
+        grid->setCurrentCell(10, 1);
+        QCOMPARE(grid->item(10, 0)->background().color(), QColor(Qt::yellow));
+        grid->setCurrentCell(12, 1);
+        QCOMPARE(grid->item(10, 0)->background().color(), QColor(Qt::white));
+        first->close();
+
+        auto* again = ui::openReportWindow(24, run, folder->db(), prompter, &main);
+        QCOMPARE(again->objectName(), QString("THzForm6_11"));
+        QTRY_VERIFY(again->isBuilt());
+        auto* grid2 = again->findChild<QTableWidget*>("AdvStringGrid1");
+        QCOMPARE(grid2->item(12, 0)->background().color(), QColor(Qt::yellow));
+        again->close();
+    }
+
+    void withoutALevelTheWindowShowsZeros()
+    {
+        shell::RunContext none = run;
+        none.scope = {};
+        QMainWindow main;
+        auto* window = ui::openReportWindow(3, none, folder->db(), prompter, &main);
+        QVERIFY(window->isBuilt());
+        QCOMPARE(window->findChild<QPushButton*>("BitBtn3")->text(), QString("保存表格"));
+        QCOMPARE(window->findChild<QPushButton*>("BitBtn4")->text(), QString("返  回"));
+        QCOMPARE(window->findChild<QTableWidget*>("AdvStringGrid1")->rowCount(), 6);
+        QCOMPARE(cell(window, 5, 1), QString("0"));
+        window->close();
+    }
+
+    void cleanupTestCase() { folder.reset(); }
+};
+
+QTEST_MAIN(ReportWindowTest)
+#include "test_report_window.moc"
