@@ -1,6 +1,8 @@
 #include "../core/documents/SurveyRows.h"
 #include "RecordWindowDriver.h"
 #include "ui/records/EnterpriseDocuments.h"
+#include "ui/records/KdFrm.h"
+#include "ui/records/ListGrid.h"
 #include "ui/records/QIYEFrm.h"
 #include "ui/records/SearchForm.h"
 
@@ -35,27 +37,41 @@ private slots:
         QVERIFY(QFile::exists(workbook));
     }
 
-    void searchWindowHandsTheConditionToTheList()
+    void customQueryFiltersTheListsLiterally()
     {
         test::RecordWindowFixture f;
-        QWidget list;
-        search::SqlCondition received;
-        QString text;
-        ui::openSearchWindow(&list, f.context.appDir, "tz_kudian", f.prompter,
-                             [&](const search::SqlCondition& condition, const QString& shown) {
-                                 received = condition;
-                                 text = shown;
-                             });
-        auto* form = list.findChild<ui::TSearchForm*>();
+        f.db().exec("INSERT INTO tz_qiye (qyzzjgdm, qymc, xzqhdm) VALUES ('000000001', '粮\"库', '1'),"
+                    " ('000000002', '粮库', '2')");
+        f.db().exec("INSERT INTO tz_kudian (qyzzjgdm, kdbm, kdmc) VALUES ('000000001', '001', '一库'),"
+                    " ('000000001', '002', '二库')");
+        f.context.settings.version = 1;
+        ui::TQIYEForm list(f.context, f.db(), f.prompter);
+        QCOMPARE(list.grid()->rowCount(), 2);
+        search(&list, "企业名称", "粮\"");
+        QCOMPARE(list.grid()->rowCount(), 1);
+        QCOMPARE(list.selectedEnterprise(), QString("000000001"));
+
+        ui::TKdForm depots(f.context, f.db(), f.prompter, "000000001");
+        QCOMPARE(depots.grid()->rowCount(), 2);
+        search(&depots, "库区名称", "二");
+        QCOMPARE(depots.grid()->rowCount(), 1);
+        QCOMPARE(depots.selectedDepot(), QString("002"));
+    }
+
+private:
+    // "自定义查询" on a list, one text comparison, "确定".
+    static void search(QWidget* list, const QString& item, const QString& value)
+    {
+        test::click(list, "BitBtn6");
+        auto* form = list->findChild<ui::TSearchForm*>();
         QVERIFY(form);
-        const auto items = form->ZBX->findItems("库区名称", Qt::MatchExactly);
+        const auto items = form->ZBX->findItems(item, Qt::MatchExactly);
+        QVERIFY(!items.isEmpty());
         form->ZBX->setCurrentItem(items.first());
         emit form->ZBX->itemClicked(items.first());
-        test::setText(form, "Val", "一库");
+        test::setText(form, "Val", value);
         test::click(form, "Button2");
         test::click(form, "ButtonOk");
-        QCOMPARE(text, QString("kdmc like \"%一库%\""));
-        QCOMPARE(QString::fromStdString(received.sql), QString("(\"kdmc\" LIKE ? ESCAPE '\\')"));
     }
 };
 

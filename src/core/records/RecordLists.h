@@ -1,5 +1,6 @@
 #pragma once
 #include "db/Value.h"
+#include "search/SearchCondition.h"
 
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@ struct EnterpriseFilter {
 
 // qyzzjgdm, qymc, xxdz, qyxzmc, jyywlxmc, lsgx, cfzcr, ygzcr ordered by xzqhdm.
 ListRows enterpriseList(db::Database& db, const EnterpriseFilter& filter = {});
+// The same columns and order, restricted by a search condition instead ("自定义查询").
+ListRows enterpriseList(db::Database& db, const search::SqlCondition& condition);
 
 enum class ImageFilter { Any, Uploaded, Missing };
 
@@ -33,5 +36,6 @@ struct DepotFilter {
 // kdmc, qyzzjgdm, kdbm, xxdz, kdsypath, kdqmpath of one enterprise's depots,
 // ordered by xzqhdm, qyzzjgdm, kdbm.
 ListRows depotList(db::Database& db, const std::string& qyzzjgdm, const DepotFilter& filter = {});
+ListRows depotList(db::Database& db, const std::string& qyzzjgdm, const search::SqlCondition& condition);
 
 } // namespace veltora::records

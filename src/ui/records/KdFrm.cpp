@@ -6,6 +6,7 @@
 #include "ui/records/KdEditFrm.h"
 #include "ui/records/ListGrid.h"
 #include "ui/records/RecordMessages.h"
+#include "ui/records/SearchForm.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -74,7 +75,10 @@ TKdForm::TKdForm(shell::RunContext& context, db::Database& db, Prompter& prompte
     layout->addWidget(grid_, 1);
 
     connect(queryButton, &QPushButton::clicked, this, &TKdForm::query);
-    connect(customButton, &QPushButton::clicked, this, &TKdForm::customQueryRequested);
+    connect(customButton, &QPushButton::clicked, this, [this] {
+        openSearchWindow(this, context_.appDir, "tz_kudian", prompter_,
+                         [this](const search::SqlCondition& condition, const QString&) { applyCondition(condition); });
+    });
     connect(addButton, &QPushButton::clicked, this, &TKdForm::add);
     connect(editButton, &QPushButton::clicked, this, &TKdForm::edit);
     connect(grid_, &QTableWidget::cellDoubleClicked, this, &TKdForm::edit);
@@ -94,9 +98,21 @@ void TKdForm::query()
     filter.sketch = imageFilter(sketchFilter_);
     filter.photo = imageFilter(photoFilter_);
     grid_->showRows(records::depotList(db_, enterprise_.toStdString(), filter));
+    setCaptions();
+    selected_ = grid_->currentText(2);
+}
+
+void TKdForm::applyCondition(const search::SqlCondition& condition)
+{
+    grid_->showRows(records::depotList(db_, enterprise_.toStdString(), condition));
+    setCaptions();
+    selected_ = grid_->currentText(2);
+}
+
+void TKdForm::setCaptions()
+{
     grid_->setCaptions({{"库区名称", 200}, {"组织机构代码", 100}, {"库区编码", 100}, {"详细地址", 150},
                         {"库区平面示意图", 150}, {"主要出入口照片", 150}});
-    selected_ = grid_->currentText(2);
 }
 
 void TKdForm::openEditor(const QString& depot)

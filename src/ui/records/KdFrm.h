@@ -5,6 +5,7 @@ class QComboBox;
 class QLineEdit;
 
 namespace veltora::db { class Database; }
+namespace veltora::search { struct SqlCondition; }
 namespace veltora::shell { struct RunContext; }
 
 namespace veltora::ui {
@@ -25,11 +26,12 @@ public:
 
     // "查询" with the filters; also after every change.
     void query();
+    // Shows the depots a search condition selects ("自定义查询").
+    void applyCondition(const search::SqlCondition& condition);
 
 signals:
     // A depot was saved or deleted: the enterprise's totals changed.
     void depotsChanged();
-    void customQueryRequested();
     // Handed on from the depot editor it opens.
     void warehouseListRequested(const QString& qyzzjgdm, const QString& kdbm, const QString& kdmc,
                                 const QString& xzqhdm);
@@ -40,6 +42,7 @@ private:
     void add();
     void edit();
     void remove();
+    void setCaptions();
 
     shell::RunContext& context_;
     db::Database& db_;

@@ -9,6 +9,7 @@
 #include "ui/records/ListGrid.h"
 #include "ui/records/QIYEEditFrm.h"
 #include "ui/records/RecordMessages.h"
+#include "ui/records/SearchForm.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -80,7 +81,10 @@ TQIYEForm::TQIYEForm(shell::RunContext& context, db::Database& db, Prompter& pro
     layout->addWidget(grid_, 1);
 
     connect(queryButton, &QPushButton::clicked, this, &TQIYEForm::query);
-    connect(customButton, &QPushButton::clicked, this, &TQIYEForm::customQueryRequested);
+    connect(customButton, &QPushButton::clicked, this, [this] {
+        openSearchWindow(this, context_.appDir, "tz_qiye", prompter_,
+                         [this](const search::SqlCondition& condition, const QString&) { applyCondition(condition); });
+    });
     connect(addButton, &QPushButton::clicked, this, [this] { openEditor({}); });
     connect(editButton, &QPushButton::clicked, this, &TQIYEForm::edit);
     connect(grid_, &QTableWidget::cellDoubleClicked, this, &TQIYEForm::edit);
@@ -104,6 +108,13 @@ void TQIYEForm::query()
 }
 
 void TQIYEForm::refresh() { query(); }
+
+void TQIYEForm::applyCondition(const search::SqlCondition& condition)
+{
+    grid_->showRows(records::enterpriseList(db_, condition));
+    setStandardCaptions();
+    selected_ = grid_->currentText(0);
+}
 
 void TQIYEForm::setStandardCaptions()
 {

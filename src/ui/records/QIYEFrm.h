@@ -6,6 +6,7 @@ class QLineEdit;
 class QPushButton;
 
 namespace veltora::db { class Database; }
+namespace veltora::search { struct SqlCondition; }
 namespace veltora::shell { struct RunContext; }
 
 namespace veltora::ui {
@@ -29,10 +30,11 @@ public:
     void query();
     // Requeries with the current filters and restores the eight captions and widths.
     void refresh();
+    // Shows the enterprises a search condition selects ("自定义查询").
+    void applyCondition(const search::SqlCondition& condition);
 
 signals:
     // Buttons whose windows come with other parts of the program.
-    void customQueryRequested();
     void summaryWorkbookRequested(const QString& qyzzjgdm);
     void qrLabelsRequested(const QString& qyzzjgdm);
 

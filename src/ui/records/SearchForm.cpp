@@ -186,6 +186,17 @@ void TSearchForm::ButtonOkClick()
     }
 }
 
+void openSearchWindow(QWidget* list, const std::filesystem::path& appDir, const std::string& table,
+                      Prompter& prompter, ApplyCondition apply)
+{
+    auto* form = new TSearchForm(appDir, table, prompter, list);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(form, &TSearchForm::applied, form, [form, apply = std::move(apply)] {
+        apply(form->sqlCondition(), form->SQL->toPlainText().trimmed());
+    });
+    form->open();
+}
+
 void TSearchForm::showCondition() { SQL->setPlainText(QString::fromStdString(condition_.text())); }
 
 } // namespace veltora::ui

@@ -4,6 +4,7 @@
 #include <QDialog>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 class QLineEdit;
@@ -64,5 +65,12 @@ private:
     search::SearchCatalogue catalogue_;
     search::SearchCondition condition_;
 };
+
+// "自定义查询" of a list: opens a new search window for `table` over `list`
+// without blocking; when the user applies a condition, `apply` receives it
+// with the text the window showed.
+using ApplyCondition = std::function<void(const search::SqlCondition& condition, const QString& text)>;
+void openSearchWindow(QWidget* list, const std::filesystem::path& appDir, const std::string& table,
+                      Prompter& prompter, ApplyCondition apply);
 
 } // namespace veltora::ui
