@@ -1,7 +1,7 @@
 #include "../core/documents/SurveyRows.h"
 #include "RecordWindowDriver.h"
-#include "ui/records/EnterpriseDocuments.h"
 #include "ui/records/KdFrm.h"
+#include "ui/records/QIYEEditFrm.h"
 #include "ui/records/ListGrid.h"
 #include "ui/records/QIYEFrm.h"
 #include "ui/records/SearchForm.h"
@@ -20,7 +20,6 @@ private slots:
         test::insertRow(f.db(), "tz_qiye", {{"qyzzjgdm", "123456789"}, {"qymc", "测试粮库"}, {"xzqhdm", "410105"}});
         test::addPosition(f.db(), "123456789", "001", "001", "001", "01");
         ui::TQIYEForm list(f.context, f.db(), f.prompter);
-        ui::connectEnterpriseDocuments(list, f.db(), f.context, f.prompter);
         QCOMPARE(list.selectedEnterprise(), QString("123456789"));
 
         const QString labels = QString::fromStdString((f.folder.dir() / "labels.xlsx").string());
@@ -35,6 +34,16 @@ private slots:
         QCOMPARE(f.prompter.lastText(), QString("报表导出成功！"));
         QVERIFY(f.prompter.fileDialogs.last().defaultName.startsWith("测试粮库_汇总报表_"));
         QVERIFY(QFile::exists(workbook));
+
+        // The editor's buttons reach the same actions through the list.
+        test::click(&list, "BitBtn3");
+        auto* editor = list.findChild<ui::TQIYEEditForm*>();
+        QVERIFY(editor);
+        const QString fromEditor = QString::fromStdString((f.folder.dir() / "editor.xlsx").string());
+        f.prompter.files.enqueue(fromEditor);
+        test::click(editor, "BitBtn4");
+        QCOMPARE(f.prompter.lastText(), QString("二维码导出成功！"));
+        QVERIFY(QFile::exists(fromEditor));
     }
 
     void customQueryFiltersTheListsLiterally()

@@ -5,6 +5,7 @@
 #include "records/RecordLists.h"
 #include "shell/RunContext.h"
 #include "ui/common/CodeListComboBox.h"
+#include "ui/records/DocumentActions.h"
 #include "ui/records/FormParts.h"
 #include "ui/records/ListGrid.h"
 #include "ui/records/QIYEEditFrm.h"
@@ -91,6 +92,11 @@ TQIYEForm::TQIYEForm(shell::RunContext& context, db::Database& db, Prompter& pro
     connect(deleteButton, &QPushButton::clicked, this, &TQIYEForm::remove);
     connect(workbookButton, &QPushButton::clicked, this, [this] { emit summaryWorkbookRequested(selected_); });
     connect(qrButton, &QPushButton::clicked, this, [this] { emit qrLabelsRequested(selected_); });
+    // The list's buttons and the editor's (handed on below) make the documents here.
+    connect(this, &TQIYEForm::qrLabelsRequested, this,
+            [this](const QString& code) { makeLabelSheet(this, db_, context_.appDir, code, prompter_); });
+    connect(this, &TQIYEForm::summaryWorkbookRequested, this,
+            [this](const QString& code) { makeSummaryWorkbook(this, db_, code, prompter_); });
     connect(backButton, &QPushButton::clicked, this, &QDialog::close);
     connect(grid_, &QTableWidget::currentCellChanged, this, [this] { selected_ = grid_->currentText(0); });
 

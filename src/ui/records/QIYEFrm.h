@@ -34,7 +34,7 @@ public:
     void applyCondition(const search::SqlCondition& condition);
 
 signals:
-    // Buttons whose windows come with other parts of the program.
+    // "生成二维码" and "打印汇总表" here or "打印汇总报表" in the editor.
     void summaryWorkbookRequested(const QString& qyzzjgdm);
     void qrLabelsRequested(const QString& qyzzjgdm);
 
