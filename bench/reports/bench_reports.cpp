@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 using namespace veltora;
@@ -17,6 +18,9 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+// Processor time of this process: on a shared machine the fairer figure.
+double cpuSeconds() { return double(std::clock()) / CLOCKS_PER_SEC; }
 
 double timeEngine(db::Database& db, int table, const shell::SummaryScope& scope)
 {
@@ -42,6 +46,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: bench_reports DATABASE\n");
         return 2;
     }
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     db::Database db(argv[1], db::Database::Mode::ReadOnly);
     const std::vector<std::pair<const char*, shell::SummaryScope>> levels = {
         {"national", {"国家汇总", "", "", "", ""}},
@@ -50,12 +55,21 @@ int main(int argc, char** argv)
     for (const auto& [name, scope] : levels) {
         std::printf("%s, engine:\n", name);
         double all = 0;
+        const double cpuAll = cpuSeconds();
         for (int table = 1; table <= 27; ++table) {
             const double t = timeEngine(db, table, scope);
             all += t;
             std::printf("  table %2d  %7.3f s\n", table, t);
         }
-        std::printf("  all 27 tables: %.3f s\n", all);
+        std::printf("  all 27 tables one by one: %.3f s (processor %.3f s)\n", all, cpuSeconds() - cpuAll);
+        std::vector<const reports::ReportDefinition*> definitions;
+        for (const auto& d : reports::reportDefinitions())
+            definitions.push_back(&d);
+        const auto start = Clock::now();
+        const double cpu = cpuSeconds();
+        reports::buildReports(db, definitions, reports::summaryLevel(scope));
+        std::printf("  all 27 tables together (one pass per source table): %.3f s (processor %.3f s)\n",
+                    seconds(start), cpuSeconds() - cpu);
     }
     std::printf("oracle (one correlated subquery per measure column) against the engine:\n");
     for (const auto& [name, scope] : levels) {

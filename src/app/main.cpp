@@ -6,6 +6,8 @@
 #include "ui/common/QtPrompter.h"
 #include "ui/shell/LoginForm.h"
 #include "ui/shell/MainForm.h"
+#include "ui/shell/WindowRoutes.h"
+#include "ui/shell/StartupMessages.h"
 
 #include <QApplication>
 
@@ -21,19 +23,6 @@ std::optional<std::filesystem::path> dirArgument()
     return std::nullopt;
 }
 
-// Values of conf.ini that are not integers run with their defaults; the user
-// hears of them once, at start.
-void reportInvalidSettings(ui::Prompter& prompter, const shell::Settings& settings)
-{
-    if (settings.invalidKeys.empty())
-        return;
-    QStringList keys;
-    for (const auto& key : settings.invalidKeys)
-        keys << QString::fromStdString(key);
-    prompter.warning(nullptr, QStringLiteral("操作提示"),
-                     QStringLiteral("conf.ini 中以下设置不是整数，已按默认值运行：\n") + keys.join("\n"));
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -46,13 +35,14 @@ int main(int argc, char** argv)
         run.appDir = shell::resolveAppDir(dirArgument());
         shell::initialiseAppDir(run.appDir, shell::deliveredDir());
         run.settings = shell::Settings::load(run.appDir / "conf.ini");
-        reportInvalidSettings(prompter, run.settings);
+        ui::reportInvalidSettings(prompter, run.settings);
         db::Database database(run.databaseFile());
 
         ui::TDLForm login(run, database, prompter);
         if (login.exec() != QDialog::Accepted)
             return 0;
         ui::TMainForm mainForm(run, database, prompter);
+        ui::connectWindowRoutes(mainForm, run, database, prompter);
         mainForm.showMaximized();
         return app.exec();
     } catch (const std::exception& e) {

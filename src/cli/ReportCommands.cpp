@@ -21,11 +21,9 @@ struct ReportOptions {
     std::string csv, xlsx, xlsxDir;
 };
 
-reports::ReportGrid buildGrid(db::Database& db, const reports::ReportDefinition& d, const shell::SummaryScope& scope)
+reports::ReportGrid gridOf(const reports::ReportDefinition& d, const shell::SummaryScope& scope,
+                           const std::vector<reports::ReportRow>& rows)
 {
-    const auto rows = reports::buildReportRows(db, d, reports::summaryLevel(scope), [&d](double share) {
-        progressLine("table " + std::to_string(d.table), share);
-    });
     return reports::makeReportGrid(d, reports::regionTitle(scope, std::string(d.title)),
                                    shell::summaryUnitCaption(scope), rows);
 }
@@ -55,9 +53,20 @@ void runReport(Context& context, const ReportOptions& o)
             throw UserError("report all writes workbooks: give --xlsx-dir DIR");
         if (!fs::is_directory(o.xlsxDir))
             throw UserError("no folder " + o.xlsxDir);
-        for (const auto& d : reports::reportDefinitions()) {
-            const fs::path target = fs::path(o.xlsxDir) / (std::to_string(d.table) + "." + std::string(d.caption) + ".xlsx");
-            reports::writeReportWorkbook(buildGrid(db, d, scope), target);
+        std::vector<const reports::ReportDefinition*> all;
+        for (const auto& d : reports::reportDefinitions())
+            all.push_back(&d);
+        const auto tables = reports::buildReports(db, all, reports::summaryLevel(scope),
+                                                  [](double share) { progressLine("tables", share); });
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            const auto& d = *all[i];
+            const fs::path target =
+                fs::path(o.xlsxDir) / (std::to_string(d.table) + "." + std::string(d.caption) + ".xlsx");
+            try {
+                reports::writeReportWorkbook(gridOf(d, scope, tables[i]), target);
+            } catch (const std::runtime_error& e) {
+                throw UserError(e.what());
+            }
             std::cout << target.string() << "\n";
         }
         return;
@@ -75,7 +84,10 @@ void runReport(Context& context, const ReportOptions& o)
         throw UserError("TABLE is a number from 1 to 27, or all");
     if (o.csv.empty() == o.xlsx.empty() || !o.xlsxDir.empty())
         throw UserError("give either --csv FILE or --xlsx FILE");
-    const auto grid = buildGrid(db, reports::reportDefinition(number), scope);
+    const auto& d = reports::reportDefinition(number);
+    const auto grid = gridOf(d, scope, reports::buildReportRows(db, d, reports::summaryLevel(scope), [](double share) {
+                                 progressLine("building", share);
+                             }));
     try {
         if (!o.csv.empty())
             reports::writeReportCsv(grid, o.csv);

@@ -16,7 +16,12 @@ struct RecordWindowFixture {
     shell::RunContext context;
     ui::ScriptedPrompter prompter;
 
-    RecordWindowFixture() { context.appDir = folder.dir(); }
+    RecordWindowFixture()
+    {
+        context.appDir = folder.dir();
+        context.settings.freshTime = 0;
+        context.settings.freshTime2 = 0;
+    }
     db::Database& db() { return folder.db(); }
 
     std::string text(const std::string& sql)

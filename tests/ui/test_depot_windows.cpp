@@ -1,9 +1,10 @@
 #include "RecordWindowDriver.h"
 #include "records/Enterprise.h"
 #include "ui/records/IndicatorPanel.h"
+#include "ui/records/CFFrm.h"
 #include "ui/records/KdEditFrm.h"
 #include "ui/records/KdFrm.h"
-#include "ui/records/ListGrid.h"
+#include "ui/records/RecordGrid.h"
 #include "ui/records/QIYEEditFrm.h"
 
 #include <QWheelEvent>
@@ -121,6 +122,7 @@ private slots:
         QCOMPARE(warehouses.first().at(1).toString(), QString("001"));
         QCOMPARE(warehouses.first().at(2).toString(), QString("金水一号库区"));
         QCOMPARE(warehouses.first().at(3).toString(), QString("410105"));
+        QVERIFY(editor->findChild<ui::TCFForm*>());
 
         f.prompter.opened.clear();
         test::click(editor, "BitBtn4");
@@ -135,6 +137,7 @@ private slots:
                     " kdsypath, remark, kqh, hgsbsl, hgnl, tlzyx, yxcd, ccbgxt_y, jsnl, fsnl)"
                     " VALUES ('41010500X', '001', '老库区', '河南省', '郑州市', '金水区', '410105', '450000', '金水路1号',"
                     " 113.5, 'upload/images/a_p.jpg', '入口正在重新修建', 1, 0, 0, 0, 0, 1, 0, 0)");
+        f.context.settings.freshTime = 20; // the pause before the success message
         ui::TKdEditForm editor(f.context, f.db(), f.prompter, "41010500X", {});
         test::setText(&editor, "Edit1", "001");
         QCOMPARE(editor.editorDepot(), QString("001"));
@@ -153,6 +156,23 @@ private slots:
         // The stored region code is kept although the lists were never touched.
         QCOMPARE(f.text("SELECT xzqhdm || ccbgxt_y || ywglxt_y || length(xgsj) FROM tz_kudian"),
                  std::string("4101051019"));
+    }
+
+    void indicatorKeyRules()
+    {
+        test::RecordWindowFixture f;
+        ui::TKdEditForm editor(f.context, f.db(), f.prompter, "41010500X", {});
+        auto* value = child<QLineEdit>(&editor, "MaskEdit3");
+        value->clear();
+        QTest::keyClicks(value, ".12.34567x");
+        QCOMPARE(value->text(), QString("12.3456"));
+        auto* area = child<QLineEdit>(&editor, "MaskEdit8");
+        area->clear();
+        QTest::keyClicks(area, "1.5a0");
+        QCOMPARE(area->text(), QString("150"));
+        QVERIFY(child<QLineEdit>(&editor, "MaskEdit39")->isReadOnly());
+        QVERIFY(child<QLineEdit>(&editor, "MaskEdit12")->isReadOnly());
+        QVERIFY(!child<QLineEdit>(&editor, "MaskEdit22")->isReadOnly());
     }
 
     void listDeleteAndWheel()

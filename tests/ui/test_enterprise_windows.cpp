@@ -1,6 +1,6 @@
 #include "RecordWindowDriver.h"
 #include "ui/records/IndicatorPanel.h"
-#include "ui/records/ListGrid.h"
+#include "ui/records/RecordGrid.h"
 #include "ui/records/QIYEEditFrm.h"
 #include "ui/records/QIYEFrm.h"
 

@@ -23,10 +23,6 @@ std::string lower(std::string s)
 
 void checkForeign(db::Database& foreign, const ExchangeConfiguration& config, const std::string& name)
 {
-    auto check = foreign.prepare("PRAGMA quick_check");
-    while (check.step())
-        if (check.text(0) != "ok")
-            throw MergeError(name + " is damaged: " + check.text(0));
     for (const auto& table : config.tables) {
         if (!table.exchanged)
             continue;
@@ -34,6 +30,11 @@ void checkForeign(db::Database& foreign, const ExchangeConfiguration& config, co
         kind.bind(1, table.name);
         if (!kind.step() || kind.text(0) != "table")
             throw MergeError(name + " lacks the table " + table.name);
+        // Only the tables that are read need to be sound (the name is from the fixed list).
+        auto check = foreign.prepare("PRAGMA quick_check(" + db::quoteIdentifier(table.name) + ")");
+        while (check.step())
+            if (check.text(0) != "ok")
+                throw MergeError(name + " is damaged: " + check.text(0));
         auto info = foreign.prepare("SELECT name FROM pragma_table_info(?)");
         info.bind(1, table.name);
         std::set<std::string> present;

@@ -1,8 +1,9 @@
 #include "exchange/PhotoFiling.h"
-#include "exchange/ArchiveUnpack.h"
 #include "model/Regions.h"
+#include "photos/PhotoFiles.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace fs = std::filesystem;
 
@@ -10,22 +11,18 @@ namespace veltora::exchange {
 
 fs::path photoFolderFor(db::Database& db, const std::string& fileName)
 {
-    const fs::path root = fs::path("upload") / "images";
-    auto underscore = fileName.find('_');
-    if (underscore != 6 || !std::all_of(fileName.begin(), fileName.begin() + 6, [](char c) { return c >= '0' && c <= '9'; }))
-        return root;
-    auto county = model::Regions(db).countyByCode(fileName.substr(0, 6));
-    if (!county)
-        return root;
-    fs::path folder = root;
-    for (const auto* part : {&county->province, &county->city, &county->name}) {
-        if (part->empty())
-            continue; // a county directly under its province has no city
-        if (!isSafeFileName(*part))
-            return root;
-        folder /= *part;
+    const std::string root = photos::kPhotoRoot;
+    std::string folder = root;
+    const bool sixDigits = fileName.find('_') == 6 &&
+                           std::all_of(fileName.begin(), fileName.begin() + 6, [](char c) { return c >= '0' && c <= '9'; });
+    if (sixDigits) {
+        try {
+            folder = photos::photoFolder(model::Regions(db), fileName.substr(0, 6));
+        } catch (const std::invalid_argument&) {
+            // A county whose names cannot be folder names files into the root.
+        }
     }
-    return folder;
+    return fs::path(folder.substr(0, folder.size() - 1)); // without the closing "/"
 }
 
 fs::path filePhoto(const fs::path& appDir, db::Database& db, const fs::path& unpacked)

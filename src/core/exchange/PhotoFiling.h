@@ -10,6 +10,7 @@ namespace veltora::exchange {
 // name: the county code before the first "_" picks the county's photo folder
 // upload/images/<省>/<市>/<名称>/ (the folder the editors use); a name whose
 // code is not six digits or not a known county files into upload/images/.
+// The folder rule is the one of the photo editors (photos::photoFolder).
 std::filesystem::path photoFolderFor(db::Database& db, const std::string& fileName);
 
 // Moves an unpacked photo into its folder (created when missing), replacing

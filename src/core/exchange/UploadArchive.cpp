@@ -3,11 +3,12 @@
 #include "db/Error.h"
 #include "exchange/ExchangeConfiguration.h"
 #include "exchange/Messages.h"
-#include "exchange/TimeStamps.h"
 #include "exchange/UploadSpreadsheet.h"
 #include "exchange/WorkFolder.h"
 #include "model/Sbbs.h"
+#include "photos/PhotoFiles.h"
 #include "shell/RunContext.h"
+#include "text/TimeStamps.h"
 #include "zip/ZipWriter.h"
 
 #include <set>
@@ -113,7 +114,7 @@ ExchangeOutcome makeUploadArchive(const shell::RunContext& run, db::Database& db
         }
         report(progress, 10);
         WorkFolder work(run.appDir);
-        const std::string stamp = shortStamp();
+        const std::string stamp = text::shortStamp(text::localNow());
         fs::path file;
         if (entry == UploadEntry::Database) {
             file = work.path() / (stamp + ".mdb");
@@ -142,7 +143,6 @@ ExchangeOutcome makePhotoArchive(const shell::RunContext& run, db::Database& db,
     try {
         zip::ZipWriter archive(target);
         report(progress, 20);
-        const fs::path images = (run.appDir / "upload" / "images").lexically_normal();
         std::set<std::string> added;
         for (const char* sql : {"SELECT kdsypath, kdqmpath FROM tz_kudian ORDER BY rowid",
                                 "SELECT cfzppath FROM tz_cangfang ORDER BY rowid",
@@ -151,17 +151,14 @@ ExchangeOutcome makePhotoArchive(const shell::RunContext& run, db::Database& db,
             while (rows.step()) {
                 for (int c = 0; c < rows.columnCount(); ++c) {
                     const std::string stored = rows.text(c);
-                    if (stored.empty())
-                        continue;
                     // Only files inside the photo tree travel, whatever a record says.
-                    fs::path file = (run.appDir / stored).lexically_normal();
-                    auto inside = file.lexically_relative(images);
-                    if (inside.empty() || *inside.begin() == "..")
+                    auto file = photos::storedPhotoFile(run.appDir, stored);
+                    if (!file)
                         continue;
-                    const std::string name = file.filename().string();
-                    if (!fs::is_regular_file(file) || !added.insert(name).second)
+                    const std::string name = file->filename().string();
+                    if (!fs::is_regular_file(*file) || !added.insert(name).second)
                         continue;
-                    archive.addFile(name, file);
+                    archive.addFile(name, *file);
                 }
             }
         }

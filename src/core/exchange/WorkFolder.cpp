@@ -1,5 +1,5 @@
 #include "exchange/WorkFolder.h"
-#include "exchange/TimeStamps.h"
+#include "text/TimeStamps.h"
 
 namespace fs = std::filesystem;
 
@@ -9,7 +9,7 @@ WorkFolder::WorkFolder(const fs::path& appDir)
 {
     const fs::path temp = appDir / "temp";
     fs::create_directories(temp);
-    const std::string stamp = shortStamp();
+    const std::string stamp = text::shortStamp(text::localNow());
     path_ = temp / stamp;
     for (int n = 2; !fs::create_directory(path_); ++n)
         path_ = temp / (stamp + "_" + std::to_string(n));

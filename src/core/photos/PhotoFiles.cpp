@@ -112,6 +112,14 @@ std::optional<std::filesystem::path> storedPhotoFile(const std::filesystem::path
     return appDir / relative;
 }
 
+std::optional<std::filesystem::path> photoToShow(const PendingPhoto& photo, const std::filesystem::path& appDir,
+                                                 const std::string& storedPath)
+{
+    if (photo.pending)
+        return photo.source;
+    return storedPhotoFile(appDir, storedPath);
+}
+
 bool deletePhoto(const std::filesystem::path& appDir, const std::string& storedPath)
 {
     auto file = storedPhotoFile(appDir, storedPath);

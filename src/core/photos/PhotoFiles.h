@@ -93,4 +93,9 @@ bool deletePhoto(const std::filesystem::path& appDir, const std::string& storedP
 std::optional<std::filesystem::path> storedPhotoFile(const std::filesystem::path& appDir,
                                                      const std::string& storedPath);
 
+// The file an editor's "浏览" button opens: the chosen file while a photo is
+// pending, otherwise the stored one (nothing when there is none).
+std::optional<std::filesystem::path> photoToShow(const PendingPhoto& photo, const std::filesystem::path& appDir,
+                                                 const std::string& storedPath);
+
 } // namespace veltora::photos

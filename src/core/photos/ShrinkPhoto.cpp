@@ -6,14 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <string>
 
 namespace veltora::photos {
 
 namespace {
 
-constexpr int kChannels = 3;
 // Refuses pictures whose decoded pixels would not fit in memory comfortably.
 constexpr std::int64_t kMaxDecodedPixels = 120'000'000;
 
@@ -29,10 +27,13 @@ struct TjHandle {
     TjHandle& operator=(const TjHandle&) = delete;
 };
 
-struct Image {
+// One component of a picture (Y, Cb or Cr), rows without padding. The work is
+// done on the planes as the codec holds them: no colour conversion or chroma
+// upsampling on the way in, none on the way out.
+struct Plane {
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> pixels; // RGB rows, no padding
+    std::vector<std::uint8_t> samples;
 };
 
 // EXIF orientation 1 to 8, 1 when absent or unreadable.
@@ -51,6 +52,8 @@ int orientationOf(std::span<const std::uint8_t> jpeg)
 }
 
 bool swapsSides(int orientation) { return orientation >= 5; }
+
+PixelSize transposed(PixelSize s) { return {s.height, s.width}; }
 
 // The smallest DCT scaling whose result still covers `target`, or the largest
 // one when none does (enlarging).
@@ -78,8 +81,8 @@ tjscalingfactor chooseScaling(PixelSize stored, PixelSize target)
 struct Taps {
     std::vector<int> first;
     std::vector<int> count;
-    std::vector<float> weights; // count[i] weights per output, packed
-    std::vector<int> offset;
+    std::vector<int> offset;    // into weights
+    std::vector<float> weights;
 };
 
 Taps boxTaps(int source, int target)
@@ -97,6 +100,8 @@ Taps boxTaps(int source, int target)
             double share = std::min(hi, j + 1.0) - std::max(lo, static_cast<double>(j));
             if (share <= 0)
                 continue;
+            if (n == 0)
+                taps.first.back() = j;
             taps.weights.push_back(static_cast<float>(share / scale));
             ++n;
         }
@@ -105,58 +110,54 @@ Taps boxTaps(int source, int target)
     return taps;
 }
 
-// Area-averaging resample, rows first, then columns.
-Image boxResample(const Image& source, PixelSize target)
+// Area-averaging resample of one plane: rows first, then columns.
+Plane boxResample(const Plane& source, PixelSize target)
 {
     Taps across = boxTaps(source.width, target.width);
     Taps down = boxTaps(source.height, target.height);
-    const std::size_t rowFloats = static_cast<std::size_t>(target.width) * kChannels;
-    std::vector<float> rows(rowFloats * static_cast<std::size_t>(source.height));
+    const auto rowLength = static_cast<std::size_t>(target.width);
+    std::vector<float> rows(rowLength * static_cast<std::size_t>(source.height));
     for (int y = 0; y < source.height; ++y) {
-        const std::uint8_t* in = source.pixels.data() + static_cast<std::size_t>(y) * source.width * kChannels;
-        float* out = rows.data() + static_cast<std::size_t>(y) * rowFloats;
+        const std::uint8_t* in = source.samples.data() + static_cast<std::size_t>(y) * source.width;
+        float* out = rows.data() + static_cast<std::size_t>(y) * rowLength;
         for (int x = 0; x < target.width; ++x) {
             const float* w = across.weights.data() + across.offset[x];
-            const std::uint8_t* p = in + static_cast<std::size_t>(across.first[x]) * kChannels;
-            float r = 0, g = 0, b = 0;
-            for (int k = 0; k < across.count[x]; ++k, p += kChannels) {
-                r += w[k] * p[0];
-                g += w[k] * p[1];
-                b += w[k] * p[2];
-            }
-            out[x * kChannels] = r;
-            out[x * kChannels + 1] = g;
-            out[x * kChannels + 2] = b;
+            const std::uint8_t* p = in + across.first[x];
+            float sum = 0;
+            for (int k = 0; k < across.count[x]; ++k)
+                sum += w[k] * p[k];
+            out[x] = sum;
         }
     }
-    Image result{target.width, target.height, std::vector<std::uint8_t>(rowFloats * target.height)};
-    std::vector<float> sum(rowFloats);
+    Plane result{target.width, target.height, std::vector<std::uint8_t>(rowLength * target.height)};
+    std::vector<float> sum(rowLength);
     for (int y = 0; y < target.height; ++y) {
         std::fill(sum.begin(), sum.end(), 0.0f);
         const float* w = down.weights.data() + down.offset[y];
         for (int k = 0; k < down.count[y]; ++k) {
-            const float* row = rows.data() + static_cast<std::size_t>(down.first[y] + k) * rowFloats;
-            for (std::size_t i = 0; i < rowFloats; ++i)
+            const float* row = rows.data() + static_cast<std::size_t>(down.first[y] + k) * rowLength;
+            for (std::size_t i = 0; i < rowLength; ++i)
                 sum[i] += w[k] * row[i];
         }
-        std::uint8_t* out = result.pixels.data() + static_cast<std::size_t>(y) * rowFloats;
-        for (std::size_t i = 0; i < rowFloats; ++i)
+        std::uint8_t* out = result.samples.data() + static_cast<std::size_t>(y) * rowLength;
+        for (std::size_t i = 0; i < rowLength; ++i)
             out[i] = static_cast<std::uint8_t>(std::clamp(sum[i] + 0.5f, 0.0f, 255.0f));
     }
     return result;
 }
 
-// Turns a picture as stored into the picture as seen, per EXIF orientation.
-Image applyOrientation(const Image& stored, int orientation)
+// Turns a plane as stored into the plane as seen, per EXIF orientation.
+Plane applyOrientation(Plane stored, int orientation)
 {
     if (orientation == 1)
         return stored;
     const int ws = stored.width, hs = stored.height;
-    Image shown;
+    Plane shown;
     shown.width = swapsSides(orientation) ? hs : ws;
     shown.height = swapsSides(orientation) ? ws : hs;
-    shown.pixels.resize(stored.pixels.size());
+    shown.samples.resize(stored.samples.size());
     for (int v = 0; v < shown.height; ++v) {
+        std::uint8_t* to = shown.samples.data() + static_cast<std::size_t>(v) * shown.width;
         for (int u = 0; u < shown.width; ++u) {
             int x = u, y = v;
             switch (orientation) {
@@ -169,9 +170,7 @@ Image applyOrientation(const Image& stored, int orientation)
             case 8: x = ws - 1 - v; y = u; break;
             default: break;
             }
-            const std::uint8_t* from = stored.pixels.data() + (static_cast<std::size_t>(y) * ws + x) * kChannels;
-            std::uint8_t* to = shown.pixels.data() + (static_cast<std::size_t>(v) * shown.width + u) * kChannels;
-            std::copy(from, from + kChannels, to);
+            to[u] = stored.samples[static_cast<std::size_t>(y) * ws + x];
         }
     }
     return shown;
@@ -209,31 +208,56 @@ std::vector<std::uint8_t> shrinkJpeg(std::span<const std::uint8_t> jpeg, int ima
         throw PhotoError("not a readable JPEG picture (" + codecReason(decoder.handle) + ")");
     if (width < 1 || height < 1)
         throw PhotoError("the JPEG picture has no pixels");
+    if (colorspace == TJCS_CMYK || colorspace == TJCS_YCCK)
+        throw PhotoError("the JPEG picture is in CMYK colours; save it with RGB colours and choose it again");
 
     int orientation = orientationOf(jpeg);
     PixelSize stored{width, height};
-    PixelSize upright = swapsSides(orientation) ? PixelSize{height, width} : stored;
-    PixelSize target = shrunkSize(upright, imageWidth);
-    PixelSize storedTarget = swapsSides(orientation) ? PixelSize{target.height, target.width} : target;
+    PixelSize target = shrunkSize(swapsSides(orientation) ? transposed(stored) : stored, imageWidth);
+    PixelSize storedTarget = swapsSides(orientation) ? transposed(target) : target;
 
     tjscalingfactor factor = chooseScaling(stored, storedTarget);
-    Image decoded{TJSCALED(width, factor), TJSCALED(height, factor), {}};
+    PixelSize decoded{TJSCALED(width, factor), TJSCALED(height, factor)};
     if (static_cast<std::int64_t>(decoded.width) * decoded.height > kMaxDecodedPixels)
         throw PhotoError("the JPEG picture is too large (" + std::to_string(width) + " x " + std::to_string(height)
                          + " pixels)");
-    decoded.pixels.resize(static_cast<std::size_t>(decoded.width) * decoded.height * kChannels);
-    if (tjDecompress2(decoder.handle, data, size, decoded.pixels.data(), decoded.width, 0, decoded.height, TJPF_RGB, 0)
+
+    // Decode into the planes of the source's own subsampling, scaled by the DCT.
+    const bool gray = subsampling == TJSAMP_GRAY;
+    const int planeCount = gray ? 1 : 3;
+    std::vector<Plane> source(planeCount);
+    unsigned char* sourcePlanes[3] = {};
+    for (int i = 0; i < planeCount; ++i) {
+        source[i].width = tjPlaneWidth(i, decoded.width, subsampling);
+        source[i].height = tjPlaneHeight(i, decoded.height, subsampling);
+        if (source[i].width < 1 || source[i].height < 1)
+            throw PhotoError("the JPEG picture has an unsupported layout");
+        source[i].samples.resize(static_cast<std::size_t>(source[i].width) * source[i].height);
+        sourcePlanes[i] = source[i].samples.data();
+    }
+    if (tjDecompressToYUVPlanes(decoder.handle, data, size, sourcePlanes, decoded.width, nullptr, decoded.height, 0)
             != 0
         && tjGetErrorCode(decoder.handle) != TJERR_WARNING)
         throw PhotoError("the JPEG picture cannot be decoded (" + codecReason(decoder.handle) + ")");
 
-    Image shown = applyOrientation(boxResample(decoded, storedTarget), orientation);
+    // Resample each plane to its size in the stored photo (4:2:0), then turn it upright.
+    const int outputSampling = gray ? TJSAMP_GRAY : TJSAMP_420;
+    std::vector<Plane> shown;
+    const unsigned char* shownPlanes[3] = {};
+    for (int i = 0; i < planeCount; ++i) {
+        PixelSize plane{tjPlaneWidth(i, target.width, outputSampling), tjPlaneHeight(i, target.height, outputSampling)};
+        PixelSize storedPlane = swapsSides(orientation) ? transposed(plane) : plane;
+        shown.push_back(applyOrientation(boxResample(source[i], storedPlane), orientation));
+        source[i] = {};
+    }
+    for (int i = 0; i < planeCount; ++i)
+        shownPlanes[i] = shown[i].samples.data();
 
     TjHandle encoder(tjInitCompress());
     unsigned char* out = nullptr;
     unsigned long outSize = 0;
-    if (tjCompress2(encoder.handle, shown.pixels.data(), shown.width, 0, shown.height, TJPF_RGB, &out, &outSize,
-                    TJSAMP_420, quality, 0)
+    if (tjCompressFromYUVPlanes(encoder.handle, shownPlanes, target.width, nullptr, target.height, outputSampling, &out,
+                                &outSize, quality, 0)
         != 0) {
         tjFree(out);
         throw PhotoError("the picture cannot be encoded as JPEG (" + codecReason(encoder.handle) + ")");

@@ -5,6 +5,13 @@
 
 namespace veltora::records {
 
+std::string depotRegionCode(db::Database& db, const std::string& qyzzjgdm, const std::string& kdbm)
+{
+    auto s = db.prepare("SELECT xzqhdm FROM tz_kudian WHERE qyzzjgdm = ? AND kdbm = ?");
+    s.bindAll(qyzzjgdm, kdbm);
+    return s.step() ? s.text(0) : std::string();
+}
+
 std::vector<std::string> removeDepotChildRows(db::Database& db, const std::string& qyzzjgdm, const std::string& kdbm)
 {
     std::vector<std::string> photos;

@@ -1,21 +1,12 @@
 #include "records/PhotoFileRemoval.h"
-
-#include <algorithm>
+#include "photos/PhotoFiles.h"
 
 namespace veltora::records {
 
 void removePhotoFiles(const std::filesystem::path& appDir, const std::vector<std::string>& storedPaths)
 {
-    for (std::string stored : storedPaths) {
-        if (stored.empty())
-            continue;
-        std::replace(stored.begin(), stored.end(), '\\', '/');
-        const std::filesystem::path relative = std::filesystem::path(stored).lexically_normal();
-        if (relative.is_absolute() || relative.empty() || *relative.begin() == "..")
-            continue;
-        std::error_code ignored;
-        std::filesystem::remove(appDir / relative, ignored);
-    }
+    for (const auto& stored : storedPaths)
+        photos::deletePhoto(appDir, stored);
 }
 
 } // namespace veltora::records

@@ -1,6 +1,7 @@
 #include "records/RecordLists.h"
 #include "db/Database.h"
 #include "db/SqlText.h"
+#include "records/Indicators.h"
 
 namespace veltora::records {
 
@@ -38,18 +39,16 @@ struct Conditions {
     }
 };
 
-ListRows run(db::Database& db, const char* select, const Conditions& where, const char* orderBy)
+GridRows run(db::Database& db, const char* select, const Conditions& where, const char* orderBy)
 {
     auto stmt = db.prepare(std::string(select) + " WHERE 1 = 1" + where.sql + " ORDER BY " + orderBy);
     for (std::size_t i = 0; i < where.values.size(); ++i)
         stmt.bind(static_cast<int>(i + 1), where.values[i]);
-    ListRows out;
-    for (int c = 0; c < stmt.columnCount(); ++c)
-        out.columns.push_back(stmt.columnName(c));
+    GridRows out;
     while (stmt.step()) {
-        std::vector<db::Value> row;
+        std::vector<std::string> row;
         for (int c = 0; c < stmt.columnCount(); ++c)
-            row.push_back(stmt.value(c));
+            row.push_back(indicatorText(stmt.value(c)));
         out.rows.push_back(std::move(row));
     }
     return out;
@@ -61,7 +60,7 @@ constexpr const char* kEnterpriseListSelect =
     "SELECT qyzzjgdm, qymc, xxdz, qyxzmc, jyywlxmc, lsgx, cfzcr, ygzcr FROM tz_qiye";
 constexpr const char* kDepotListSelect = "SELECT kdmc, qyzzjgdm, kdbm, xxdz, kdsypath, kdqmpath FROM tz_kudian";
 
-ListRows enterpriseList(db::Database& db, const EnterpriseFilter& filter)
+GridRows enterpriseList(db::Database& db, const EnterpriseFilter& filter)
 {
     Conditions where;
     where.contains("qyzzjgdm", filter.qyzzjgdm);
@@ -73,7 +72,7 @@ ListRows enterpriseList(db::Database& db, const EnterpriseFilter& filter)
     return run(db, kEnterpriseListSelect, where, "xzqhdm, qyzzjgdm");
 }
 
-ListRows depotList(db::Database& db, const std::string& qyzzjgdm, const DepotFilter& filter)
+GridRows depotList(db::Database& db, const std::string& qyzzjgdm, const DepotFilter& filter)
 {
     Conditions where;
     where.equals("qyzzjgdm", qyzzjgdm);
@@ -85,14 +84,14 @@ ListRows depotList(db::Database& db, const std::string& qyzzjgdm, const DepotFil
     return run(db, kDepotListSelect, where, "xzqhdm, qyzzjgdm, kdbm");
 }
 
-ListRows enterpriseList(db::Database& db, const search::SqlCondition& condition)
+GridRows enterpriseList(db::Database& db, const search::SqlCondition& condition)
 {
     Conditions where;
     where.search(condition);
     return run(db, kEnterpriseListSelect, where, "xzqhdm");
 }
 
-ListRows depotList(db::Database& db, const std::string& qyzzjgdm, const search::SqlCondition& condition)
+GridRows depotList(db::Database& db, const std::string& qyzzjgdm, const search::SqlCondition& condition)
 {
     Conditions where;
     where.equals("qyzzjgdm", qyzzjgdm);

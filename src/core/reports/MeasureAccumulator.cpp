@@ -5,14 +5,14 @@
 
 namespace veltora::reports {
 
-MeasureAccumulator::MeasureAccumulator(const ReportDefinition& d)
+MeasureAccumulator::MeasureAccumulator(const ReportDefinition& d, std::vector<std::string>& columns)
 {
     for (const auto& m : d.columns) {
         CompiledMeasure compiled{m.aggregate, -1, {}};
         if (m.aggregate == MeasureColumn::Aggregate::CountNonNull || m.aggregate == MeasureColumn::Aggregate::Sum)
-            compiled.column = columnIndex(m.column);
+            compiled.column = columnIndex(columns, m.column);
         for (const auto& c : m.filter) {
-            CompiledCondition cc{columnIndex(c.column), c.op, false, 0, {}};
+            CompiledCondition cc{columnIndex(columns, c.column), c.op, false, 0, {}};
             if (const auto* n = std::get_if<std::int64_t>(&c.value)) {
                 cc.numeric = true;
                 cc.number = *n;
@@ -25,13 +25,13 @@ MeasureAccumulator::MeasureAccumulator(const ReportDefinition& d)
     }
 }
 
-int MeasureAccumulator::columnIndex(std::string_view name)
+int MeasureAccumulator::columnIndex(std::vector<std::string>& columns, std::string_view name)
 {
-    for (std::size_t i = 0; i < columns_.size(); ++i)
-        if (columns_[i] == name)
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (columns[i] == name)
             return int(i);
-    columns_.emplace_back(name);
-    return int(columns_.size()) - 1;
+    columns.emplace_back(name);
+    return int(columns.size()) - 1;
 }
 
 MeasureSums MeasureAccumulator::empty() const
@@ -41,7 +41,7 @@ MeasureSums MeasureAccumulator::empty() const
     return s;
 }
 
-bool MeasureAccumulator::passes(const Cell& cell, const CompiledCondition& c)
+bool MeasureAccumulator::passes(const RecordCell& cell, const CompiledCondition& c)
 {
     if (cell.type == SQLITE_NULL)
         return false;
@@ -82,11 +82,11 @@ bool MeasureAccumulator::passes(const Cell& cell, const CompiledCondition& c)
     return false;
 }
 
-void MeasureAccumulator::add(sqlite3_stmt* stmt, int first, MeasureSums& sums) const
+void readRecordCells(sqlite3_stmt* stmt, int first, std::size_t count, std::vector<RecordCell>& cells)
 {
-    cells_.resize(columns_.size());
-    for (std::size_t i = 0; i < columns_.size(); ++i) {
-        Cell& cell = cells_[i];
+    cells.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        RecordCell& cell = cells[i];
         const int column = first + int(i);
         cell.type = sqlite3_column_type(stmt, column);
         switch (cell.type) {
@@ -97,7 +97,6 @@ void MeasureAccumulator::add(sqlite3_stmt* stmt, int first, MeasureSums& sums) c
             cell.real = sqlite3_column_double(stmt, column);
             break;
         case SQLITE_TEXT:
-            // As a sum reads it: the number the text begins with.
             cell.real = sqlite3_column_double(stmt, column);
             cell.text = {reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
                          std::size_t(sqlite3_column_bytes(stmt, column))};
@@ -107,13 +106,17 @@ void MeasureAccumulator::add(sqlite3_stmt* stmt, int first, MeasureSums& sums) c
             break;
         }
     }
+}
+
+void MeasureAccumulator::add(const std::vector<RecordCell>& cells, MeasureSums& sums) const
+{
     for (std::size_t i = 0; i < measures_.size(); ++i) {
         const auto& m = measures_[i];
         if (m.aggregate == MeasureColumn::Aggregate::TotalOf)
             continue;
         bool pass = true;
         for (const auto& c : m.filter)
-            if (!(pass = passes(cells_[std::size_t(c.column)], c)))
+            if (!(pass = passes(cells[std::size_t(c.column)], c)))
                 break;
         if (!pass)
             continue;
@@ -122,7 +125,7 @@ void MeasureAccumulator::add(sqlite3_stmt* stmt, int first, MeasureSums& sums) c
             ++s.whole;
             continue;
         }
-        const Cell& cell = cells_[std::size_t(m.column)];
+        const RecordCell& cell = cells[std::size_t(m.column)];
         if (cell.type == SQLITE_NULL)
             continue;
         if (m.aggregate == MeasureColumn::Aggregate::CountNonNull) {
@@ -164,7 +167,12 @@ std::vector<db::Value> MeasureAccumulator::values(const MeasureSums& sums) const
             break;
         case MeasureColumn::Aggregate::Sum:
             // An empty sum is 0.
-            out[i] = !s.any ? db::Value(std::int64_t(0)) : s.decimal ? db::Value(s.real) : db::Value(s.whole);
+            if (!s.any)
+                out[i] = std::int64_t(0);
+            else if (s.decimal)
+                out[i] = s.real;
+            else
+                out[i] = s.whole;
             break;
         case MeasureColumn::Aggregate::TotalOf:
             break;

@@ -21,6 +21,17 @@ struct MeasureSums {
     std::vector<Sum> sums; // one per measure column (TotalOf columns stay unused)
 };
 
+// One selected column of the current source record, read once.
+struct RecordCell {
+    int type; // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB or SQLITE_NULL
+    std::int64_t integer;
+    double real; // also the number a text begins with, as a sum reads it
+    std::string_view text;
+};
+
+// Reads `count` columns of the row the statement is on, from column `first`.
+void readRecordCells(sqlite3_stmt* stmt, int first, std::size_t count, std::vector<RecordCell>& cells);
+
 // Evaluates the measure columns of a definition on source records read one
 // by one, as SQL would: conditions follow SQL comparison rules (NULL fails
 // every comparison; numbers compare by value and sort below text; text
@@ -28,29 +39,20 @@ struct MeasureSums {
 // every value is an integer (NULLs ignored), decimal otherwise.
 class MeasureAccumulator {
 public:
-    explicit MeasureAccumulator(const ReportDefinition& definition);
-
-    // The source columns to select, in the order add() reads them.
-    const std::vector<std::string>& columns() const { return columns_; }
+    // `columns` is the select list of the scan, shared by the tables read in
+    // the same pass: the columns this definition needs are added to it.
+    MeasureAccumulator(const ReportDefinition& definition, std::vector<std::string>& columns);
 
     MeasureSums empty() const;
-    // Adds the record the statement is positioned on; its selected columns
-    // start at `first`.
-    void add(sqlite3_stmt* stmt, int first, MeasureSums& sums) const;
+    // Adds one record, given as the cells of the shared select list.
+    void add(const std::vector<RecordCell>& cells, MeasureSums& sums) const;
     void add(const MeasureSums& from, MeasureSums& into) const;
     // The values of the measure columns (TotalOf columns left NULL).
     std::vector<db::Value> values(const MeasureSums& sums) const;
 
 private:
-    // One selected column of the current record, read once.
-    struct Cell {
-        int type;
-        std::int64_t integer;
-        double real;
-        std::string_view text;
-    };
     struct CompiledCondition {
-        int column; // index into columns_
+        int column; // index into the select list
         Condition::Op op;
         bool numeric;
         std::int64_t number;
@@ -58,15 +60,13 @@ private:
     };
     struct CompiledMeasure {
         MeasureColumn::Aggregate aggregate;
-        int column; // index into columns_, -1 for count(*)
+        int column; // index into the select list, -1 for count(*)
         std::vector<CompiledCondition> filter;
     };
-    int columnIndex(std::string_view name);
-    static bool passes(const Cell& cell, const CompiledCondition& c);
+    static int columnIndex(std::vector<std::string>& columns, std::string_view name);
+    static bool passes(const RecordCell& cell, const CompiledCondition& c);
 
-    std::vector<std::string> columns_;
     std::vector<CompiledMeasure> measures_;
-    mutable std::vector<Cell> cells_;
 };
 
 } // namespace veltora::reports

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <map>
+#include <memory>
 #include <unordered_map>
 
 namespace veltora::reports {
@@ -214,20 +215,31 @@ struct Attribution {
     std::size_t groupCount = 0;
 };
 
+// One table being built: its rows, its measures and where its records go.
+struct TablePlan {
+    const ReportDefinition* definition;
+    std::vector<Part> parts;
+    MeasureAccumulator measures;
+    Attribution attribution;
+    Attribution::Enterprise* current = nullptr; // the enterprise of the record being read
+};
+
 void bindAll(db::Statement& stmt, const Binds& binds)
 {
     for (std::size_t i = 0; i < binds.size(); ++i)
         stmt.bind(int(i) + 1, binds[i]);
 }
 
+bool hasValues(const Part& part) { return !part.rows.empty() && part.rows.front().kind != RowKind::Heading; }
+
 // Finds, part by part, the enterprises that pass the part's test and the key
 // of the row group each one reaches.
-Attribution attribute(db::Database& db, const std::vector<Part>& parts, const MeasureAccumulator& measures)
+void attribute(db::Database& db, TablePlan& plan)
 {
-    Attribution a;
-    for (std::size_t p = 0; p < parts.size(); ++p) {
-        const Part& part = parts[p];
-        if (part.rows.empty() || part.rows.front().kind == RowKind::Heading)
+    Attribution& a = plan.attribution;
+    for (std::size_t p = 0; p < plan.parts.size(); ++p) {
+        const Part& part = plan.parts[p];
+        if (!hasValues(part))
             continue;
         Binds binds;
         const std::string where = enterpriseFilter(part, binds);
@@ -243,93 +255,95 @@ Attribution attribute(db::Database& db, const std::vector<Part>& parts, const Me
                 ++a.groupCount;
             auto [e, fresh] = a.enterprises.try_emplace(stmt.text(0));
             if (fresh)
-                e->second.sums = measures.empty();
+                e->second.sums = plan.measures.empty();
             e->second.groups.push_back(it->second);
         }
     }
-    return a;
 }
 
-// One pass over the source records: each record whose enterprise reaches a
-// row adds to its enterprise's sums. Below the national level only the
-// records of the attributed enterprises are read.
-void scanSource(db::Database& db, const ReportDefinition& d, const std::vector<Part>& parts, bool wholeCountry,
-                const MeasureAccumulator& measures, Attribution& a)
+// One pass over a source table for every table that reads it: each record
+// whose enterprise reaches a row of a table adds to that enterprise's sums.
+// Below the national level only the records of attributed enterprises are read.
+void scanSource(db::Database& db, Source source, std::vector<TablePlan*>& plans,
+                const std::vector<std::string>& columns, bool wholeCountry)
 {
-    if (a.enterprises.empty())
+    bool anyone = false;
+    for (const auto* plan : plans)
+        anyone = anyone || !plan->attribution.enterprises.empty();
+    if (!anyone)
         return;
     std::string sql = "SELECT s.qyzzjgdm";
-    for (const auto& column : measures.columns())
+    for (const auto& column : columns)
         sql += ", s." + column;
-    sql += " FROM " + std::string(sourceTable(d.source)) + " s";
+    sql += " FROM " + std::string(sourceTable(source)) + " s";
     Binds binds;
     if (!wholeCountry) {
         std::string any;
-        for (const auto& part : parts) {
-            if (part.rows.empty() || part.rows.front().kind == RowKind::Heading)
-                continue;
-            const std::string where = enterpriseFilter(part, binds);
-            if (where.empty()) {
-                any.clear();
-                binds.clear();
-                break;
+        bool everyone = false;
+        for (const auto* plan : plans)
+            for (const auto& part : plan->parts) {
+                if (!hasValues(part))
+                    continue;
+                const std::string where = enterpriseFilter(part, binds);
+                everyone = everyone || where.empty();
+                any += (any.empty() ? "(" : " OR (") + where + ")";
             }
-            any += (any.empty() ? "(" : " OR (") + where + ")";
-        }
-        if (!any.empty())
+        if (everyone)
+            binds.clear();
+        else if (!any.empty())
             sql += " WHERE s.qyzzjgdm IN (SELECT q.qyzzjgdm FROM tz_qiye q WHERE " + any + ")";
     }
     auto stmt = db.prepare(sql);
     bindAll(stmt, binds);
     sqlite3_stmt* raw = stmt.handle();
+    std::vector<RecordCell> cells;
     std::string lastCode;
-    Attribution::Enterprise* last = nullptr;
-    bool lastKnown = false;
+    bool started = false;
     while (stmt.step()) {
         if (sqlite3_column_type(raw, 0) == SQLITE_NULL)
             continue;
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
         const std::string_view code(text, std::size_t(sqlite3_column_bytes(raw, 0)));
-        if (!lastKnown || code != lastCode) {
+        if (!started || code != lastCode) {
+            // Records come grouped by enterprise: look the enterprise up once per run.
+            started = true;
             lastCode.assign(code);
-            auto it = a.enterprises.find(lastCode);
-            last = it == a.enterprises.end() ? nullptr : &it->second;
-            lastKnown = true;
+            for (auto* plan : plans) {
+                auto it = plan->attribution.enterprises.find(lastCode);
+                plan->current = it == plan->attribution.enterprises.end() ? nullptr : &it->second;
+            }
         }
-        if (last)
-            measures.add(raw, 1, last->sums);
+        bool read = false;
+        for (auto* plan : plans) {
+            if (!plan->current)
+                continue;
+            if (!read) {
+                readRecordCells(raw, 1, columns.size(), cells);
+                read = true;
+            }
+            plan->measures.add(cells, plan->current->sums);
+        }
     }
 }
 
-} // namespace
-
-std::vector<ReportRow> buildReportRows(db::Database& db, const ReportDefinition& d, const SummaryLevel& level,
-                                       const std::function<void(double)>& progress)
+std::vector<ReportRow> rowsOf(const TablePlan& plan)
 {
-    std::vector<ReportRow> out;
-    const auto parts = partsOf(db, d, level);
-    const MeasureAccumulator measures(d);
-    Attribution a = attribute(db, parts, measures);
-    if (progress)
-        progress(0.1);
-    scanSource(db, d, parts, level.kind == Kind::National, measures, a);
-    if (progress)
-        progress(0.9);
+    const ReportDefinition& d = *plan.definition;
+    const auto& measures = plan.measures;
+    const Attribution& a = plan.attribution;
     std::vector<MeasureSums> groupSums(a.groupCount, measures.empty());
     for (const auto& [code, enterprise] : a.enterprises)
         for (auto g : enterprise.groups)
             measures.add(enterprise.sums, groupSums[g]);
-    for (std::size_t p = 0; p < parts.size(); ++p) {
-        const Part& part = parts[p];
-        if (part.rows.empty())
-            continue;
-        if (part.rows.front().kind == RowKind::Heading) {
-            for (const auto& spec : part.rows)
-                out.push_back({spec.label, spec.kind, std::vector<db::Value>(d.columns.size())});
-            continue;
-        }
+    std::vector<ReportRow> out;
+    for (std::size_t p = 0; p < plan.parts.size(); ++p) {
+        const Part& part = plan.parts[p];
         for (const auto& spec : part.rows) {
-            ReportRow row{spec.label, spec.kind, {}};
+            ReportRow row{spec.label, spec.kind, std::vector<db::Value>(d.columns.size())};
+            if (spec.kind == RowKind::Heading) {
+                out.push_back(std::move(row));
+                continue;
+            }
             auto it = a.groupIndex.find({p, spec.key});
             row.values = measures.values(it != a.groupIndex.end() ? groupSums[it->second] : measures.empty());
             for (auto& v : row.values)
@@ -347,9 +361,49 @@ std::vector<ReportRow> buildReportRows(db::Database& db, const ReportDefinition&
             out.push_back(std::move(row));
         }
     }
+    return out;
+}
+
+} // namespace
+
+std::vector<std::vector<ReportRow>> buildReports(db::Database& db,
+                                                 const std::vector<const ReportDefinition*>& definitions,
+                                                 const SummaryLevel& level,
+                                                 const std::function<void(double)>& progress)
+{
+    // Plans of tables with the same source share one scan and its select list.
+    std::map<Source, std::vector<std::string>> columns;
+    std::vector<std::unique_ptr<TablePlan>> plans;
+    for (const auto* d : definitions) {
+        auto plan = std::unique_ptr<TablePlan>(
+            new TablePlan{d, partsOf(db, *d, level), MeasureAccumulator(*d, columns[d->source]), {}, nullptr});
+        attribute(db, *plan);
+        plans.push_back(std::move(plan));
+    }
+    if (progress)
+        progress(0.1);
+    std::size_t done = 0;
+    for (const auto& [source, selectList] : columns) {
+        std::vector<TablePlan*> reading;
+        for (auto& plan : plans)
+            if (plan->definition->source == source)
+                reading.push_back(plan.get());
+        scanSource(db, source, reading, selectList, level.kind == Kind::National);
+        if (progress)
+            progress(0.1 + 0.85 * double(++done) / double(columns.size()));
+    }
+    std::vector<std::vector<ReportRow>> out;
+    for (const auto& plan : plans)
+        out.push_back(rowsOf(*plan));
     if (progress)
         progress(1.0);
     return out;
+}
+
+std::vector<ReportRow> buildReportRows(db::Database& db, const ReportDefinition& d, const SummaryLevel& level,
+                                       const std::function<void(double)>& progress)
+{
+    return std::move(buildReports(db, {&d}, level, progress).front());
 }
 
 } // namespace veltora::reports

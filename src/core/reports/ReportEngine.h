@@ -55,6 +55,13 @@ std::vector<ReportRow> buildReportRows(db::Database& db, const ReportDefinition&
                                        const SummaryLevel& level,
                                        const std::function<void(double)>& progress = {});
 
+// Builds several tables at once: tables with the same source share one pass
+// over it. Returns the rows of each table in the order given.
+std::vector<std::vector<ReportRow>> buildReports(db::Database& db,
+                                                 const std::vector<const ReportDefinition*>& definitions,
+                                                 const SummaryLevel& level,
+                                                 const std::function<void(double)>& progress = {});
+
 // The label of the heading row above the province-administered counties.
 inline constexpr const char* kHeadingRowLabel = "省直辖县";
 

@@ -68,7 +68,7 @@ std::optional<std::string> firstUserName(db::Database& db)
 
 bool hasAccount(db::Database& db)
 {
-    auto stmt = db.prepare("SELECT 1 FROM userinfo WHERE passwd IS NOT NULL AND passwd <> '' LIMIT 1");
+    auto stmt = db.prepare("SELECT 1 FROM userinfo WHERE substr(passwd, 1, 10) = '$argon2id$' LIMIT 1");
     return stmt.step();
 }
 

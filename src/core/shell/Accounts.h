@@ -21,8 +21,9 @@ bool verifyPassword(const std::string& encoded, const std::string& password);
 // The user name of the first userinfo row, or nothing when there is none.
 std::optional<std::string> firstUserName(db::Database& db);
 
-// True when some userinfo row has a password: without one nobody can log in,
-// and the login window offers to create the account.
+// True when some userinfo row has a password hash. Without one nobody can log
+// in (a password kept in the clear never matches), so the login window offers
+// to create the account instead.
 bool hasAccount(db::Database& db);
 
 // Looks the user up by trimmed name (any letter case) and trimmed password

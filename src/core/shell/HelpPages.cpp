@@ -41,7 +41,8 @@ std::string entryRule(const db::Column& column)
     using K = db::ColumnKind;
     std::string rule;
     switch (column.kind) {
-    case K::Code: rule = "代码，只能输入数字"; break;
+    case K::Code:
+        return column.maxLength > 0 ? "数字代码，最多 " + std::to_string(column.maxLength) + " 位" : "数字代码";
     case K::Whole: rule = "整数"; break;
     case K::Decimal: rule = "数值，可带小数"; break;
     case K::Flag: rule = "是/否"; break;

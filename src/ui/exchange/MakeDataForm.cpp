@@ -1,7 +1,7 @@
 #include "ui/exchange/MakeDataForm.h"
-#include "exchange/TimeStamps.h"
 #include "exchange/UploadArchive.h"
 #include "shell/RunContext.h"
+#include "text/TimeStamps.h"
 
 #include <QProgressBar>
 #include <QPushButton>
@@ -28,7 +28,7 @@ QString TMakeDataForm::chooseTarget(const std::string& defaultName)
 void TMakeDataForm::BitBtn1Click()
 {
     PB->setValue(0);
-    const QString target = chooseTarget(exchange::defaultUploadName(run_, db_, exchange::longStamp()));
+    const QString target = chooseTarget(exchange::defaultUploadName(run_, db_, text::longStamp(text::localNow())));
     if (target.isEmpty())
         return;
     beginRun(10);
@@ -40,7 +40,7 @@ void TMakeDataForm::BitBtn1Click()
 void TMakeDataForm::BitBtn2Click()
 {
     PB->setValue(0);
-    const QString target = chooseTarget(exchange::defaultPhotoArchiveName(db_, exchange::longStamp()));
+    const QString target = chooseTarget(exchange::defaultPhotoArchiveName(db_, text::longStamp(text::localNow())));
     if (target.isEmpty())
         return;
     beginRun(10);

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpressionValidator>
 
 namespace veltora::ui {
 
@@ -100,7 +101,7 @@ IndicatorPanel::IndicatorPanel(Mode mode, QWidget* parent) : QWidget(parent), mo
     const bool depot = mode == Mode::DepotEntry;
     for (const auto& group : panelRows()) {
         auto* grid = new QGridLayout;
-        grid->setHorizontalSpacing(6);
+        grid->setHorizontalSpacing(10);
         grid->setVerticalSpacing(3);
         grid->addWidget(headerLabel("调查指标", this), 0, 0, 1, 2);
         grid->addWidget(headerLabel("计量单位", this), 0, 2);
@@ -139,8 +140,12 @@ IndicatorPanel::IndicatorPanel(Mode mode, QWidget* parent) : QWidget(parent), mo
             edit->setFocusPolicy(typed ? Qt::StrongFocus : Qt::NoFocus);
             if (!typed)
                 edit->setStyleSheet("background: palette(window)");
-            if (typed)
-                setKeyFilter(edit, row.kind == Kind::Decimal ? KeyFilter::decimal(4) : KeyFilter::digits());
+            if (typed && row.kind == Kind::Decimal)
+                // Digits, then at most one point (never first) and four decimals.
+                edit->setValidator(
+                    new QRegularExpressionValidator(QRegularExpression("([0-9]+([.][0-9]{0,4})?)?"), edit));
+            else if (typed)
+                setKeyFilter(edit, KeyFilter::digits());
             edits_[row.column] = edit;
             grid->addWidget(edit, r, 3);
         }
@@ -187,8 +192,6 @@ void IndicatorPanel::reset()
 {
     for (auto& [column, edit] : edits_)
         edit->setText(mode_ == Mode::DepotEntry && column == "kqh" ? "1" : "0");
-    for (auto& [column, list] : flags_)
-        list->setCurrentIndex(1);
 }
 
 std::map<std::string, std::string> IndicatorPanel::texts() const

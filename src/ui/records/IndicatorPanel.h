@@ -25,7 +25,7 @@ public:
 
     // Shows stored values (NULL as an empty field; a flag list "有" for 1).
     void showValues(const records::IndicatorValues& values);
-    // Every value "0"; in the depot editor "库区数" 1 and the lists "无".
+    // Every edit "0", in the depot editor "库区数" 1; the "有/无" lists keep their choice.
     void reset();
     // The depot editor's values by column: texts as typed, flags "1" or "0".
     std::map<std::string, std::string> texts() const;

@@ -6,6 +6,7 @@
 #include "shell/RunContext.h"
 #include "ui/common/RegionPicker.h"
 #include "ui/records/FormParts.h"
+#include "ui/records/FreshWait.h"
 #include "ui/records/IndicatorPanel.h"
 #include "ui/records/RecordMessages.h"
 
@@ -328,6 +329,7 @@ void TKdEditForm::save()
     depot_ = q(written.kdbm);
     depotName_ = q(written.kdmc);
     reloadDerivedIndicators();
+    waitAfterSave(context_.settings.freshTime);
     prompter_.warning(this, records::kOperationTitle, "数据保存成功！");
     emit saved();
 }

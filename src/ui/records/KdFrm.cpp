@@ -4,7 +4,8 @@
 #include "shell/RunContext.h"
 #include "ui/records/FormParts.h"
 #include "ui/records/KdEditFrm.h"
-#include "ui/records/ListGrid.h"
+#include "ui/records/RecordGrid.h"
+#include "ui/records/DepotChildLists.h"
 #include "ui/records/RecordMessages.h"
 #include "ui/records/SearchForm.h"
 
@@ -68,7 +69,8 @@ TKdForm::TKdForm(shell::RunContext& context, db::Database& db, Prompter& prompte
     tools->addWidget(backButton);
     customButton->setVisible(context_.settings.summaryEdition());
 
-    grid_ = new ListGrid(this);
+    grid_ = new RecordGrid(this);
+    grid_->setObjectName("DBGrid1");
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(filters);
     layout->addLayout(tools);
@@ -84,7 +86,7 @@ TKdForm::TKdForm(shell::RunContext& context, db::Database& db, Prompter& prompte
     connect(grid_, &QTableWidget::cellDoubleClicked, this, &TKdForm::edit);
     connect(deleteButton, &QPushButton::clicked, this, &TKdForm::remove);
     connect(backButton, &QPushButton::clicked, this, &QDialog::close);
-    connect(grid_, &QTableWidget::currentCellChanged, this, [this] { selected_ = grid_->currentText(2); });
+    connect(grid_, &QTableWidget::currentCellChanged, this, [this](int row) { selected_ = grid_->cell(row, 2); });
 
     query();
 }
@@ -97,22 +99,19 @@ void TKdForm::query()
     filter.xxdz = address_->text().trimmed().toStdString();
     filter.sketch = imageFilter(sketchFilter_);
     filter.photo = imageFilter(photoFilter_);
-    grid_->showRows(records::depotList(db_, enterprise_.toStdString(), filter));
-    setCaptions();
-    selected_ = grid_->currentText(2);
+    showRows(records::depotList(db_, enterprise_.toStdString(), filter));
 }
 
 void TKdForm::applyCondition(const search::SqlCondition& condition)
 {
-    grid_->showRows(records::depotList(db_, enterprise_.toStdString(), condition));
-    setCaptions();
-    selected_ = grid_->currentText(2);
+    showRows(records::depotList(db_, enterprise_.toStdString(), condition));
 }
 
-void TKdForm::setCaptions()
+void TKdForm::showRows(const records::GridRows& rows)
 {
-    grid_->setCaptions({{"库区名称", 200}, {"组织机构代码", 100}, {"库区编码", 100}, {"详细地址", 150},
-                        {"库区平面示意图", 150}, {"主要出入口照片", 150}});
+    grid_->showRows(rows, {{"库区名称", 200}, {"组织机构代码", 100}, {"库区编码", 100}, {"详细地址", 150},
+                           {"库区平面示意图", 150}, {"主要出入口照片", 150}});
+    selected_ = grid_->cell(grid_->currentRow(), 2);
 }
 
 void TKdForm::openEditor(const QString& depot)
@@ -124,8 +123,7 @@ void TKdForm::openEditor(const QString& depot)
         emit depotsChanged();
     });
     connect(editor, &QDialog::finished, this, &TKdForm::query);
-    connect(editor, &TKdEditForm::warehouseListRequested, this, &TKdForm::warehouseListRequested);
-    connect(editor, &TKdEditForm::tankListRequested, this, &TKdForm::tankListRequested);
+    openDepotChildListsOnRequest(editor, context_, db_, prompter_);
     editor->open();
 }
 

@@ -5,12 +5,13 @@ class QComboBox;
 class QLineEdit;
 
 namespace veltora::db { class Database; }
+namespace veltora::records { struct GridRows; }
 namespace veltora::search { struct SqlCondition; }
 namespace veltora::shell { struct RunContext; }
 
 namespace veltora::ui {
 
-class ListGrid;
+class RecordGrid;
 class Prompter;
 
 // "库区信息查询": the depots of one enterprise, with filters; adds, edits and
@@ -22,7 +23,7 @@ public:
             QWidget* parent = nullptr);
 
     QString selectedDepot() const { return selected_; }
-    ListGrid* grid() const { return grid_; }
+    RecordGrid* grid() const { return grid_; }
 
     // "查询" with the filters; also after every change.
     void query();
@@ -32,17 +33,13 @@ public:
 signals:
     // A depot was saved or deleted: the enterprise's totals changed.
     void depotsChanged();
-    // Handed on from the depot editor it opens.
-    void warehouseListRequested(const QString& qyzzjgdm, const QString& kdbm, const QString& kdmc,
-                                const QString& xzqhdm);
-    void tankListRequested(const QString& qyzzjgdm, const QString& kdbm, const QString& kdmc, const QString& xzqhdm);
 
 private:
     void openEditor(const QString& depot);
     void add();
     void edit();
     void remove();
-    void setCaptions();
+    void showRows(const records::GridRows& rows);
 
     shell::RunContext& context_;
     db::Database& db_;
@@ -50,7 +47,7 @@ private:
     QString enterprise_;
     QLineEdit *code_, *name_, *address_;
     QComboBox *sketchFilter_, *photoFilter_;
-    ListGrid* grid_;
+    RecordGrid* grid_;
     QString selected_;
 };
 

@@ -6,6 +6,7 @@
 #include "ui/common/CodeListComboBox.h"
 #include "ui/common/RegionPicker.h"
 #include "ui/records/FormParts.h"
+#include "ui/records/FreshWait.h"
 #include "ui/records/IndicatorPanel.h"
 #include "ui/records/KdFrm.h"
 #include "ui/records/RecordMessages.h"
@@ -338,6 +339,7 @@ void TQIYEEditForm::save()
         return;
     }
     target_ = q(e.qyzzjgdm);
+    waitAfterSave(context_.settings.freshTime2);
     prompter_.warning(this, records::kOperationTitle, "数据保存成功！");
     emit saved(target_);
 }

@@ -7,7 +7,7 @@
 #include "ui/common/CodeListComboBox.h"
 #include "ui/records/DocumentActions.h"
 #include "ui/records/FormParts.h"
-#include "ui/records/ListGrid.h"
+#include "ui/records/RecordGrid.h"
 #include "ui/records/QIYEEditFrm.h"
 #include "ui/records/RecordMessages.h"
 #include "ui/records/SearchForm.h"
@@ -74,7 +74,8 @@ TQIYEForm::TQIYEForm(shell::RunContext& context, db::Database& db, Prompter& pro
     tools->addWidget(backButton);
     customButton->setVisible(context_.settings.summaryEdition());
 
-    grid_ = new ListGrid(this);
+    grid_ = new RecordGrid(this);
+    grid_->setObjectName("DBGrid1");
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(filters);
@@ -98,42 +99,54 @@ TQIYEForm::TQIYEForm(shell::RunContext& context, db::Database& db, Prompter& pro
     connect(this, &TQIYEForm::summaryWorkbookRequested, this,
             [this](const QString& code) { makeSummaryWorkbook(this, db_, code, prompter_); });
     connect(backButton, &QPushButton::clicked, this, &QDialog::close);
-    connect(grid_, &QTableWidget::currentCellChanged, this, [this] { selected_ = grid_->currentText(0); });
+    connect(grid_, &QTableWidget::currentCellChanged, this, [this](int row) { selected_ = grid_->cell(row, 0); });
 
     refresh();
 }
 
-void TQIYEForm::query()
+namespace {
+
+const std::vector<GridColumn>& listColumns()
+{
+    static const std::vector<GridColumn> columns = {
+        {"组织机构代码", 100}, {"企业名称", 150},     {"详细地址", 200},   {"企业性质", 100},
+        {"经营业务类型", 100}, {"隶属关系", 100},     {"仓房总仓容", 90}, {"油罐总罐容", 90},
+    };
+    return columns;
+}
+
+// After an editor save the first six columns take these widths.
+const std::vector<GridColumn>& columnsAfterEditorSave()
+{
+    static const std::vector<GridColumn> columns = {
+        {"组织机构代码", 100}, {"企业名称", 200},     {"详细地址", 300},   {"企业性质", 100},
+        {"经营业务类型", 100}, {"隶属关系", 200},     {"仓房总仓容", 90}, {"油罐总罐容", 90},
+    };
+    return columns;
+}
+
+} // namespace
+
+void TQIYEForm::showQuery(const std::vector<GridColumn>& columns)
 {
     const records::EnterpriseFilter filter{trimmed(code_->text()),    trimmed(name_->text()),
                                            trimmed(nature_->currentText()), trimmed(address_->text()),
                                            trimmed(province_->currentText()), trimmed(affiliation_->currentText())};
-    grid_->showRows(records::enterpriseList(db_, filter));
-    setStandardCaptions();
-    selected_ = grid_->currentText(0);
+    grid_->showRows(records::enterpriseList(db_, filter), columns);
+    selected_ = grid_->cell(grid_->currentRow(), 0);
 }
+
+void TQIYEForm::query() { showQuery(listColumns()); }
 
 void TQIYEForm::refresh() { query(); }
 
 void TQIYEForm::applyCondition(const search::SqlCondition& condition)
 {
-    grid_->showRows(records::enterpriseList(db_, condition));
-    setStandardCaptions();
-    selected_ = grid_->currentText(0);
+    grid_->showRows(records::enterpriseList(db_, condition), listColumns());
+    selected_ = grid_->cell(grid_->currentRow(), 0);
 }
 
-void TQIYEForm::setStandardCaptions()
-{
-    grid_->setCaptions({{"组织机构代码", 100}, {"企业名称", 150}, {"详细地址", 200}, {"企业性质", 100},
-                        {"经营业务类型", 100}, {"隶属关系", 100}, {"仓房总仓容", 90}, {"油罐总罐容", 90}});
-}
-
-void TQIYEForm::refreshAfterEditorSave()
-{
-    query();
-    grid_->setCaptions({{"组织机构代码", 100}, {"企业名称", 200}, {"详细地址", 300}, {"企业性质", 100},
-                        {"经营业务类型", 100}, {"隶属关系", 200}});
-}
+void TQIYEForm::refreshAfterEditorSave() { showQuery(columnsAfterEditorSave()); }
 
 void TQIYEForm::openEditor(const QString& target)
 {
@@ -157,7 +170,7 @@ void TQIYEForm::edit()
 
 void TQIYEForm::remove()
 {
-    const QString code = grid_->currentText(0);
+    const QString code = grid_->cell(grid_->currentRow(), 0);
     if (code.isEmpty()) {
         prompter_.warning(this, records::kOperationTitle, "请选择要删除的记录！");
         return;

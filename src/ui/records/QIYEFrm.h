@@ -1,4 +1,6 @@
 #pragma once
+#include "ui/records/RecordGrid.h"
+
 #include <QDialog>
 
 class QComboBox;
@@ -12,7 +14,6 @@ namespace veltora::shell { struct RunContext; }
 namespace veltora::ui {
 
 class CodeListComboBox;
-class ListGrid;
 class Prompter;
 
 // "企业信息查询": the enterprise list with its filters; adds, edits and
@@ -24,7 +25,7 @@ public:
 
     // The code of the current row, "" when the grid is empty.
     QString selectedEnterprise() const { return selected_; }
-    ListGrid* grid() const { return grid_; }
+    RecordGrid* grid() const { return grid_; }
 
     // Runs the query with the filters ("查询").
     void query();
@@ -43,7 +44,7 @@ private:
     void edit();
     void remove();
     void refreshAfterEditorSave();
-    void setStandardCaptions();
+    void showQuery(const std::vector<GridColumn>& columns);
 
     shell::RunContext& context_;
     db::Database& db_;
@@ -54,7 +55,7 @@ private:
     QLineEdit* address_;
     QComboBox* province_;
     QComboBox* affiliation_;
-    ListGrid* grid_;
+    RecordGrid* grid_;
     QString selected_;
 };
 

@@ -87,7 +87,7 @@ TDLForm::TDLForm(shell::RunContext& run, db::Database& db, Prompter& prompter, Q
         }
     });
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
-    (creating_ || !userId->text().isEmpty() ? pwd : userId)->setFocus();
+    pwd->setFocus();
 }
 
 void TDLForm::loginClick()

@@ -1,4 +1,5 @@
 #include "ui/shell/MainForm.h"
+#include "reports/ReportDefinition.h"
 #include "shell/Accounts.h"
 #include "shell/Maintenance.h"
 #include "shell/RunContext.h"
@@ -120,12 +121,13 @@ void TMainForm::buildMenu()
     N18 = addMenu(nullptr, "N18", QStringLiteral("统计报表"));
     QMenu* N19 = addMenu(N18, "N19", QStringLiteral("基本情况汇总"));
     QMenu* N20 = addMenu(N18, "N20", QStringLiteral("仓房(油罐)汇总"));
-    for (std::size_t i = 0; i < kReportMenuItems.size(); ++i) {
-        const ReportMenuItem& report = kReportMenuItems[i];
-        QAction* action = addItem(int(i) < kBasicReportCount ? N19 : N20, report.item, QString::fromUtf8(report.caption), nullptr);
+    for (const auto& report : reports::reportDefinitions()) {
+        QAction* action = addItem(report.table <= kBasicReportCount ? N19 : N20, std::string(report.menuItem).c_str(),
+                                  QString::fromUtf8(report.menuCaption.data(), int(report.menuCaption.size())),
+                                  nullptr);
         connect(action, &QAction::triggered, this, [this, &report] {
-            run_.reportTitle = report.title;
-            emit openReport(report.form);
+            run_.reportTitle = std::string(report.title);
+            emit openReport(report.windowClass);
         });
     }
     QAction* N21 = addItem(N18, "N21", QStringLiteral("代码对照汇总"), nullptr);
@@ -173,7 +175,7 @@ void TMainForm::applyScope()
     }
 }
 
-void TMainForm::showModeless(QWidget* window)
+void TMainForm::openModal(QWidget* window)
 {
     // Modal to the application but not blocking the caller, so tests can
     // drive the window it opens.
@@ -186,10 +188,10 @@ void TMainForm::openScopeWindow()
 {
     auto* form = new THzjbForm(run_, db_, prompter_, this);
     connect(form, &THzjbForm::saved, this, &TMainForm::applyScope);
-    showModeless(form);
+    openModal(form);
 }
 
-void TMainForm::openUserWindow() { showModeless(new TUserEditForm(db_, prompter_, this)); }
+void TMainForm::openUserWindow() { openModal(new TUserEditForm(db_, prompter_, this)); }
 
 void TMainForm::openHelp(const QString& fileName)
 {
@@ -203,7 +205,7 @@ void TMainForm::openUserManual()
                                             : QStringLiteral("Quillane使用手册.html"));
 }
 
-void TMainForm::openAbout() { showModeless(new TAboutForm(run_.settings.summaryEdition(), this)); }
+void TMainForm::openAbout() { openModal(new TAboutForm(run_.settings.summaryEdition(), this)); }
 
 bool TMainForm::confirm(const QString& question)
 {

@@ -26,6 +26,10 @@ public:
     // caption and the summary-unit line from the run context's scope.
     void applyScope();
 
+    // Shows a window modal to the application without blocking the caller
+    // (so tests can drive it); it is deleted when closed.
+    void openModal(QWidget* window);
+
 signals:
     void openEnterpriseList();
     // `form` is N of the report window class THzForm6_N; the run context's
@@ -39,7 +43,6 @@ private:
     void buildMenu();
     QMenu* addMenu(QMenu* parent, const char* name, const QString& caption);
     QAction* addItem(QMenu* menu, const char* name, const QString& caption, void (TMainForm::*slot)());
-    void showModeless(QWidget* window);
 
     void openScopeWindow();
     void openUserWindow();

@@ -2,7 +2,6 @@
 #include "exchange/ArchiveImport.h"
 #include "exchange/Messages.h"
 #include "exchange/PhotoFiling.h"
-#include "exchange/TimeStamps.h"
 #include "zip/ZipReader.h"
 
 #include <gtest/gtest.h>
@@ -155,13 +154,4 @@ TEST(UploadArchive, DefaultNamesByEditionAndLevel)
         run.scope = {c.hzjb, "130102", "河北省", "石家庄市", "长安区"};
         EXPECT_EQ(exchange::defaultUploadName(run, folder.db(), stamp), std::string(c.expected) + stamp) << c.hzjb;
     }
-}
-
-TEST(TimeStamps, LongStampRepeatsTheSeconds)
-{
-    std::tm t{};
-    t.tm_year = 124, t.tm_mon = 2, t.tm_mday = 5, t.tm_hour = 8, t.tm_min = 9, t.tm_sec = 7, t.tm_isdst = -1;
-    const auto when = std::mktime(&t);
-    EXPECT_EQ(exchange::shortStamp(when), "20240305080907");
-    EXPECT_EQ(exchange::longStamp(when), "2024030508090707");
 }

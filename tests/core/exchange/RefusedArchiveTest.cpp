@@ -2,6 +2,7 @@
 #include "db/Database.h"
 #include "exchange/ArchiveImport.h"
 #include "exchange/Messages.h"
+#include "exchange/UploadSpreadsheet.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,19 @@ std::string databaseBytes(const std::string& edit)
     return test::readFile(copy);
 }
 
+
+// An upload spreadsheet of one enterprise whose cargo position "02" lost its key.
+std::string spreadsheetWithoutKey()
+{
+    test::ExchangeFolder sender;
+    test::addEnterprise(sender.db(), "91000001X", 1, 2);
+    sender.db().exec("UPDATE tz_huowei SET hwbh = '' WHERE hwbh = '02'");
+    const auto file = sender.dir() / "sb.xlsx";
+    exchange::writeUploadSpreadsheet(sender.db(),
+                                     exchange::ExchangeConfiguration::read(exchange::configurationWorkbook(sender.dir())),
+                                     file);
+    return test::readFile(file);
+}
 
 } // namespace
 
@@ -80,6 +94,8 @@ TEST(RefusedArchive, LeavesDatabaseAndFoldersUnchanged)
          {}, exchange::messages::kMergeFailed},
         {"not SQLite", {{"x.mdb", "Standard Jet DB, but not really"}, {"110101_a.jpg", photo}}, {},
          exchange::messages::kMergeFailed},
+        {"spreadsheet row without its key", {{"20240101120000.xlsx", spreadsheetWithoutKey()}, {"110101_a.jpg", photo}},
+         {}, exchange::messages::kMergeFailed},
         {"good database then a broken spreadsheet",
          {{"1.mdb", goodDb}, {"2.xlsx", "not a workbook"}}, {}, exchange::messages::kMergeFailed},
     };
@@ -93,15 +109,25 @@ TEST(RefusedArchive, LeavesDatabaseAndFoldersUnchanged)
             test::writeZip(archive, c.entries);
         else
             std::ofstream(archive, std::ios::binary) << c.raw;
+        // Paths outside the program folder that a hostile name could reach.
+        const std::vector<fs::path> outside = {office.dir().parent_path() / "110101_a.jpg", "/tmp/110101_a.jpg"};
+        auto outsideState = [&] {
+            std::string state;
+            for (const auto& p : outside)
+                state += fs::exists(p) ? std::to_string(fs::file_size(p)) + "@" +
+                                             std::to_string(fs::last_write_time(p).time_since_epoch().count())
+                                       : "-";
+            return state;
+        };
         const auto before = test::folderState(office);
+        const auto outsideBefore = outsideState();
         auto result = exchange::importUploadArchive(office.run(), office.db(), archive, replaceAll);
         fs::remove(archive);
         EXPECT_TRUE(result.outcome.failed);
         EXPECT_EQ(result.outcome.text, c.message) << result.outcome.fullText();
         EXPECT_FALSE(result.outcome.detail.empty());
         EXPECT_EQ(test::folderState(office), before);
-        EXPECT_FALSE(fs::exists(office.dir().parent_path() / "110101_a.jpg"));
-        EXPECT_FALSE(fs::exists(office.dir().parent_path() / "b.jpg"));
+        EXPECT_EQ(outsideState(), outsideBefore);
     }
 }
 

@@ -25,9 +25,9 @@ struct Decoded {
     }
 };
 
-// A JPEG of the given size whose pixels come from `paint`.
+// A JPEG of the given size whose pixels come from `paint` (TJSAMP_GRAY keeps the luminance).
 inline std::vector<std::uint8_t> makeJpeg(int width, int height, const std::function<Rgb(int, int)>& paint,
-                                          int quality = 95)
+                                          int quality = 95, int subsampling = TJSAMP_444)
 {
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 3);
     for (int y = 0; y < height; ++y)
@@ -41,7 +41,7 @@ inline std::vector<std::uint8_t> makeJpeg(int width, int height, const std::func
     tjhandle h = tjInitCompress();
     unsigned char* out = nullptr;
     unsigned long size = 0;
-    if (tjCompress2(h, pixels.data(), width, 0, height, TJPF_RGB, &out, &size, TJSAMP_444, quality, 0) != 0)
+    if (tjCompress2(h, pixels.data(), width, 0, height, TJPF_RGB, &out, &size, subsampling, quality, 0) != 0)
         throw std::runtime_error(tjGetErrorStr2(h));
     std::vector<std::uint8_t> jpeg(out, out + size);
     tjFree(out);
@@ -74,6 +74,27 @@ inline void writeBytes(const std::filesystem::path& file, const std::vector<std:
 {
     std::ofstream out(file, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+} // namespace veltora::test
+
+namespace veltora::test {
+
+// The JPEG with an APP1 Exif segment right after SOI whose IFD0 holds only
+// the orientation tag (big-endian TIFF).
+inline std::vector<std::uint8_t> withOrientation(const std::vector<std::uint8_t>& jpeg, int orientation)
+{
+    const std::vector<std::uint8_t> tiff = {'M', 'M', 0, 42, 0, 0, 0, 8,                             // header, IFD0 at 8
+                                 0, 1,                                                    // one entry
+                                 0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, std::uint8_t(orientation), 0, 0, // SHORT 1
+                                 0, 0, 0, 0};                                             // no IFD1
+    const std::size_t length = 2 + 6 + tiff.size();
+    std::vector<std::uint8_t> out = {0xFF, 0xD8, 0xFF, 0xE1, std::uint8_t(length >> 8), std::uint8_t(length),
+                                     'E',  'x',  'i',  'f',  0,    0};
+    out.reserve(out.size() + tiff.size() + jpeg.size());
+    out.insert(out.end(), tiff.begin(), tiff.end());
+    out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
+    return out;
 }
 
 } // namespace veltora::test

@@ -150,3 +150,15 @@ TEST(PhotoFiles, DeleteStaysInsideThePhotoTree)
     EXPECT_TRUE(fs::exists(folder.dir() / "keep.jpg"));
     EXPECT_TRUE(fs::exists(folder.databaseFile()));
 }
+
+TEST(PhotoFiles, PendingPhotoIsShownBeforeTheStoredOne)
+{
+    const fs::path appDir = "/program";
+    PendingPhoto photo;
+    EXPECT_EQ(photoToShow(photo, appDir, "upload/images/a/x_f.jpg"), appDir / "upload/images/a/x_f.jpg");
+    EXPECT_FALSE(photoToShow(photo, appDir, ""));
+    photo.choose("/camera/IMG_1.JPG");
+    EXPECT_EQ(photoToShow(photo, appDir, "upload/images/a/x_f.jpg"), fs::path("/camera/IMG_1.JPG"));
+    photo.clear();
+    EXPECT_FALSE(photoToShow(photo, appDir, ""));
+}

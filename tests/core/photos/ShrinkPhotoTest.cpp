@@ -34,15 +34,26 @@ TEST(ShrinkPhoto, SizeKeepsTheProportionRoundingHalfToEven)
 TEST(ShrinkPhoto, StoresTheTargetSizeForLandscapePortraitAndSmallPhotos)
 {
     struct Case {
-        int width, height, expectedWidth, expectedHeight;
+        int width, height, subsampling, expectedWidth, expectedHeight;
     };
-    const Case cases[] = {{4000, 3000, 1024, 768}, {3000, 4000, 768, 1024}, {500, 500, 1024, 1024}};
+    const Case cases[] = {
+        {4000, 3000, TJSAMP_444, 1024, 768}, {3000, 4000, TJSAMP_420, 768, 1024},
+        {500, 500, TJSAMP_422, 1024, 1024},  {1001, 667, TJSAMP_420, 1024, 682}, // odd sides, 682.33
+        {1200, 900, TJSAMP_GRAY, 1024, 768},
+    };
     for (const auto& c : cases) {
-        auto jpeg = makeJpeg(c.width, c.height, [](int x, int y) { return Rgb{std::uint8_t(x), std::uint8_t(y), 90}; },
-                             75);
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto jpeg = makeJpeg(c.width, c.height, [](int, int) { return Rgb{40, 160, 220}; }, 90, c.subsampling);
         auto shrunk = decodeJpeg(shrinkJpeg(jpeg, 1024, 50));
         EXPECT_EQ(shrunk.width, c.expectedWidth);
         EXPECT_EQ(shrunk.height, c.expectedHeight);
+        // A flat colour stays that colour (grey stays grey), up to the edges.
+        Rgb expected = c.subsampling == TJSAMP_GRAY ? decodeJpeg(jpeg).at(0, 0) : Rgb{40, 160, 220};
+        for (auto [x, y] : {std::pair{0, 0}, {shrunk.width - 1, shrunk.height - 1}, {shrunk.width / 2, 5}}) {
+            EXPECT_NEAR(shrunk.at(x, y).r, expected.r, 6) << x << "," << y;
+            EXPECT_NEAR(shrunk.at(x, y).g, expected.g, 6) << x << "," << y;
+            EXPECT_NEAR(shrunk.at(x, y).b, expected.b, 6) << x << "," << y;
+        }
     }
 }
 
@@ -78,6 +89,31 @@ TEST(ShrinkPhoto, PhonePhotoIsStoredUpright)
     EXPECT_TRUE(isBlue(shrunk.at(100, 100)));
     EXPECT_TRUE(isBlue(shrunk.at(700, 900)));
     EXPECT_TRUE(isBlue(shrunk.at(100, 900)));
+}
+
+// Every EXIF orientation: where the stored top-left (red) quadrant ends up.
+TEST(ShrinkPhoto, EachOrientationIsTurnedUpright)
+{
+    enum Corner { TopLeft, TopRight, BottomRight, BottomLeft };
+    const Corner redAt[9] = {TopLeft, TopLeft, TopRight, BottomRight, BottomLeft,
+                             TopLeft, TopRight, BottomRight, BottomLeft};
+    auto stored = makeJpeg(200, 100, [](int x, int y) { return x < 100 && y < 50 ? Rgb{230, 20, 20} : Rgb{20, 20, 230}; },
+                           90, TJSAMP_420);
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        SCOPED_TRACE(orientation);
+        auto shown = decodeJpeg(shrinkJpeg(withOrientation(stored, orientation), 1024, 80));
+        const bool portrait = orientation >= 5;
+        ASSERT_EQ(shown.width, portrait ? 512 : 1024);
+        ASSERT_EQ(shown.height, portrait ? 1024 : 512);
+        const int left = shown.width / 4, right = shown.width * 3 / 4, top = shown.height / 4,
+                  bottom = shown.height * 3 / 4;
+        const std::pair<int, int> corners[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+        for (int corner = 0; corner < 4; ++corner) {
+            auto [x, y] = corners[corner];
+            bool red = shown.at(x, y).r > 200 && shown.at(x, y).b < 60;
+            EXPECT_EQ(red, corner == redAt[orientation]) << "corner " << corner;
+        }
+    }
 }
 
 TEST(ShrinkPhoto, UnreadableSourceLeavesTheTargetAlone)
@@ -118,4 +154,22 @@ TEST(ShrinkPhoto, RefusesSettingsOutOfRange)
     EXPECT_THROW(shrinkJpeg(jpeg, 0, 50), PhotoError);
     EXPECT_THROW(shrinkJpeg(jpeg, 1024, 0), PhotoError);
     EXPECT_THROW(shrinkJpeg(jpeg, 1024, 101), PhotoError);
+}
+
+TEST(ShrinkPhoto, CmykPictureIsRefusedWithAReason)
+{
+    std::vector<std::uint8_t> cmyk(32 * 32 * 4, 0x40);
+    tjhandle h = tjInitCompress();
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    ASSERT_EQ(tjCompress2(h, cmyk.data(), 32, 0, 32, TJPF_CMYK, &out, &size, TJSAMP_444, 90, 0), 0);
+    std::vector<std::uint8_t> jpeg(out, out + size);
+    tjFree(out);
+    tjDestroy(h);
+    try {
+        shrinkJpeg(jpeg, 1024, 50);
+        FAIL() << "no error";
+    } catch (const PhotoError& e) {
+        EXPECT_NE(std::string(e.what()).find("CMYK"), std::string::npos) << e.what();
+    }
 }

@@ -297,7 +297,7 @@ TEST_F(DepotStore, ListFilters)
     auto codes = [&](const records::DepotFilter& f) {
         std::string out;
         for (const auto& row : records::depotList(db, "41010500X", f).rows)
-            out += std::get<std::string>(row[2]) + " ";
+            out += row[2] + " ";
         return out;
     };
     using records::ImageFilter;

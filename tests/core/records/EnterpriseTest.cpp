@@ -243,7 +243,7 @@ TEST_F(EnterpriseStore, ListFiltersMatchLiterally)
     auto names_of = [&](const records::EnterpriseFilter& f) {
         std::vector<std::string> out;
         for (const auto& row : records::enterpriseList(db, f).rows)
-            out.push_back(std::get<std::string>(row[1]));
+            out.push_back(row[1]);
         return out;
     };
     using V = std::vector<std::string>;
@@ -255,9 +255,9 @@ TEST_F(EnterpriseStore, ListFiltersMatchLiterally)
     EXPECT_EQ(names_of({}), (V{"NULL 的隶属关系", "王's \"粮\"库", "axb粮库", "a_b粮库", "1000纯粮", "100%纯粮"}));
     EXPECT_EQ(names_of({.lsgx = "地方"}).size(), 5u);
 
-    auto list = records::enterpriseList(db);
-    EXPECT_EQ(list.columns, (std::vector<std::string>{"qyzzjgdm", "qymc", "xxdz", "qyxzmc", "jyywlxmc", "lsgx",
-                                                      "cfzcr", "ygzcr"}));
+    db.exec("UPDATE tz_qiye SET cfzcr = 8000 WHERE qyzzjgdm = '000000000'");
+    const auto row = records::enterpriseList(db, {.qymc = "100%"}).rows.at(0);
+    EXPECT_EQ(row, (std::vector<std::string>{"000000000", "100%纯粮", "", "", "", "地方企业", "8000", ""}));
 }
 
 } // namespace

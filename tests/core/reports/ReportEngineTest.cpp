@@ -90,6 +90,22 @@ TEST_F(SampleSurveyReports, EveryTableAgreesWithTheOracleAtEveryLevel)
     expectEngineAgreesWithOracle(folder_->db(), scopes());
 }
 
+TEST_F(SampleSurveyReports, TablesBuiltTogetherAgreeWithTablesBuiltAlone)
+{
+    std::vector<const ReportDefinition*> all;
+    for (const auto& d : reportDefinitions())
+        all.push_back(&d);
+    for (const auto& level : scopes()) {
+        const auto together = buildReports(folder_->db(), all, summaryLevel(level.scope));
+        ASSERT_EQ(together.size(), all.size());
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            const auto alone = gridOf(*all[i], buildReportRows(folder_->db(), *all[i], summaryLevel(level.scope)));
+            EXPECT_EQ(difference(gridOf(*all[i], together[i]), alone), "") << "table " << all[i]->table << ", "
+                                                                           << level.name;
+        }
+    }
+}
+
 TEST_F(SampleSurveyReports, NationalTablesCoverEveryProvinceAndCountTheSurvey)
 {
     auto& db = folder_->db();

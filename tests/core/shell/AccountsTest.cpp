@@ -73,6 +73,8 @@ TEST(Login, AScopeWrittenBeforeAnyAccountStillAsksForOne)
     auto& db = folder.db();
     saveScope(db, {"国家汇总", "", "", "", ""});
     EXPECT_FALSE(hasAccount(db));
+    db.exec("UPDATE userinfo SET f2 = 'admin', passwd = 'admin'");
+    EXPECT_FALSE(hasAccount(db)) << "a password in the clear cannot log in, so the account is offered anew";
     saveAccount(db, "admin", "pw");
     EXPECT_EQ(authenticate(db, "admin", "pw")->hzjb, "国家汇总");
     auto rows = db.prepare("SELECT COUNT(*) FROM userinfo");

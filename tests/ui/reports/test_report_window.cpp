@@ -6,8 +6,9 @@
 #include "support/TestFolder.h"
 #include "ui/common/ScriptedPrompter.h"
 #include "ui/reports/ReportChartWindow.h"
-#include "ui/reports/ReportMenu.h"
 #include "ui/reports/ReportWindow.h"
+#include "ui/shell/MainForm.h"
+#include "ui/shell/WindowRoutes.h"
 
 #include <QAction>
 #include <QBarSeries>
@@ -52,14 +53,15 @@ private slots:
         folder = std::make_unique<test::TestFolder>();
         test::plantEdgeCases(folder->db());
         run.appDir = folder->dir();
+        run.settings.version = 1; // the summary edition prints the tables
         run.scope = {"国家汇总", "", "", "", ""};
         run.summaryUnitCaption = shell::summaryUnitCaption(run.scope);
     }
 
     void table11FromTheMenuShowsHeadingsAndTotals()
     {
-        QMainWindow main;
-        ui::addReportMenu(main.menuBar(), run, folder->db(), prompter, &main);
+        ui::TMainForm main(run, folder->db(), prompter);
+        ui::connectWindowRoutes(main, run, folder->db(), prompter);
         auto* window = openFromMenu(main, "N211");
         QVERIFY(window);
         QCOMPARE(window->objectName(), QString("THzForm6_12"));
@@ -79,7 +81,7 @@ private slots:
             QCOMPARE(cell(window, 3, c), headings[c]);
         // 总计: every planted warehouse of a listed type whose enterprise names a province.
         QCOMPARE(cell(window, 4, 0), QString("总计"));
-        QCOMPARE(cell(window, 4, 1), QString("4.2945"));
+        QCOMPARE(cell(window, 4, 1), QString("4.2947")); // 42947.25 t: one capacity is a decimal
         QCOMPARE(cell(window, 4, 11), QString("1.2345"));
         QCOMPARE(grid->rowCount(), 5 + 31);
         QCOMPARE(cell(window, 5, 0), QString("北京市    "));
@@ -156,6 +158,30 @@ private slots:
         QCOMPARE(window->findChild<QPushButton*>("BitBtn4")->text(), QString("返  回"));
         QCOMPARE(window->findChild<QTableWidget*>("AdvStringGrid1")->rowCount(), 6);
         QCOMPARE(cell(window, 5, 1), QString("0"));
+        window->close();
+    }
+
+    // The pictures of README.md: VELTORA_SCREENSHOTS=DIR VELTORA_SCREENSHOT_DATA=FOLDER
+    // (a program folder holding the national sample) writes table 11 and its chart.
+    void screenshots()
+    {
+        const QByteArray dir = qgetenv("VELTORA_SCREENSHOTS"), data = qgetenv("VELTORA_SCREENSHOT_DATA");
+        if (dir.isEmpty() || data.isEmpty())
+            QSKIP("VELTORA_SCREENSHOTS and VELTORA_SCREENSHOT_DATA not set");
+        db::Database db(std::filesystem::path(data.toStdString()) / "ccdata.mdb");
+        QMainWindow main;
+        auto* window = ui::openReportWindow(11, run, db, prompter, &main);
+        window->setWindowState(Qt::WindowNoState);
+        window->resize(1400, 900);
+        window->show();
+        QTRY_VERIFY_WITH_TIMEOUT(window->isBuilt(), 60000);
+        QVERIFY(window->grab().save(QString(dir) + "/report-table-11.png"));
+        window->findChild<QPushButton*>("ChartButton")->click();
+        auto* chart = window->findChild<ui::ReportChartWindow*>();
+        chart->resize(1400, 800);
+        chart->show();
+        QTest::qWait(200);
+        QVERIFY(chart->grab().save(QString(dir) + "/report-table-11-chart.png"));
         window->close();
     }
 

@@ -1,5 +1,8 @@
 #include "ShellFixture.h"
 #include "ui/shell/LoginForm.h"
+#include "ui/shell/StartupMessages.h"
+
+#include <fstream>
 
 #include <QLabel>
 #include <QPushButton>
@@ -139,6 +142,24 @@ private slots:
         QCOMPARE(form.result(), int(QDialog::Accepted));
         QVERIFY(shell::authenticate(f.db(), "管理员", "new pw"));
         QCOMPARE(qs(userinfoRow(f.db()).at(0)), QString("管理员"));
+    }
+
+    void settingsThatAreNotIntegersAreReportedOnce()
+    {
+        ShellFixture f;
+        std::ofstream(f.folder.dir() / "conf.ini") << "[sys]\nversion=1\n[sys_op]\nfreshTime=fast\n"
+                                                      "[record]\nrecordcount=1e3\n";
+        const auto settings = shell::Settings::load(f.folder.dir() / "conf.ini");
+        ui::reportInvalidSettings(f.prompter, settings);
+        QCOMPARE(f.prompter.messages.size(), 1);
+        QCOMPARE(f.prompter.messages.first().icon, Icon::Warning);
+        QVERIFY(f.prompter.lastText().contains("sys_op/freshTime"));
+        QVERIFY(f.prompter.lastText().contains("record/recordcount"));
+        QVERIFY(!f.prompter.lastText().contains("sys/version"));
+
+        ui::ScriptedPrompter quiet;
+        ui::reportInvalidSettings(quiet, shell::Settings::load(f.folder.dir() / "absent.ini"));
+        QVERIFY(quiet.messages.isEmpty());
     }
 
     void closeButtonEndsWithoutLogin()

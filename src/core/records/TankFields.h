@@ -1,0 +1,27 @@
+#pragma once
+#include "records/FieldFailure.h"
+#include "records/Choice.h"
+
+#include <string>
+
+namespace veltora::records {
+
+// The tank editor's fields as typed and chosen.
+struct TankFields {
+    std::string qyzzjgdm, kdbm, ygbm, ygmc, jsnd; // ygmc is YGYSBM
+    Choice yggg, zyyw, ygzt, syqk;
+    std::string sjgr, shjgr;
+    std::string zj, zygd, zgd;
+    bool jrzz = false, cwzz = false, ywzz = false, qtzz = false;
+    std::string remark;
+    std::string photoName; // cfzp
+    std::string jd, wd;    // longitude, latitude as typed
+};
+
+// The checks of "保存" before the overwrite question, in their fixed order.
+CheckResult checkTankFields(const TankFields& f);
+// The completeness and length checks that follow the overwrite question; they
+// move no focus.
+CheckResult checkTankCompleteness(const TankFields& f);
+
+} // namespace veltora::records

@@ -1,0 +1,52 @@
+#include "ui/records/DepotChildLists.h"
+#include "ui/records/CFFrm.h"
+#include "ui/records/KdEditFrm.h"
+#include "ui/records/QIYEEditFrm.h"
+#include "ui/records/YGFrm.h"
+
+namespace veltora::ui {
+
+namespace {
+
+// The enterprise editor the depot editor was opened from, if any.
+TQIYEEditForm* enterpriseEditorAbove(QObject* object)
+{
+    for (QObject* p = object->parent(); p; p = p->parent())
+        if (auto* editor = qobject_cast<TQIYEEditForm*>(p))
+            return editor;
+    return nullptr;
+}
+
+template <typename List> void openList(TKdEditForm* depotEditor, List* list)
+{
+    list->setAttribute(Qt::WA_DeleteOnClose);
+    auto reload = [depotEditor] {
+        depotEditor->reloadDerivedIndicators();
+        if (auto* enterprise = enterpriseEditorAbove(depotEditor))
+            enterprise->reloadIndicators();
+    };
+    QObject::connect(list, &List::totalsChanged, depotEditor, reload);
+    QObject::connect(list, &QDialog::finished, depotEditor, reload);
+    list->open();
+}
+
+} // namespace
+
+void openDepotChildListsOnRequest(TKdEditForm* depotEditor, shell::RunContext& ctx, db::Database& db,
+                                  Prompter& prompter)
+{
+    QObject::connect(depotEditor, &TKdEditForm::warehouseListRequested, depotEditor,
+                     [=, &ctx, &db, &prompter](const QString& qyzzjgdm, const QString& kdbm, const QString& kdmc,
+                                               const QString& xzqhdm) {
+                         openList(depotEditor,
+                                  new TCFForm(ctx, db, prompter, qyzzjgdm, kdbm, kdmc, xzqhdm, depotEditor));
+                     });
+    QObject::connect(depotEditor, &TKdEditForm::tankListRequested, depotEditor,
+                     [=, &ctx, &db, &prompter](const QString& qyzzjgdm, const QString& kdbm, const QString& kdmc,
+                                               const QString& xzqhdm) {
+                         openList(depotEditor,
+                                  new TYGForm(ctx, db, prompter, qyzzjgdm, kdbm, kdmc, xzqhdm, depotEditor));
+                     });
+}
+
+} // namespace veltora::ui

@@ -1,0 +1,25 @@
+#include "ui/shell/WindowRoutes.h"
+#include "ui/exchange/ImportDataForm.h"
+#include "ui/exchange/MakeDataForm.h"
+#include "ui/reports/HzForm3_4.h"
+#include "ui/reports/ReportWindow.h"
+#include "ui/shell/MainForm.h"
+
+namespace veltora::ui {
+
+void connectWindowRoutes(TMainForm& main, shell::RunContext& run, db::Database& db, Prompter& prompter)
+{
+    QObject::connect(&main, &TMainForm::openReport, &main, [&main, &run, &db, &prompter](int form) {
+        main.openModal(openReportWindow(definitionOfWindowClass(form).table, run, db, prompter, &main));
+    });
+    QObject::connect(&main, &TMainForm::openCodeComparison, &main, [&main, &run, &db, &prompter] {
+        main.openModal(new THzForm3_4(db, run, prompter, &main));
+    });
+    QObject::connect(&main, &TMainForm::openMakeData, &main,
+                     [&main, &run, &db, &prompter] { main.openModal(new TMakeDataForm(run, db, prompter, &main)); });
+    QObject::connect(&main, &TMainForm::openImportData, &main, [&main, &run, &db, &prompter] {
+        main.openModal(new TImportDataForm(run, db, prompter, &main));
+    });
+}
+
+} // namespace veltora::ui

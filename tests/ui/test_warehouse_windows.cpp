@@ -1,0 +1,393 @@
+#include "shell/RunContext.h"
+#include "support/TestFolder.h"
+#include "ui/common/ScriptedPrompter.h"
+#include "ui/records/AJHWFrm.h"
+#include "ui/records/CFEditFrm.h"
+#include "ui/records/CFFrm.h"
+#include "ui/records/YGEditFrm.h"
+#include "ui/records/YGFrm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QtTest>
+
+#include <optional>
+
+using namespace veltora;
+using namespace veltora::ui;
+
+namespace {
+
+template <typename T = QWidget> T* child(QObject* parent, const char* name)
+{
+    auto* w = parent->findChild<T*>(QString::fromLatin1(name));
+    if (!w)
+        qFatal("no control %s", name);
+    return w;
+}
+
+void click(QObject* parent, const char* button) { QTest::mouseClick(child<QPushButton>(parent, button), Qt::LeftButton); }
+void setText(QObject* parent, const char* edit, const QString& text) { child<QLineEdit>(parent, edit)->setText(text); }
+QString text(QObject* parent, const char* edit) { return child<QLineEdit>(parent, edit)->text(); }
+void choose(QObject* parent, const char* combo, const QString& label)
+{
+    auto* box = child<QComboBox>(parent, combo);
+    const int i = box->findText(label);
+    if (i < 0)
+        qFatal("no item %s", qPrintable(label));
+    box->setCurrentIndex(i);
+}
+
+} // namespace
+
+class WarehouseWindowsTest : public QObject {
+    Q_OBJECT
+
+    std::optional<test::TestFolder> folder;
+    shell::RunContext ctx;
+    ScriptedPrompter prompter;
+
+    db::Database& db() { return folder->db(); }
+
+    std::optional<std::int64_t> number(const char* sql)
+    {
+        auto s = db().prepare(sql);
+        if (!s.step())
+            return std::nullopt;
+        return s.optInteger(0);
+    }
+
+    // Fills the warehouse editor with a warehouse that passes every check.
+    void fillWarehouse(QWidget* editor, const char* code, const QString& name, const char* capacity)
+    {
+        auto* cfbm = child<QLineEdit>(editor, "CFBM");
+        cfbm->clear();
+        QTest::keyClicks(cfbm, code);
+        setText(editor, "CFMC", name);
+        setText(editor, "JSND", "1998");
+        choose(editor, "CFLX", "浅圆仓");
+        choose(editor, "CFJG_DM", "钢混");
+        choose(editor, "CFJG_QT", "钢板");
+        choose(editor, "CFJG_WD", "其他");
+        choose(editor, "ZYYW", "储备");
+        choose(editor, "CFZT", "完好可用");
+        choose(editor, "CFSYQK", "已装粮");
+        setText(editor, "SHJCR", capacity);
+        setText(editor, "REMARK", "仍未曾拍摄");
+    }
+
+private slots:
+    void init()
+    {
+        folder.emplace();
+        ctx = {};
+        ctx.appDir = folder->dir();
+        ctx.settings.freshTime = 0;
+        ctx.depotLongitudeText = "116.000000";
+        ctx.depotLatitudeText = "39.000000";
+        prompter = {};
+        db().exec(R"sql(
+            INSERT INTO tz_qiye (qyzzjgdm, qymc, xzqhdm) VALUES ('12345678X', '甲粮库', '110101');
+            INSERT INTO tz_kudian (qyzzjgdm, kdbm, kdmc, xzqhdm) VALUES ('12345678X', '001', '东库', '110101');
+        )sql");
+    }
+
+    void cleanup() { folder.reset(); }
+
+    void dropDownsFollowTheCodeLists()
+    {
+        TCFEditForm editor(ctx, db(), prompter, "12345678X", "001", "东库", "", "110101");
+        auto labels = [&](const char* name) {
+            QStringList out;
+            auto* box = child<QComboBox>(&editor, name);
+            for (int i = 0; i < box->count(); ++i)
+                out << box->itemText(i);
+            if (box->isEditable() || box->currentIndex() != -1)
+                out << "(editable or selected)";
+            return out;
+        };
+        QStringList floor, wall, roof, types;
+        floor = labels("CFJG_DM");
+        wall = labels("CFJG_QT");
+        roof = labels("CFJG_WD");
+        types = labels("CFLX");
+        QCOMPARE(floor, (QStringList{"钢混", "砼", "其他"}));
+        QCOMPARE(wall, (QStringList{"钢混", "钢板", "砖混", "其他"}));
+        QCOMPARE(roof, wall);
+        // Types come in TAB order, which is not the code order.
+        QCOMPARE(types.mid(2, 3), (QStringList{"立筒仓", "地下仓", "楼房仓"}));
+        QCOMPARE(types.last(), QString("异型仓"));
+        QVERIFY(child<QRadioButton>(&editor, "RBSZ")->isChecked());
+        QCOMPARE(text(&editor, "KDMC"), QString("东库"));
+        QVERIFY(!child<QLineEdit>(&editor, "QYZZJGDM")->isEnabled());
+    }
+
+    void keyFiltersOfTheEditor()
+    {
+        TCFEditForm editor(ctx, db(), prompter, "12345678X", "001", "东库", "", "110101");
+        auto* c = child<QLineEdit>(&editor, "C");
+        QTest::keyClicks(c, "12.55");
+        QCOMPARE(c->text(), QString("12.5"));
+        QTest::keyClicks(c, ".3");
+        QCOMPARE(c->text(), QString("12.5"));
+        auto* code = child<QLineEdit>(&editor, "CFBM");
+        QTest::keyClicks(code, "0a01x2");
+        QCOMPARE(code->text(), QString("001"));
+        auto* year = child<QLineEdit>(&editor, "JSND");
+        QTest::keyClicks(year, "199-88");
+        QCOMPARE(year->text(), QString("1998"));
+    }
+
+    void warehouseFromListToBaysAndBack()
+    {
+        TCFForm list(ctx, db(), prompter, "12345678X", "001", "东库");
+        QSignalSpy totals(&list, &TCFForm::totalsChanged);
+        auto* grid = child<QTableWidget>(&list, "DBGrid1");
+        QCOMPARE(grid->rowCount(), 0);
+
+        click(&list, "BitBtn3");
+        QCOMPARE(prompter.lastText(), QString("请选择仓房！"));
+        QCOMPARE(prompter.messages.last().icon, Icon::Error);
+
+        click(&list, "BitBtn2");
+        TCFEditForm* editor = list.editor();
+        QVERIFY(editor);
+        QCOMPARE(text(editor, "CFBM"), QString());
+
+        // No warehouse yet: the bays window refuses.
+        click(editor, "BitBtn8");
+        QCOMPARE(prompter.lastText(), QString("仓房信息为空，请先添加仓房信息或选择已有仓房！"));
+
+        fillWarehouse(editor, "000", "一号仓", "5000");
+        click(editor, "BitBtn2");
+        QCOMPARE(prompter.lastText(), QString("仓房编号无效，仓房编号从001开始！"));
+        QCOMPARE(prompter.messages.last().title, QString("操作提示"));
+        QCOMPARE(number("SELECT COUNT(*) FROM tz_cangfang"), 0);
+        QApplication::setActiveWindow(editor);
+        QTRY_COMPARE(QApplication::focusWidget(), child(editor, "CFBM"));
+
+        fillWarehouse(editor, "001", "一号仓", "5000");
+        child<QCheckBox>(editor, "JSJCW")->setChecked(true);
+        setText(editor, "REMARK", "尚未拍摄");
+        click(editor, "BitBtn2");
+        QCOMPARE(prompter.lastText(), QString("备注信息长度5-20个汉字！"));
+        QTRY_COMPARE(QApplication::focusWidget(), child(editor, "REMARK"));
+        setText(editor, "REMARK", "仍未曾拍摄");
+        click(editor, "BitBtn2");
+        QCOMPARE(prompter.lastText(), QString("数据保存成功！"));
+        QCOMPARE(prompter.messages.last().icon, Icon::Warning);
+        QCOMPARE(editor->savedCode(), QString("001"));
+
+        // The list, the depot and the enterprise follow the save.
+        QCOMPARE(grid->rowCount(), 1);
+        QCOMPARE(grid->item(0, 2)->text(), QString("一号仓"));
+        QCOMPARE(grid->horizontalHeaderItem(1)->text(), QString("仓房编号"));
+        QVERIFY(grid->isColumnHidden(8));
+        QCOMPARE(grid->columnWidth(0), 200);
+        QVERIFY(totals.count() >= 1);
+        QCOMPARE(number("SELECT cfzcr FROM tz_kudian"), 5000);
+        QCOMPARE(number("SELECT jsjcw FROM tz_kudian"), 1);
+        QCOMPARE(number("SELECT cfzcr FROM tz_qiye"), 5000);
+
+        // Bays and positions of the new warehouse.
+        click(editor, "BitBtn8");
+        auto* bays = editor->findChild<TAJHWForm*>();
+        QVERIFY(bays);
+        QCOMPARE(text(bays, "Edit2"), QString("001"));
+        QCOMPARE(text(bays, "Edit1"), QString("一号仓"));
+        QCOMPARE(text(bays, "Edit5"), QString("01"));
+        QCOMPARE(bays->currentPosition(), QString("01"));
+
+        setText(bays, "Edit2", "01");
+        click(bays, "BitBtn1");
+        QCOMPARE(prompter.lastText(), QString("廒间编号应为三位"));
+        setText(bays, "Edit2", "002");
+        setText(bays, "Edit1", "二号廒间");
+        click(bays, "BitBtn1");
+        QCOMPARE(prompter.lastText(), QString("数据保存成功！"));
+        auto* bayGrid = child<QTableWidget>(bays, "DBGrid1");
+        auto* positionGrid = child<QTableWidget>(bays, "DBGrid2");
+        QCOMPARE(bayGrid->rowCount(), 2);
+        QCOMPARE(bays->currentBay(), QString("001"));
+        QCOMPARE(text(bays, "Edit4"), QString());
+        QCOMPARE(bays->currentPosition(), QString());
+        QCOMPARE(number("SELECT COUNT(*) FROM tz_huowei WHERE ajbh = '002' AND hwbh = '01'"), 1);
+
+        setText(bays, "Edit4", "二号货位");
+        setText(bays, "Edit5", "00");
+        click(bays, "BitBtn3");
+        QCOMPARE(prompter.lastText(), QString("货位编号无效，货位编号从01开始"));
+        setText(bays, "Edit5", "02");
+        click(bays, "BitBtn3");
+        QCOMPARE(prompter.lastText(), QString("数据保存成功！"));
+        QCOMPARE(positionGrid->rowCount(), 2);
+        QCOMPARE(positionGrid->horizontalHeaderItem(3)->text(), QString("货位编号"));
+
+        // Selecting the second bay shows its position "01"; deleting it
+        // removes its positions without asking.
+        const int before = prompter.messages.size();
+        QTest::mouseClick(bayGrid->viewport(), Qt::LeftButton, {},
+                          bayGrid->visualRect(bayGrid->model()->index(1, 1)).center());
+        QCOMPARE(bays->currentBay(), QString("002"));
+        QCOMPARE(text(bays, "Edit5"), QString("01"));
+        click(bays, "BitBtn4");
+        QCOMPARE(prompter.messages.size(), before);
+        QCOMPARE(bayGrid->rowCount(), 1);
+        QCOMPARE(positionGrid->rowCount(), 0);
+        QCOMPARE(number("SELECT COUNT(*) FROM tz_huowei WHERE ajbh = '002'"), 0);
+        click(bays, "BitBtn4");
+        QCOMPARE(prompter.lastText(), QString("请选择要删除的廒间信息"));
+        click(bays, "BitBtn5");
+
+        // A second warehouse under the code of the first asks before overwriting.
+        fillWarehouse(editor, "001", "别的仓", "6000");
+        click(editor, "BitBtn2");
+        QCOMPARE(prompter.lastText(), QString("此仓房编号已存在,是否覆盖原数据？"));
+        QCOMPARE(number("SELECT cfzcr FROM tz_kudian"), 5000);
+        prompter.answers.enqueue(Answer::Ok);
+        click(editor, "BitBtn2");
+        QCOMPARE(prompter.lastText(), QString("数据保存成功！"));
+        QCOMPARE(number("SELECT cfzcr FROM tz_kudian"), 6000);
+        QCOMPARE(number("SELECT COUNT(*) FROM tz_aojian"), 1);
+
+        editor->close();
+        QVERIFY(!list.editor());
+
+        // Delete: two confirmations, then the totals are null again.
+        click(&list, "BitBtn4");
+        QCOMPARE(prompter.lastText(), QString("请确认是否删除仓房信息和附带的廒间、货位信息，编号为：001！"));
+        QCOMPARE(number("SELECT COUNT(*) FROM tz_cangfang"), 1);
+        prompter.answers = QQueue<Answer>({Answer::Ok, Answer::Cancel});
+        click(&list, "BitBtn4");
+        QCOMPARE(prompter.lastText(), QString("请再次确认是否删除仓房信息和附带的廒间、货位信息，编号为：001！"));
+        QCOMPARE(number("SELECT COUNT(*) FROM tz_cangfang"), 1);
+        prompter.answers = QQueue<Answer>({Answer::Ok, Answer::Ok});
+        click(&list, "BitBtn4");
+        QCOMPARE(grid->rowCount(), 0);
+        QCOMPARE(grid->horizontalHeaderItem(1)->text(), QString("仓房编码"));
+        QCOMPARE(number("SELECT COUNT(*) FROM tz_cangfang"), 0);
+        QCOMPARE(number("SELECT COUNT(*) FROM tz_huowei"), 0);
+        QCOMPARE(number("SELECT cfzcr FROM tz_kudian"), std::nullopt);
+        QCOMPARE(number("SELECT cfzcr FROM tz_qiye"), std::nullopt);
+        click(&list, "BitBtn4");
+        QCOMPARE(prompter.lastText(), QString("请选择要删除的记录！"));
+    }
+
+    void photoIsStoredAndForgottenWithTheCode()
+    {
+        TCFEditForm editor(ctx, db(), prompter, "12345678X", "001", "东库", "", "110101");
+        fillWarehouse(&editor, "003", "三号仓", "100");
+        setText(&editor, "REMARK", "");
+        const QString photo = QString::fromStdString((test::TestFolder::fixtures() / "photos/app0_app1_le.jpg").string());
+        prompter.files.enqueue(QString::fromStdString((test::TestFolder::fixtures() / "photos/not_a_jpeg.jpg").string()));
+        click(&editor, "BitBtn3");
+        prompter.files.enqueue(photo);
+        click(&editor, "BitBtn3");
+        QCOMPARE(text(&editor, "cfzp"), QString("app0_app1_le.jpg"));
+        QCOMPARE(text(&editor, "JD"), QString("116.407400"));
+        QCOMPARE(text(&editor, "WD"), QString("39.904200"));
+        click(&editor, "BitBtn6");
+        QCOMPARE(prompter.opened.value(0), photo);
+
+        click(&editor, "BitBtn2");
+        QCOMPARE(prompter.lastText(), QString("数据保存成功！"));
+        const std::string stored = "upload/images/北京市/市辖区/东城区/110101_12345678X_001_003_f.jpg";
+        auto s = db().prepare("SELECT cfzppath FROM tz_cangfang");
+        QVERIFY(s.step());
+        QCOMPARE(QString::fromStdString(s.text(0)), QString::fromStdString(stored));
+        QVERIFY(std::filesystem::exists(folder->dir() / stored));
+
+        // A new code forgets photo and position; leaving it for a stored code loads that warehouse.
+        auto* code = child<QLineEdit>(&editor, "CFBM");
+        QTest::keyClick(code, Qt::Key_Backspace);
+        QCOMPARE(text(&editor, "cfzp"), QString());
+        QCOMPARE(text(&editor, "JD"), QString());
+        QTest::keyClicks(code, "3");
+        emit code->editingFinished();
+        QCOMPARE(text(&editor, "cfzp"), QString::fromStdString(stored));
+        QCOMPARE(text(&editor, "JD"), QString("116.407400"));
+        QCOMPARE(editor.savedCode(), QString("003"));
+    }
+
+    void leavingAnUnknownCodeKeepsTheFieldsWithBulkStorage()
+    {
+        TCFEditForm first(ctx, db(), prompter, "12345678X", "001", "东库", "", "110101");
+        fillWarehouse(&first, "004", "四号仓", "700");
+        child<QRadioButton>(&first, "RBBZ")->setChecked(true);
+        click(&first, "BitBtn2");
+        QCOMPARE(prompter.lastText(), QString("数据保存成功！"));
+        QCOMPARE(number("SELECT szbj FROM tz_cangfang"), 1);
+
+        TCFEditForm editor(ctx, db(), prompter, "12345678X", "001", "东库", "004", "110101");
+        QVERIFY(child<QRadioButton>(&editor, "RBBZ")->isChecked());
+        QCOMPARE(editor.savedCode(), QString("004"));
+        auto* code = child<QLineEdit>(&editor, "CFBM");
+        QTest::keyClick(code, Qt::Key_Backspace);
+        QTest::keyClicks(code, "9");
+        emit code->editingFinished();
+        QVERIFY(child<QRadioButton>(&editor, "RBSZ")->isChecked());
+        QCOMPARE(text(&editor, "CFMC"), QString("四号仓"));
+        QCOMPARE(child<QComboBox>(&editor, "CFLX")->currentText(), QString("浅圆仓"));
+        QCOMPARE(editor.savedCode(), QString());
+        click(&editor, "BitBtn8");
+        QCOMPARE(prompter.lastText(), QString("仓房信息为空，请先添加仓房信息或选择已有仓房！"));
+    }
+
+    void tankFromListToDeletion()
+    {
+        TYGForm list(ctx, db(), prompter, "12345678X", "001", "东库");
+        QSignalSpy totals(&list, &TYGForm::totalsChanged);
+        QCOMPARE(child<QComboBox>(&list, "YGZP")->currentIndex(), -1);
+        click(&list, "BitBtn2");
+        TYGEditForm* editor = list.editor();
+        QVERIFY(editor);
+        QTest::keyClicks(child<QLineEdit>(editor, "YGBM"), "12");
+        setText(editor, "YGYSBM", "一号罐");
+        setText(editor, "JSND", "2005");
+        choose(editor, "YGGG", "500-1000吨");
+        choose(editor, "YGZT", "完好可用");
+        choose(editor, "SYQK", "已装油");
+        choose(editor, "ZYYW", "储备");
+        setText(editor, "SHJGR", "800");
+        setText(editor, "REMARK", "仍未曾拍摄");
+        click(editor, "BitBtn2");
+        QCOMPARE(prompter.lastText(), QString("油管编号长度应为3位！"));
+        QCOMPARE(prompter.messages.last().icon, Icon::Warning);
+        QCOMPARE(number("SELECT COUNT(*) FROM tz_youguan"), 0);
+
+        QTest::keyClicks(child<QLineEdit>(editor, "YGBM"), "3");
+        click(editor, "BitBtn2");
+        QCOMPARE(prompter.lastText(), QString("数据保存成功！"));
+        QCOMPARE(number("SELECT ygzcr FROM tz_kudian"), 800);
+        QCOMPARE(number("SELECT ygzcr FROM tz_qiye"), 800);
+        QCOMPARE(number("SELECT sjgr FROM tz_youguan"), 0);
+        auto* grid = child<QTableWidget>(&list, "DBGrid1");
+        QCOMPARE(grid->rowCount(), 1);
+        QCOMPARE(grid->item(0, 6)->text(), QString("800"));
+        QVERIFY(totals.count() >= 1);
+        editor->close();
+
+        // Modify opens the current tank with its values.
+        click(&list, "BitBtn3");
+        editor = list.editor();
+        QVERIFY(editor);
+        QCOMPARE(text(editor, "YGYSBM"), QString("一号罐"));
+        QCOMPARE(child<QComboBox>(editor, "YGGG")->currentText(), QString("500-1000吨"));
+        editor->close();
+
+        prompter.answers.enqueue(Answer::Ok);
+        click(&list, "BitBtn4");
+        QCOMPARE(prompter.lastText(), QString("请确认是否删除油罐信息，编号为：123！"));
+        QCOMPARE(grid->rowCount(), 0);
+        QCOMPARE(number("SELECT ygzcr FROM tz_kudian"), std::nullopt);
+        QCOMPARE(number("SELECT ygzcr FROM tz_qiye"), std::nullopt);
+    }
+};
+
+QTEST_MAIN(WarehouseWindowsTest)
+#include "test_warehouse_windows.moc"
