@@ -96,9 +96,11 @@ const std::vector<CrossBlock>& crossBlocks()
          {{"01", 10}, {"02", 11}, {"03", 12}, {"04", 13}, {"05", 14}, {"06", 15}}},
         {"储粮方式", S::Warehouses, G::Column, "", "szbj", 0, 13, {{"0", 18}, {"1", 19}}, {}, 17},
         {"仓房结构", S::Warehouses, G::CodeTable, "dm_cfjg", "cfjgbh_dm", 0, 17, {{"01", 10}, {"04", 11}, {"99", 12}},
-         "03"},
-        {"", S::Warehouses, G::CodeTable, "dm_cfjg", "cfjgbh_qt", 0, 17, {{"01", 13}, {"03", 14}, {"02", 15}, {"99", 16}}},
-        {"", S::Warehouses, G::CodeTable, "dm_cfjg", "cfjgbh_wd", 0, 17, {{"01", 17}, {"03", 18}, {"02", 19}, {"99", 20}}},
+         "03", 8, 16},
+        {"", S::Warehouses, G::CodeTable, "dm_cfjg", "cfjgbh_qt", 0, 17, {{"01", 13}, {"03", 14}, {"02", 15}, {"99", 16}},
+         {}, 8, 16},
+        {"", S::Warehouses, G::CodeTable, "dm_cfjg", "cfjgbh_wd", 0, 17, {{"01", 17}, {"03", 18}, {"02", 19}, {"99", 20}},
+         {}, 8, 16},
         {"仓房主要业务", S::Warehouses, G::CodeTable, "dm_zyyw", "zyywbh", 0, 19,
          {{"01", 10}, {"02", 11}, {"03", 12}, {"04", 13}, {"05", 14}, {"06", 15}}},
         {"仓房使用情况", S::Warehouses, G::CodeTable, "dm_cfsyqk", "cfsyqkbh", 0, 19,
@@ -227,13 +229,11 @@ FormSheet indicatorSheetLayout(db::Database& db, bool depotSheet)
     sheet.merge(15, 13, 15, 16, "墙体", head);
     sheet.merge(15, 17, 15, 20, "屋面", head);
     for (const auto& block : crossBlocks()) {
-        const int firstRow = block.countRow ? block.countRow : block.sumRow;
-        const int headRow = block.grouping == G::CodeTable && block.codeColumn.substr(0, 5) == "cfjgb" ? 16
-                                                                                                      : firstRow - 1;
+        const int headRow = block.captionRow();
         const std::string capacity = block.source == S::Warehouses ? "仓容（吨）" : "罐容（吨）";
         if (!block.title.empty()) {
             if (block.labelColumn == 8)
-                sheet.merge(headRow == 16 ? 15 : headRow, 8, headRow, 9, std::string(block.title), head);
+                sheet.merge(block.headRow ? headRow - 1 : headRow, 8, headRow, 9, std::string(block.title), head);
             else
                 sheet.caption(headRow, block.labelColumn, std::string(block.title), head);
         }

@@ -26,6 +26,9 @@ struct CrossBlock {
     std::vector<std::pair<std::string_view, int>> columns; // code (or flag column) → sheet column
     std::string_view excludedCode{};
     int labelColumn = 8; // title above, measure names beside the rows
+    int headRow = 0;     // the row of the code captions; 0: the row above the first value row
+
+    int captionRow() const { return headRow ? headRow : (countRow ? countRow : sumRow) - 1; }
 };
 
 const std::vector<CrossBlock>& crossBlocks();
