@@ -2,9 +2,11 @@
 #include "Command.h"
 #include "db/Transaction.h"
 #include "exchange/ArchiveImport.h"
+#include "exchange/ExchangeConfiguration.h"
 #include "exchange/UploadArchive.h"
 
 #include <iostream>
+#include <optional>
 
 namespace veltora::cli {
 
@@ -51,6 +53,15 @@ const Registration importCommand([](CLI::App& app, Context& context) {
             std::cerr << question << (replace ? " 是\n" : " 否\n");
             return replace;
         };
+        // Read once for all archives; when it cannot be read, each archive with data says why.
+        std::optional<exchange::ExchangeConfiguration> configuration;
+        if (!options->photos) {
+            try {
+                configuration = exchange::ExchangeConfiguration::read(exchange::configurationWorkbook(context.appDir()));
+            } catch (const exchange::ConfigurationError&) {
+                // Left empty: importUploadArchive reads it again and reports the fault.
+            }
+        }
         int failures = 0;
         bool imported = false;
         // One outer transaction for the run (each archive is a savepoint inside
@@ -62,7 +73,8 @@ const Registration importCommand([](CLI::App& app, Context& context) {
             const auto& archive = options->archives[i];
             auto progress = [i, total](int percent) { progressLine("importing", (i + percent / 100.0) / total); };
             auto result = options->photos ? exchange::importPhotoArchive(context.run(), db, archive, progress)
-                                          : exchange::importUploadArchive(context.run(), db, archive, ask, progress);
+                                          : exchange::importUploadArchive(context.run(), db, archive, ask, progress,
+                                                                          configuration ? &*configuration : nullptr);
             imported = imported || (!result.outcome.failed && result.dataFound());
             if (result.outcome.failed) {
                 ++failures;

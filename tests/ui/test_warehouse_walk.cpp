@@ -3,7 +3,6 @@
 #include "ui/records/AJHWFrm.h"
 #include "ui/records/CFEditFrm.h"
 #include "ui/records/CFFrm.h"
-#include "ui/records/DepotChildLists.h"
 #include "ui/records/IndicatorPanel.h"
 #include "ui/records/KdEditFrm.h"
 #include "ui/records/KdFrm.h"
@@ -50,14 +49,13 @@ private slots:
         click(depots, "BitBtn3");
         auto* depotEditor = depots->findChild<ui::TKdEditForm*>();
         QVERIFY(depotEditor);
-        ui::openDepotChildListsOnRequest(depotEditor, f.context, f.db(), f.prompter);
         auto depotTotal = [&](const char* column) { return depotEditor->indicators()->edit(column)->text(); };
         auto enterpriseTotal = [&](const char* column) { return enterpriseEditor.indicators()->edit(column)->text(); };
 
         // Warehouses.
         click(depotEditor, "BitBtn6");
+        QCOMPARE(depotEditor->findChildren<ui::TCFForm*>().size(), 1);
         auto* warehouses = depotEditor->findChild<ui::TCFForm*>();
-        QVERIFY(warehouses);
         click(warehouses, "BitBtn2");
         auto* warehouse = warehouses->editor();
         QVERIFY(warehouse);

@@ -68,7 +68,8 @@ void importData(db::Database& db, const ExchangeConfiguration& config, const std
 } // namespace
 
 ImportResult importUploadArchive(const shell::RunContext& run, db::Database& db, const fs::path& archive,
-                                 const OverwriteQuestion& ask, const Progress& progress)
+                                 const OverwriteQuestion& ask, const Progress& progress,
+                                 const ExchangeConfiguration* configuration)
 {
     ImportResult result;
     report(progress, 10);
@@ -102,8 +103,12 @@ ImportResult importUploadArchive(const shell::RunContext& run, db::Database& db,
     auto step = [&] { report(progress, 10 + static_cast<int>(++done * share)); };
     if (!data.empty()) {
         try {
-            const auto config = ExchangeConfiguration::read(configurationWorkbook(run.appDir));
-            importData(db, config, data, ask, step);
+            if (configuration) {
+                importData(db, *configuration, data, ask, step);
+            } else {
+                const auto config = ExchangeConfiguration::read(configurationWorkbook(run.appDir));
+                importData(db, config, data, ask, step);
+            }
         } catch (const std::exception& e) {
             result.outcome = mergeFailed(archive.filename().string() + ": " + e.what());
             return result;

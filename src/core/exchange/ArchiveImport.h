@@ -10,6 +10,8 @@ namespace veltora::shell { struct RunContext; }
 
 namespace veltora::exchange {
 
+struct ExchangeConfiguration;
+
 struct ImportCounts {
     int databases = 0;
     int spreadsheets = 0;
@@ -28,9 +30,11 @@ struct ImportResult {
 // order, under one savepoint (nested in the caller's transaction when there
 // is one), so a failure ("导入失败") leaves the database as it was; only then
 // are its other files filed as photos. The work folder
-// is removed in every case.
+// is removed in every case. `configuration`, when given, is used instead of
+// reading template/configuration.xlsx again (for runs over many archives).
 ImportResult importUploadArchive(const shell::RunContext& run, db::Database& db, const std::filesystem::path& archive,
-                                 const OverwriteQuestion& ask, const Progress& progress = {});
+                                 const OverwriteQuestion& ask, const Progress& progress = {},
+                                 const ExchangeConfiguration* configuration = nullptr);
 
 // Imports a photo archive: every file that is neither a spreadsheet nor a
 // database is filed by the county code of its name.

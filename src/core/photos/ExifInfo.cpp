@@ -280,7 +280,11 @@ std::string rationalText(const TExifRational& value)
 {
     bool negative = (value.numerator < 0) != (value.denominator < 0);
     auto magnitude = [](std::int64_t v) { return std::to_string(v < 0 ? -static_cast<std::uint64_t>(v) : v); };
-    return (negative ? "-" : "") + magnitude(value.numerator) + "/" + magnitude(value.denominator);
+    std::string text = negative ? "-" : "";
+    text += magnitude(value.numerator);
+    text += '/';
+    text += magnitude(value.denominator);
+    return text;
 }
 
 void TExifInfo::clear()

@@ -12,7 +12,14 @@ namespace veltora::photos {
 
 namespace {
 
-std::string quoted(const std::filesystem::path& file) { return "\"" + file.string() + "\""; }
+// Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about "x" + s + "x" at -O3.
+std::string quoted(const std::filesystem::path& file)
+{
+    std::string text = "\"";
+    text += file.string();
+    text += '"';
+    return text;
+}
 
 std::string systemReason() { return std::strerror(errno); }
 

@@ -9,7 +9,6 @@ struct Choice {
     std::string code;
     std::string label;
 
-    bool empty() const { return label.empty() && code.empty(); }
     bool operator==(const Choice&) const = default;
 };
 

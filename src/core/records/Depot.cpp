@@ -4,6 +4,7 @@
 #include "db/Transaction.h"
 #include "model/Totals.h"
 #include "records/DepotImages.h"
+#include "records/FieldText.h"
 #include "records/Indicators.h"
 #include "records/DepotChildren.h"
 #include "records/PhotoCleanup.h"
@@ -122,7 +123,7 @@ std::optional<Depot> loadDepot(db::Database& db, const std::string& qyzzjgdm, co
     d.kdsypath = t("kdsypath");
     d.kdqmpath = t("kdqmpath");
     for (const auto& column : panelIndicatorColumns())
-        d.indicators[column] = indicatorText(stmt.value(stmt.columnIndex(column)));
+        d.indicators[column] = numberText(stmt.value(stmt.columnIndex(column)));
     return d;
 }
 

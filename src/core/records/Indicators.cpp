@@ -2,8 +2,6 @@
 #include "db/Database.h"
 #include "model/Totals.h"
 
-#include <cmath>
-#include <cstdio>
 #include <stdexcept>
 
 namespace veltora::records {
@@ -65,22 +63,6 @@ IndicatorValues loadDepotIndicators(db::Database& db, const std::string& qyzzjgd
     auto stmt = db.prepare("SELECT " + selectList() + " FROM tz_kudian WHERE qyzzjgdm = ? AND kdbm = ?");
     stmt.bindAll(qyzzjgdm, kdbm);
     return readPanel(stmt);
-}
-
-std::string indicatorText(const db::Value& value)
-{
-    if (auto i = std::get_if<std::int64_t>(&value))
-        return std::to_string(*i);
-    if (auto d = std::get_if<double>(&value)) {
-        if (std::trunc(*d) == *d && std::fabs(*d) < 1e15)
-            return std::to_string(static_cast<std::int64_t>(*d));
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%.10g", *d);
-        return buf;
-    }
-    if (auto s = std::get_if<std::string>(&value))
-        return *s;
-    return {};
 }
 
 db::Value indicatorValue(const std::string& text)

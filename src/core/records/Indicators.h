@@ -20,10 +20,6 @@ const std::vector<std::string>& panelIndicatorColumns();
 IndicatorValues loadEnterpriseIndicators(db::Database& db, const std::string& qyzzjgdm);
 IndicatorValues loadDepotIndicators(db::Database& db, const std::string& qyzzjgdm, const std::string& kdbm);
 
-// A stored value as an edit shows it: "" for NULL, whole numbers without a
-// point, decimals in their shortest form.
-std::string indicatorText(const db::Value& value);
-
 // A typed indicator text as stored: "" is NULL, "12" a whole number, "1.5" a
 // decimal; anything else throws std::invalid_argument.
 db::Value indicatorValue(const std::string& text);

@@ -1,6 +1,7 @@
 #include "records/RecordLists.h"
 #include "db/Database.h"
 #include "db/SqlText.h"
+#include "records/FieldText.h"
 #include "records/Indicators.h"
 
 namespace veltora::records {
@@ -48,7 +49,7 @@ GridRows run(db::Database& db, const char* select, const Conditions& where, cons
     while (stmt.step()) {
         std::vector<std::string> row;
         for (int c = 0; c < stmt.columnCount(); ++c)
-            row.push_back(indicatorText(stmt.value(c)));
+            row.push_back(numberText(stmt.value(c)));
         out.rows.push_back(std::move(row));
     }
     return out;

@@ -1,4 +1,5 @@
 #include "ui/records/IndicatorPanel.h"
+#include "records/FieldText.h"
 #include "ui/common/KeyFilter.h"
 
 #include <QComboBox>
@@ -179,11 +180,11 @@ void IndicatorPanel::showValues(const records::IndicatorValues& values)
 {
     for (auto& [column, edit] : edits_) {
         auto it = values.find(column);
-        edit->setText(it == values.end() ? QString() : QString::fromStdString(records::indicatorText(it->second)));
+        edit->setText(it == values.end() ? QString() : QString::fromStdString(records::numberText(it->second)));
     }
     for (auto& [column, list] : flags_) {
         auto it = values.find(column);
-        const bool present = it != values.end() && records::indicatorText(it->second) == "1";
+        const bool present = it != values.end() && records::numberText(it->second) == "1";
         list->setCurrentIndex(present ? 0 : 1);
     }
 }

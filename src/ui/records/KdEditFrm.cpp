@@ -3,6 +3,7 @@
 #include "photos/GpsPosition.h"
 #include "photos/PhotoFiles.h"
 #include "records/DepotChecks.h"
+#include "records/FieldText.h"
 #include "shell/RunContext.h"
 #include "ui/common/RegionPicker.h"
 #include "ui/records/FormParts.h"
@@ -225,7 +226,7 @@ void TKdEditForm::reloadDerivedIndicators()
     const auto stored = records::loadDepotIndicators(db_, enterprise_.toStdString(), depot_.toStdString());
     for (const char* column : {"jsjcw", "jxtf", "hlxz", "dwcl", "qtcl", "qt", "cfzcr", "ygzcr"}) {
         auto it = stored.find(column);
-        panel_->edit(column)->setText(it == stored.end() ? QString() : q(records::indicatorText(it->second)));
+        panel_->edit(column)->setText(it == stored.end() ? QString() : q(records::numberText(it->second)));
     }
 }
 
@@ -274,7 +275,7 @@ void TKdEditForm::chooseSketch()
     const QString file = prompter_.openFile(this, "库区平面示意图", kPhotoFilter);
     if (file.isEmpty() || !acceptPhotoFile(file))
         return;
-    pendingSketch_ = file.toStdString();
+    pendingSketch_.choose(file.toStdString());
     sketchName_->setText(QFileInfo(file).fileName());
 }
 
@@ -283,21 +284,17 @@ void TKdEditForm::choosePhoto()
     const QString file = prompter_.openFile(this, "主要入口照片", kPhotoFilter);
     if (file.isEmpty() || !acceptPhotoFile(file))
         return;
-    pendingPhoto_ = file.toStdString();
-    if (auto position = photos::readPhotoPosition(pendingPhoto_, photos::PositionDecimals::Four)) {
+    pendingPhoto_.choose(file.toStdString());
+    if (auto position = photos::readPhotoPosition(pendingPhoto_.source, photos::PositionDecimals::Four)) {
         latitude_->setText(q(position->latitude));
         longitude_->setText(q(position->longitude));
     }
     photoName_->setText(QFileInfo(file).fileName());
 }
 
-void TKdEditForm::browse(const fs::path& pending, const std::string& stored)
+void TKdEditForm::browse(const photos::PendingPhoto& pending, const std::string& stored)
 {
-    if (!pending.empty()) {
-        prompter_.openWithDefaultProgram(QString::fromStdString(pending.string()));
-        return;
-    }
-    if (auto file = photos::storedPhotoFile(context_.appDir, stored))
+    if (auto file = photos::photoToShow(pending, context_.appDir, stored))
         prompter_.openWithDefaultProgram(QString::fromStdString(file->string()));
 }
 
@@ -319,7 +316,8 @@ void TKdEditForm::save()
     try {
         written = records::saveDepot(db_, context_.appDir,
                                    {context_.settings.imageWidth, context_.settings.compressScale}, d,
-                                   {pendingSketch_, pendingPhoto_});
+                                   {pendingSketch_.pending ? pendingSketch_.source : fs::path(),
+                                    pendingPhoto_.pending ? pendingPhoto_.source : fs::path()});
     } catch (const std::exception& error) {
         prompter_.error(this, "错误", QString::fromStdString(error.what()));
         return;

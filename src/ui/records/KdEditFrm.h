@@ -1,9 +1,9 @@
 #pragma once
+#include "photos/PhotoFiles.h"
 #include "records/Depot.h"
 
 #include <QDialog>
 
-#include <filesystem>
 
 class QDateTimeEdit;
 class QLineEdit;
@@ -52,7 +52,7 @@ private:
     bool acceptPhotoFile(const QString& file);
     void chooseSketch();
     void choosePhoto();
-    void browse(const std::filesystem::path& pending, const std::string& stored);
+    void browse(const photos::PendingPhoto& pending, const std::string& stored);
     void requestChildList(void (TKdEditForm::*signal)(const QString&, const QString&, const QString&,
                                                        const QString&));
 
@@ -63,7 +63,7 @@ private:
     QString depot_;
     QString depotName_;
     std::string storedSketch_, storedPhoto_;
-    std::filesystem::path pendingSketch_, pendingPhoto_;
+    photos::PendingPhoto pendingSketch_, pendingPhoto_;
 
     QLineEdit *name_, *enterpriseCode_, *code_, *formerCode_, *postal_, *longitude_, *latitude_, *address_;
     QLineEdit *remark_, *sketchName_, *photoName_, *filledBy_, *reviewedBy_;

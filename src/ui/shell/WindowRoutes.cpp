@@ -1,6 +1,7 @@
 #include "ui/shell/WindowRoutes.h"
 #include "ui/exchange/ImportDataForm.h"
 #include "ui/exchange/MakeDataForm.h"
+#include "ui/records/QIYEFrm.h"
 #include "ui/reports/HzForm3_4.h"
 #include "ui/reports/ReportWindow.h"
 #include "ui/shell/MainForm.h"
@@ -9,6 +10,8 @@ namespace veltora::ui {
 
 void connectWindowRoutes(TMainForm& main, shell::RunContext& run, db::Database& db, Prompter& prompter)
 {
+    QObject::connect(&main, &TMainForm::openEnterpriseList, &main,
+                     [&main, &run, &db, &prompter] { main.openModal(new TQIYEForm(run, db, prompter, &main)); });
     QObject::connect(&main, &TMainForm::openReport, &main, [&main, &run, &db, &prompter](int form) {
         main.openModal(openReportWindow(definitionOfWindowClass(form).table, run, db, prompter, &main));
     });
