@@ -1,4 +1,5 @@
 // report: a summary table as CSV or workbook, or all 27 workbooks.
+#include "CodeComparisonCommand.h"
 #include "Command.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportFiles.h"
@@ -45,6 +46,8 @@ void runReport(Context& context, const ReportOptions& o)
     if (reports::summaryLevel(scope).kind == reports::SummaryLevel::Kind::None)
         std::cerr << "no summary level is set: the table has only its header and zero totals\n";
     auto& db = context.database();
+    if (o.table == "codes")
+        return runCodeComparisonReport(context, scope, o.csv);
     if (o.table == "all") {
         if (o.xlsxDir.empty() || !o.csv.empty() || !o.xlsx.empty())
             throw UserError("report all writes workbooks: give --xlsx-dir DIR");
@@ -98,7 +101,7 @@ void runReport(Context& context, const ReportOptions& o)
 const Registration report([](CLI::App& app, Context& context) {
     auto options = std::make_shared<ReportOptions>();
     auto* cmd = app.add_subcommand("report", "write a summary table (1–27, menu numbering) as CSV or workbook");
-    cmd->add_option("TABLE", options->table, "table number 1–27, or all")->required();
+    cmd->add_option("TABLE", options->table, "table number 1–27, all, or codes (the code comparison summary)")->required();
     cmd->add_option("--scope", options->scope,
                     "national | province:CODE | city:CODE | county:CODE | org:NAME (default: the stored scope)");
     cmd->add_option("--csv", options->csv, "write the body rows as UTF-8 CSV");

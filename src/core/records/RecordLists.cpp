@@ -11,7 +11,7 @@ namespace {
 // A WHERE clause under construction: fixed column names, bound values.
 struct Conditions {
     std::string sql;
-    std::vector<std::string> values;
+    std::vector<db::Value> values;
 
     void equals(const char* column, const std::string& value)
     {
@@ -24,6 +24,12 @@ struct Conditions {
             return;
         sql += std::string(" AND ") + column + " LIKE ? ESCAPE '\\'";
         values.push_back(db::containsPattern(text));
+    }
+    // Column names checked against the search catalogue, values bound.
+    void search(const search::SqlCondition& condition)
+    {
+        sql += " AND " + condition.sql;
+        values.insert(values.end(), condition.values.begin(), condition.values.end());
     }
     void image(const char* column, ImageFilter filter)
     {
@@ -51,6 +57,10 @@ GridRows run(db::Database& db, const char* select, const Conditions& where, cons
 
 } // namespace
 
+constexpr const char* kEnterpriseListSelect =
+    "SELECT qyzzjgdm, qymc, xxdz, qyxzmc, jyywlxmc, lsgx, cfzcr, ygzcr FROM tz_qiye";
+constexpr const char* kDepotListSelect = "SELECT kdmc, qyzzjgdm, kdbm, xxdz, kdsypath, kdqmpath FROM tz_kudian";
+
 GridRows enterpriseList(db::Database& db, const EnterpriseFilter& filter)
 {
     Conditions where;
@@ -60,8 +70,7 @@ GridRows enterpriseList(db::Database& db, const EnterpriseFilter& filter)
     where.contains("xxdz", filter.xxdz);
     where.contains("sheng", filter.sheng);
     where.contains("lsgx", filter.lsgx);
-    return run(db, "SELECT qyzzjgdm, qymc, xxdz, qyxzmc, jyywlxmc, lsgx, cfzcr, ygzcr FROM tz_qiye", where,
-               "xzqhdm, qyzzjgdm");
+    return run(db, kEnterpriseListSelect, where, "xzqhdm, qyzzjgdm");
 }
 
 GridRows depotList(db::Database& db, const std::string& qyzzjgdm, const DepotFilter& filter)
@@ -73,8 +82,22 @@ GridRows depotList(db::Database& db, const std::string& qyzzjgdm, const DepotFil
     where.contains("xxdz", filter.xxdz);
     where.image("kdsypath", filter.sketch);
     where.image("kdqmpath", filter.photo);
-    return run(db, "SELECT kdmc, qyzzjgdm, kdbm, xxdz, kdsypath, kdqmpath FROM tz_kudian", where,
-               "xzqhdm, qyzzjgdm, kdbm");
+    return run(db, kDepotListSelect, where, "xzqhdm, qyzzjgdm, kdbm");
+}
+
+GridRows enterpriseList(db::Database& db, const search::SqlCondition& condition)
+{
+    Conditions where;
+    where.search(condition);
+    return run(db, kEnterpriseListSelect, where, "xzqhdm");
+}
+
+GridRows depotList(db::Database& db, const std::string& qyzzjgdm, const search::SqlCondition& condition)
+{
+    Conditions where;
+    where.equals("qyzzjgdm", qyzzjgdm);
+    where.search(condition);
+    return run(db, kDepotListSelect, where, "xzqhdm, qyzzjgdm, kdbm");
 }
 
 } // namespace veltora::records

@@ -1,5 +1,6 @@
 #pragma once
 #include "records/GridRows.h"
+#include "search/SearchCondition.h"
 
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@ struct EnterpriseFilter {
 
 // qyzzjgdm, qymc, xxdz, qyxzmc, jyywlxmc, lsgx, cfzcr, ygzcr ordered by xzqhdm, as texts.
 GridRows enterpriseList(db::Database& db, const EnterpriseFilter& filter = {});
+// The same columns and order, restricted by a search condition instead ("自定义查询").
+GridRows enterpriseList(db::Database& db, const search::SqlCondition& condition);
 
 enum class ImageFilter { Any, Uploaded, Missing };
 
@@ -27,5 +30,6 @@ struct DepotFilter {
 // kdmc, qyzzjgdm, kdbm, xxdz, kdsypath, kdqmpath of one enterprise's depots,
 // ordered by xzqhdm, qyzzjgdm, kdbm.
 GridRows depotList(db::Database& db, const std::string& qyzzjgdm, const DepotFilter& filter = {});
+GridRows depotList(db::Database& db, const std::string& qyzzjgdm, const search::SqlCondition& condition);
 
 } // namespace veltora::records

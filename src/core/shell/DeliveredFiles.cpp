@@ -2,6 +2,7 @@
 #include "db/BlankDatabase.h"
 #include "shell/HelpPages.h"
 #include "exchange/ExchangeConfiguration.h"
+#include "search/SearchCatalogue.h"
 
 namespace fs = std::filesystem;
 
@@ -17,6 +18,7 @@ void buildDeliveredFiles(const fs::path& dataDir, const fs::path& shareDir)
     db::buildBlankDatabase(dataDir, partial);
     fs::rename(partial, blank);
     exchange::buildConfigurationWorkbook(dataDir / "exchange" / "tables.csv", shareDir / "template" / "configuration.xlsx");
+    search::buildSearchCatalogueWorkbook(dataDir / "search" / "columns.csv", shareDir / "template" / "searchConfig.xlsx");
     fs::copy_file(dataDir / "conf.ini", shareDir / "conf.ini", fs::copy_options::overwrite_existing);
     writeGeneratedHelpPages(shareDir / "doc");
 }

@@ -7,6 +7,7 @@
 #include "ui/records/RecordGrid.h"
 #include "ui/records/DepotChildLists.h"
 #include "ui/records/RecordMessages.h"
+#include "ui/records/SearchForm.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -76,7 +77,10 @@ TKdForm::TKdForm(shell::RunContext& context, db::Database& db, Prompter& prompte
     layout->addWidget(grid_, 1);
 
     connect(queryButton, &QPushButton::clicked, this, &TKdForm::query);
-    connect(customButton, &QPushButton::clicked, this, &TKdForm::customQueryRequested);
+    connect(customButton, &QPushButton::clicked, this, [this] {
+        openSearchWindow(this, context_.appDir, "tz_kudian", prompter_,
+                         [this](const search::SqlCondition& condition, const QString&) { applyCondition(condition); });
+    });
     connect(addButton, &QPushButton::clicked, this, &TKdForm::add);
     connect(editButton, &QPushButton::clicked, this, &TKdForm::edit);
     connect(grid_, &QTableWidget::cellDoubleClicked, this, &TKdForm::edit);
@@ -95,9 +99,18 @@ void TKdForm::query()
     filter.xxdz = address_->text().trimmed().toStdString();
     filter.sketch = imageFilter(sketchFilter_);
     filter.photo = imageFilter(photoFilter_);
-    grid_->showRows(records::depotList(db_, enterprise_.toStdString(), filter),
-                    {{"库区名称", 200}, {"组织机构代码", 100}, {"库区编码", 100}, {"详细地址", 150},
-                     {"库区平面示意图", 150}, {"主要出入口照片", 150}});
+    showRows(records::depotList(db_, enterprise_.toStdString(), filter));
+}
+
+void TKdForm::applyCondition(const search::SqlCondition& condition)
+{
+    showRows(records::depotList(db_, enterprise_.toStdString(), condition));
+}
+
+void TKdForm::showRows(const records::GridRows& rows)
+{
+    grid_->showRows(rows, {{"库区名称", 200}, {"组织机构代码", 100}, {"库区编码", 100}, {"详细地址", 150},
+                           {"库区平面示意图", 150}, {"主要出入口照片", 150}});
     selected_ = grid_->cell(grid_->currentRow(), 2);
 }
 

@@ -5,6 +5,8 @@ class QComboBox;
 class QLineEdit;
 
 namespace veltora::db { class Database; }
+namespace veltora::records { struct GridRows; }
+namespace veltora::search { struct SqlCondition; }
 namespace veltora::shell { struct RunContext; }
 
 namespace veltora::ui {
@@ -25,17 +27,19 @@ public:
 
     // "查询" with the filters; also after every change.
     void query();
+    // Shows the depots a search condition selects ("自定义查询").
+    void applyCondition(const search::SqlCondition& condition);
 
 signals:
     // A depot was saved or deleted: the enterprise's totals changed.
     void depotsChanged();
-    void customQueryRequested();
 
 private:
     void openEditor(const QString& depot);
     void add();
     void edit();
     void remove();
+    void showRows(const records::GridRows& rows);
 
     shell::RunContext& context_;
     db::Database& db_;

@@ -5,10 +5,12 @@
 #include "records/RecordLists.h"
 #include "shell/RunContext.h"
 #include "ui/common/CodeListComboBox.h"
+#include "ui/records/DocumentActions.h"
 #include "ui/records/FormParts.h"
 #include "ui/records/RecordGrid.h"
 #include "ui/records/QIYEEditFrm.h"
 #include "ui/records/RecordMessages.h"
+#include "ui/records/SearchForm.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -81,13 +83,21 @@ TQIYEForm::TQIYEForm(shell::RunContext& context, db::Database& db, Prompter& pro
     layout->addWidget(grid_, 1);
 
     connect(queryButton, &QPushButton::clicked, this, &TQIYEForm::query);
-    connect(customButton, &QPushButton::clicked, this, &TQIYEForm::customQueryRequested);
+    connect(customButton, &QPushButton::clicked, this, [this] {
+        openSearchWindow(this, context_.appDir, "tz_qiye", prompter_,
+                         [this](const search::SqlCondition& condition, const QString&) { applyCondition(condition); });
+    });
     connect(addButton, &QPushButton::clicked, this, [this] { openEditor({}); });
     connect(editButton, &QPushButton::clicked, this, &TQIYEForm::edit);
     connect(grid_, &QTableWidget::cellDoubleClicked, this, &TQIYEForm::edit);
     connect(deleteButton, &QPushButton::clicked, this, &TQIYEForm::remove);
     connect(workbookButton, &QPushButton::clicked, this, [this] { emit summaryWorkbookRequested(selected_); });
     connect(qrButton, &QPushButton::clicked, this, [this] { emit qrLabelsRequested(selected_); });
+    // The list's buttons and the editor's (handed on below) make the documents here.
+    connect(this, &TQIYEForm::qrLabelsRequested, this,
+            [this](const QString& code) { makeLabelSheet(this, db_, context_.appDir, code, prompter_); });
+    connect(this, &TQIYEForm::summaryWorkbookRequested, this,
+            [this](const QString& code) { makeSummaryWorkbook(this, db_, code, prompter_); });
     connect(backButton, &QPushButton::clicked, this, &QDialog::close);
     connect(grid_, &QTableWidget::currentCellChanged, this, [this](int row) { selected_ = grid_->cell(row, 0); });
 
@@ -129,6 +139,12 @@ void TQIYEForm::showQuery(const std::vector<GridColumn>& columns)
 void TQIYEForm::query() { showQuery(listColumns()); }
 
 void TQIYEForm::refresh() { query(); }
+
+void TQIYEForm::applyCondition(const search::SqlCondition& condition)
+{
+    grid_->showRows(records::enterpriseList(db_, condition), listColumns());
+    selected_ = grid_->cell(grid_->currentRow(), 0);
+}
 
 void TQIYEForm::refreshAfterEditorSave() { showQuery(columnsAfterEditorSave()); }
 

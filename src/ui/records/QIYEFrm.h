@@ -8,6 +8,7 @@ class QLineEdit;
 class QPushButton;
 
 namespace veltora::db { class Database; }
+namespace veltora::search { struct SqlCondition; }
 namespace veltora::shell { struct RunContext; }
 
 namespace veltora::ui {
@@ -30,10 +31,11 @@ public:
     void query();
     // Requeries with the current filters and restores the eight captions and widths.
     void refresh();
+    // Shows the enterprises a search condition selects ("自定义查询").
+    void applyCondition(const search::SqlCondition& condition);
 
 signals:
-    // Buttons whose windows come with other parts of the program.
-    void customQueryRequested();
+    // "生成二维码" and "打印汇总表" here or "打印汇总报表" in the editor.
     void summaryWorkbookRequested(const QString& qyzzjgdm);
     void qrLabelsRequested(const QString& qyzzjgdm);
 

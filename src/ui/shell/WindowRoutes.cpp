@@ -2,6 +2,7 @@
 #include "ui/exchange/ImportDataForm.h"
 #include "ui/exchange/MakeDataForm.h"
 #include "ui/records/QIYEFrm.h"
+#include "ui/reports/HzForm3_4.h"
 #include "ui/reports/ReportWindow.h"
 #include "ui/shell/MainForm.h"
 
@@ -13,6 +14,9 @@ void connectWindowRoutes(TMainForm& main, shell::RunContext& run, db::Database& 
                      [&main, &run, &db, &prompter] { main.openModal(new TQIYEForm(run, db, prompter, &main)); });
     QObject::connect(&main, &TMainForm::openReport, &main, [&main, &run, &db, &prompter](int form) {
         main.openModal(openReportWindow(definitionOfWindowClass(form).table, run, db, prompter, &main));
+    });
+    QObject::connect(&main, &TMainForm::openCodeComparison, &main, [&main, &run, &db, &prompter] {
+        main.openModal(new THzForm3_4(db, run, prompter, &main));
     });
     QObject::connect(&main, &TMainForm::openMakeData, &main,
                      [&main, &run, &db, &prompter] { main.openModal(new TMakeDataForm(run, db, prompter, &main)); });

@@ -1,0 +1,162 @@
+#include "documents/Labels.h"
+#include "db/Database.h"
+#include "documents/QrSymbol.h"
+#include "sheets/XlsxWriter.h"
+#include "text/Gbk.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace veltora::documents {
+
+namespace {
+
+// Geometry of the generated sheet: a label column of 25 characters is 180
+// pixels wide and nine rows of 15 points are 180 pixels high, so the symbol
+// prints square; the columns between labels are narrow.
+constexpr double kLabelColumnWidth = 25;
+constexpr double kGapColumnWidth = 2;
+constexpr double kRangePixels = 180;
+constexpr int kLabelColumns = 12; // A to L
+
+std::string trimmed(const std::string& text)
+{
+    std::size_t begin = 0, end = text.size();
+    while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ')
+        ++begin;
+    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ')
+        --end;
+    return text.substr(begin, end - begin);
+}
+
+} // namespace
+
+namespace {
+
+// Writes the symbol pictures of all labels, on every hardware thread (the
+// calling thread among them, which also reports progress); returns each
+// picture's side in pixels. The first failure stops the other threads and is
+// rethrown.
+std::vector<int> writeSymbols(const std::vector<LabelRow>& rows, const fs::path& tempDir,
+                              const std::function<void(double)>& progress)
+{
+    std::vector<int> sides(rows.size());
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> failed{false};
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    auto work = [&](bool reporting) {
+        for (std::size_t n = next++; n < rows.size() && !failed; n = next++) {
+            try {
+                const auto gbk = text::toGbk(rows[n].text());
+                if (!gbk)
+                    throw QrEncodeError("the label text of " + rows[n].key() + " holds a character outside GBK");
+                sides[n] = writeQrPng(*gbk, tempDir / symbolFileName(rows[n].key()));
+            } catch (...) {
+                std::lock_guard lock(failureLock);
+                if (!failed.exchange(true))
+                    failure = std::current_exception();
+            }
+            if (reporting && progress && n % 64 == 0)
+                progress(0.9 * static_cast<double>(std::min(next.load(), rows.size())) /
+                         static_cast<double>(rows.size()));
+        }
+    };
+    const unsigned helpers = rows.size() < 64 ? 0 : std::max(1u, std::thread::hardware_concurrency()) - 1;
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < helpers; ++t)
+        threads.emplace_back(work, false);
+    work(true);
+    for (auto& thread : threads)
+        thread.join();
+    if (failure)
+        std::rethrow_exception(failure);
+    return sides;
+}
+
+} // namespace
+
+std::string LabelRow::key() const { return qyzzjgdm + kdbm + cfbm + ajbh + hwbh; }
+
+std::string LabelRow::text() const
+{
+    return trimmed("企业组织机构代码:" + qyzzjgdm + "\r\n" + "库区编号:" + kdbm + "\r\n" + "仓房（油罐）编号:" + cfbm +
+                   "\r\n" + "廒间编号:" + ajbh + "\r\n" + "货位编号:" + hwbh + "\r\n");
+}
+
+std::vector<LabelRow> labelRows(db::Database& db, const std::string& qyzzjgdm)
+{
+    auto query = db.prepare("SELECT qyzzjgdm, kdbm, cfbm, ajbh, hwbh FROM tz_huowei WHERE qyzzjgdm = ?1 "
+                            "UNION ALL "
+                            "SELECT qyzzjgdm, kdbm, ygbm, '000', '01' FROM tz_youguan WHERE qyzzjgdm = ?1");
+    query.bind(1, qyzzjgdm);
+    std::vector<LabelRow> rows;
+    while (query.step())
+        rows.push_back({query.text(0), query.text(1), query.text(2), query.text(3), query.text(4)});
+    return rows;
+}
+
+LabelPlace labelPlace(std::size_t index)
+{
+    const int block = static_cast<int>(index / 4);
+    const int i = static_cast<int>(index % 4);
+    return {1 + 10 * block + 5 * (block / 3), 3 * i + 3};
+}
+
+std::string symbolFileName(const std::string& key)
+{
+    bool plain = !key.empty();
+    for (unsigned char c : key)
+        plain = plain && std::isalnum(c) && c < 0x80;
+    if (plain)
+        return key + ".png";
+    static const char* digits = "0123456789abcdef";
+    std::string name = "x";
+    for (unsigned char c : key) {
+        name += digits[c >> 4];
+        name += digits[c & 15];
+    }
+    return name + ".png";
+}
+
+std::size_t writeLabelSheet(db::Database& db, const std::string& qyzzjgdm, const fs::path& tempDir,
+                            const fs::path& target, const std::function<void(double)>& progress)
+{
+    const auto rows = labelRows(db, qyzzjgdm);
+    fs::create_directories(tempDir);
+    const auto sides = writeSymbols(rows, tempDir, progress);
+
+    sheets::XlsxWriter book(target);
+    const int sheet = book.addSheet("Sheet1");
+    for (int col = 0; col < kLabelColumns; ++col)
+        book.setColumnWidth(sheet, col, col, col % 3 == 2 ? kLabelColumnWidth : kGapColumnWidth);
+    sheets::CellFormat keyFormat;
+    keyFormat.numberFormat = "@";
+    keyFormat.align = sheets::CellFormat::Align::Center;
+    keyFormat.fontSize = 11;
+
+    for (std::size_t n = 0; n < rows.size(); ++n) {
+        const std::string key = rows[n].key();
+        const LabelPlace place = labelPlace(n);
+        const int keyRow = place.startRow + 9 - 1;
+        if (place.column == 3)
+            for (int col = 0; col < kLabelColumns; ++col)
+                book.writeBlank(sheet, keyRow, col, keyFormat);
+        book.writeText(sheet, keyRow, place.column - 1, key, keyFormat);
+        const double scale = (kRangePixels - 2) / sides[n];
+        book.insertImage(sheet, place.startRow - 1, place.column - 1, tempDir / symbolFileName(key), scale, scale, 1,
+                         1);
+    }
+    book.close();
+    if (progress)
+        progress(1.0);
+    return rows.size();
+}
+
+} // namespace veltora::documents

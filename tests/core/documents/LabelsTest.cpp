@@ -1,0 +1,162 @@
+#include "SurveyRows.h"
+#include "WorkbookDump.h"
+#include "documents/Labels.h"
+#include "documents/QrSymbol.h"
+#include "support/TestFolder.h"
+#include "text/Gbk.h"
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+using namespace veltora;
+
+namespace {
+
+const std::string kCode = "12345678X";
+
+// Five cargo positions over two warehouses and two tanks.
+void fillSevenLabels(db::Database& db)
+{
+    test::addPosition(db, kCode, "001", "001", "001", "01");
+    test::addPosition(db, kCode, "001", "001", "001", "02");
+    test::addPosition(db, kCode, "001", "001", "002", "01");
+    test::addPosition(db, kCode, "001", "002", "001", "01");
+    test::addPosition(db, kCode, "002", "001", "001", "01");
+    test::addTank(db, kCode, "001", "101");
+    test::addTank(db, kCode, "002", "102");
+    test::addPosition(db, "987654321", "001", "001", "001", "01"); // another enterprise
+}
+
+std::string cellName(int row, int column) { return std::string(1, static_cast<char>('A' + column - 1)) + std::to_string(row); }
+
+} // namespace
+
+TEST(Labels, PlacesFourAcrossWithAGapAfterEveryThirdBlockRow)
+{
+    struct Case {
+        std::size_t index;
+        int row, column;
+    } cases[] = {{0, 1, 3}, {1, 1, 6}, {2, 1, 9}, {3, 1, 12}, {4, 11, 3}, {6, 11, 9}, {8, 21, 3},
+                 {12, 36, 3}, {15, 36, 12}, {16, 46, 3}, {20, 56, 3}, {24, 71, 3}, {36, 106, 3}};
+    for (const auto& c : cases) {
+        const auto place = documents::labelPlace(c.index);
+        EXPECT_EQ(place.startRow, c.row) << "label " << c.index;
+        EXPECT_EQ(place.column, c.column) << "label " << c.index;
+    }
+}
+
+TEST(Labels, EncodedTextOfAPositionAndOfATank)
+{
+    test::TestFolder folder;
+    fillSevenLabels(folder.db());
+    const auto rows = documents::labelRows(folder.db(), kCode);
+    ASSERT_EQ(rows.size(), 7u);
+    EXPECT_EQ(rows[0].key(), "12345678X00100100101");
+    EXPECT_EQ(rows[0].text(), "企业组织机构代码:12345678X\r\n库区编号:001\r\n仓房（油罐）编号:001\r\n"
+                              "廒间编号:001\r\n货位编号:01");
+    const auto& tank = rows[5];
+    EXPECT_EQ(tank.key(), "12345678X00110100001");
+    EXPECT_EQ(tank.text(), "企业组织机构代码:12345678X\r\n库区编号:001\r\n仓房（油罐）编号:101\r\n"
+                           "廒间编号:000\r\n货位编号:01");
+}
+
+TEST(Labels, SymbolFileNamesNeverLeaveTheFolder)
+{
+    EXPECT_EQ(documents::symbolFileName("12345678X00110100001"), "12345678X00110100001.png");
+    for (const std::string key : {"../../etc/x", "a/b", "", "库"}) {
+        const auto name = documents::symbolFileName(key);
+        EXPECT_EQ(name.find('/'), std::string::npos) << key;
+        EXPECT_EQ(name.find(".."), std::string::npos) << key;
+        EXPECT_NE(name, ".png");
+    }
+}
+
+TEST(Labels, EverySymbolOfTheSheetDecodesToItsText)
+{
+    test::TestFolder folder;
+    fillSevenLabels(folder.db());
+    const fs::path target = folder.dir() / "labels.xlsx";
+    EXPECT_EQ(documents::writeLabelSheet(folder.db(), kCode, folder.dir() / "temp", target), 7u);
+
+    test::TempDir pictures;
+    const auto dump = test::WorkbookDump::read(target, pictures.path());
+    const auto rows = documents::labelRows(folder.db(), kCode);
+    ASSERT_EQ(dump.images.size(), rows.size());
+
+    // Keys: C, F, I, L of row 10, then C, F, I of row 20; the whole key rows are text.
+    const char* expected[][2] = {{"C10", "12345678X00100100101"}, {"F10", "12345678X00100100102"},
+                                 {"I10", "12345678X00100100201"}, {"L10", "12345678X00100200101"},
+                                 {"C20", "12345678X00200100101"}, {"F20", "12345678X00110100001"},
+                                 {"I20", "12345678X00210200001"}};
+    for (const auto& [ref, key] : expected) {
+        EXPECT_EQ(dump.value("Sheet1", ref), key) << ref;
+        EXPECT_EQ(dump.cells.at("Sheet1").at(ref).numberFormat, "@") << ref;
+    }
+    EXPECT_FALSE(dump.present("Sheet1", "L20"));
+
+    for (const auto& image : dump.images) {
+        const std::string key = dump.value("Sheet1", cellName(image.row + 9, image.column));
+        const documents::LabelRow* row = nullptr;
+        for (const auto& r : rows)
+            if (r.key() == key)
+                row = &r;
+        ASSERT_NE(row, nullptr) << "no label key under the picture at row " << image.row;
+        EXPECT_EQ(text::fromGbk(test::decodeQr(image.file)).value_or("not GBK"), row->text()) << key;
+        EXPECT_TRUE(fs::exists(folder.dir() / "temp" / documents::symbolFileName(key)));
+    }
+}
+
+TEST(Labels, ThirteenthLabelStartsAtRow36)
+{
+    test::TestFolder folder;
+    for (int i = 1; i <= 13; ++i)
+        test::addPosition(folder.db(), kCode, "001", "001", "001", (i < 10 ? "0" : "") + std::to_string(i));
+    const fs::path target = folder.dir() / "labels.xlsx";
+    documents::writeLabelSheet(folder.db(), kCode, folder.dir() / "temp", target);
+    const auto dump = test::WorkbookDump::read(target);
+    EXPECT_EQ(dump.value("Sheet1", "C45"), "12345678X00100100113");
+    EXPECT_EQ(dump.value("Sheet1", "L30"), "12345678X00100100112");
+}
+
+TEST(Labels, EnterpriseWithoutPositionsGivesAnEmptySheet)
+{
+    test::TestFolder folder;
+    const fs::path target = folder.dir() / "labels.xlsx";
+    EXPECT_EQ(documents::writeLabelSheet(folder.db(), kCode, folder.dir() / "temp", target), 0u);
+    const auto dump = test::WorkbookDump::read(target);
+    EXPECT_EQ(dump.sheets, std::vector<std::string>{"Sheet1"});
+    EXPECT_TRUE(dump.cells.empty());
+}
+
+TEST(Labels, EncoderFailureLeavesNoWorkbook)
+{
+    test::TestFolder folder;
+    test::addPosition(folder.db(), kCode, "001", "001", "001", "01");
+    test::addPosition(folder.db(), kCode, "001", "001", "001", std::string(4000, '9')); // beyond any QR symbol
+    const fs::path target = folder.dir() / "labels.xlsx";
+    EXPECT_THROW(documents::writeLabelSheet(folder.db(), kCode, folder.dir() / "temp", target),
+                 documents::QrEncodeError);
+    EXPECT_FALSE(fs::exists(target));
+    for (const auto& entry : fs::directory_iterator(folder.dir()))
+        EXPECT_NE(entry.path().filename().string().rfind("labels", 0), 0u) << "partial file left: " << entry.path();
+}
+
+TEST(Labels, EncoderFailureAmongManyLabelsStopsTheSheet)
+{
+    test::TestFolder folder;
+    auto& db = folder.db();
+    for (int i = 0; i < 200; ++i)
+        test::addPosition(db, kCode, "001", std::to_string(100 + i / 10), "001", std::to_string(10 + i % 10));
+    test::addPosition(db, kCode, "001", "999", "001", std::string(4000, '9'));
+    for (int i = 0; i < 50; ++i)
+        test::addTank(db, kCode, "002", std::to_string(100 + i));
+    const fs::path target = folder.dir() / "labels.xlsx";
+    EXPECT_THROW(documents::writeLabelSheet(db, kCode, folder.dir() / "temp", target), documents::QrEncodeError);
+    EXPECT_FALSE(fs::exists(target));
+
+    db.exec("DELETE FROM tz_huowei WHERE cfbm = '999'");
+    EXPECT_EQ(documents::writeLabelSheet(db, kCode, folder.dir() / "temp", target), 250u);
+    const auto dump = test::WorkbookDump::read(target);
+    const auto last = documents::labelPlace(249);
+    EXPECT_EQ(dump.value("Sheet1", cellName(last.startRow + 9, last.column)), "12345678X00214900001");
+}

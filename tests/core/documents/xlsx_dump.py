@@ -1,0 +1,80 @@
+"""Prints what a test needs to know of an .xlsx workbook, one fact a line,
+fields separated by tabs (newlines and tabs inside values escaped):
+  sheet NAME
+  cell SHEET REF VALUE NUMBERFORMAT
+  merge SHEET RANGE
+  image SHEET ROW COL FILE   (row and column from 1; the picture extracted to FILE)
+usage: xlsx_dump.py WORKBOOK [IMAGE_DIR]"""
+import os
+import posixpath
+import sys
+import xml.etree.ElementTree as ET
+import zipfile
+
+import openpyxl
+
+NS = {
+    "xdr": "http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing",
+    "a": "http://schemas.openxmlformats.org/drawingml/2006/main",
+    "r": "http://schemas.openxmlformats.org/officeDocument/2006/relationships",
+    "rel": "http://schemas.openxmlformats.org/package/2006/relationships",
+    "m": "http://schemas.openxmlformats.org/spreadsheetml/2006/main",
+}
+
+
+def esc(text):
+    return str(text).replace("\\", "\\\\").replace("\t", "\\t").replace("\r", "\\r").replace("\n", "\\n")
+
+
+def rels(archive, part):
+    folder, name = posixpath.split(part)
+    path = posixpath.join(folder, "_rels", name + ".rels")
+    if path not in archive.namelist():
+        return {}
+    root = ET.fromstring(archive.read(path))
+    return {r.get("Id"): posixpath.normpath(posixpath.join(folder, r.get("Target")))
+            for r in root.findall("rel:Relationship", NS)}
+
+
+def images(path, out_dir):
+    archive = zipfile.ZipFile(path)
+    book = ET.fromstring(archive.read("xl/workbook.xml"))
+    book_rels = rels(archive, "xl/workbook.xml")
+    count = 0
+    for sheet in book.find("m:sheets", NS):
+        part = book_rels[sheet.get("{%s}id" % NS["r"])]
+        sheet_rels = rels(archive, part)
+        for drawing in ET.fromstring(archive.read(part)).findall("m:drawing", NS):
+            dpart = sheet_rels[drawing.get("{%s}id" % NS["r"])]
+            drels = rels(archive, dpart)
+            for anchor in ET.fromstring(archive.read(dpart)):
+                start = anchor.find("xdr:from", NS)
+                blip = anchor.find(".//a:blip", NS)
+                if start is None or blip is None:
+                    continue
+                row = int(start.find("xdr:row", NS).text) + 1
+                col = int(start.find("xdr:col", NS).text) + 1
+                count += 1
+                target = os.path.join(out_dir, "picture%d%s" % (count, posixpath.splitext(dpart)[1] or ".png"))
+                with open(target, "wb") as f:
+                    f.write(archive.read(drels[blip.get("{%s}embed" % NS["r"])]))
+                print("image", esc(sheet.get("name")), row, col, target, sep="\t")
+
+
+def main():
+    path = sys.argv[1]
+    book = openpyxl.load_workbook(path)
+    for ws in book.worksheets:
+        print("sheet", esc(ws.title), sep="\t")
+    for ws in book.worksheets:
+        for rng in ws.merged_cells.ranges:
+            print("merge", esc(ws.title), rng.coord, sep="\t")
+        for row in ws.iter_rows():
+            for cell in row:
+                if cell.value is not None:
+                    print("cell", esc(ws.title), cell.coordinate, esc(cell.value), esc(cell.number_format), sep="\t")
+    if len(sys.argv) > 2:
+        images(path, sys.argv[2])
+
+
+main()

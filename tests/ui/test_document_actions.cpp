@@ -1,0 +1,58 @@
+#include "../core/documents/SurveyRows.h"
+#include "support/TestFolder.h"
+#include "ui/common/ScriptedPrompter.h"
+#include "ui/records/DocumentActions.h"
+
+#include <QtTest>
+
+using namespace veltora;
+
+class DocumentActionsTest : public QObject {
+    Q_OBJECT
+
+    static QString target(const test::TestFolder& folder, const char* name)
+    {
+        return QString::fromStdString((folder.dir() / name).string());
+    }
+
+private slots:
+    void labelSheetReportsSuccessAndEncoderFailure()
+    {
+        test::TestFolder folder;
+        ui::ScriptedPrompter prompter;
+        ui::makeLabelSheet(nullptr, folder.db(), folder.dir(), "", prompter);
+        QCOMPARE(prompter.lastText(), QString("企业信息为空，请先添加企业信息或选择已有企业！"));
+        QVERIFY(prompter.fileDialogs.isEmpty());
+
+        test::addPosition(folder.db(), "123456789", "001", "001", "001", "01");
+        prompter.files.enqueue(target(folder, "ok.xlsx"));
+        ui::makeLabelSheet(nullptr, folder.db(), folder.dir(), "123456789", prompter);
+        QCOMPARE(prompter.lastText(), QString("二维码导出成功！"));
+        QVERIFY(prompter.fileDialogs.last().defaultName.startsWith("123456789_二维码_"));
+        QVERIFY(QFile::exists(target(folder, "ok.xlsx")));
+
+        test::addPosition(folder.db(), "123456789", "001", "001", "001", std::string(4000, '9'));
+        prompter.files.enqueue(target(folder, "bad.xlsx"));
+        const int before = prompter.messages.size();
+        ui::makeLabelSheet(nullptr, folder.db(), folder.dir(), "123456789", prompter);
+        QCOMPARE(prompter.texts().mid(before), (QStringList{"Encode Error", "二维码导出失败！"}));
+        QVERIFY(!QFile::exists(target(folder, "bad.xlsx")));
+    }
+
+    void summaryWorkbookProposesTheEnterpriseName()
+    {
+        test::TestFolder folder;
+        test::insertRow(folder.db(), "tz_qiye", {{"qyzzjgdm", "123456789"}, {"qymc", "测试粮库"}});
+        ui::ScriptedPrompter prompter;
+        ui::makeSummaryWorkbook(nullptr, folder.db(), "123456789", prompter); // dialog cancelled
+        QVERIFY(prompter.messages.isEmpty());
+        QCOMPARE(prompter.fileDialogs.last().defaultName, "测试粮库_汇总报表_" + ui::longDate());
+        prompter.files.enqueue(target(folder, "summary.xlsx"));
+        ui::makeSummaryWorkbook(nullptr, folder.db(), "123456789", prompter);
+        QCOMPARE(prompter.lastText(), QString("报表导出成功！"));
+        QVERIFY(QFile::exists(target(folder, "summary.xlsx")));
+    }
+};
+
+QTEST_MAIN(DocumentActionsTest)
+#include "test_document_actions.moc"
