@@ -338,13 +338,13 @@ std::vector<ReportRow> rowsOf(const TablePlan& plan)
     std::vector<ReportRow> out;
     for (std::size_t p = 0; p < plan.parts.size(); ++p) {
         const Part& part = plan.parts[p];
-        for (const auto& spec : part.rows) {
-            ReportRow row{spec.label, spec.kind, std::vector<db::Value>(d.columns.size())};
-            if (spec.kind == RowKind::Heading) {
+        for (const auto& planned : part.rows) {
+            ReportRow row{planned.label, planned.kind, std::vector<db::Value>(d.columns.size())};
+            if (planned.kind == RowKind::Heading) {
                 out.push_back(std::move(row));
                 continue;
             }
-            auto it = a.groupIndex.find({p, spec.key});
+            auto it = a.groupIndex.find({p, planned.key});
             row.values = measures.values(it != a.groupIndex.end() ? groupSums[it->second] : measures.empty());
             for (auto& v : row.values)
                 if (db::isNull(v))
