@@ -1,7 +1,8 @@
-// veltora-document-screenshots OUTDIR: renders a page of the QR label sheet
+// veltora-screenshots OUTDIR: renders a page of the QR label sheet
 // of a sample enterprise (the symbols and keys where the sheet places them)
 // into OUTDIR/label-sheet.png, and the search window with a composed
 // condition into OUTDIR/search-window.png, offscreen, for the README.
+#include "Screenshots.h"
 #include "db/Database.h"
 #include "documents/Labels.h"
 #include "model/SampleSurvey.h"
@@ -85,16 +86,9 @@ QPixmap searchWindow(const std::filesystem::path& appDir)
 
 } // namespace
 
-int main(int argc, char** argv)
+int renderDocumentScreenshots(const QString& outDir)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    if (argc != 2) {
-        std::cerr << "usage: veltora-document-screenshots OUTDIR\n";
-        return 2;
-    }
     QApplication::setFont(QFont("WenQuanYi Micro Hei", 10));
-    const QString outDir = QString::fromLocal8Bit(argv[1]);
     QTemporaryDir folder;
     const std::filesystem::path appDir = folder.path().toStdString();
     shell::initialiseAppDir(appDir, shell::deliveredDir());

@@ -1,6 +1,7 @@
 // Renders the enterprise and depot editors, filled with a sample record, into
-// PNG files for the documentation: veltora-record-screenshots OUTPUT_DIR.
+// PNG files for the documentation: veltora-screenshots OUTDIR.
 // Run offscreen (QT_QPA_PLATFORM=offscreen) with a CJK font installed.
+#include "Screenshots.h"
 #include "db/Database.h"
 #include "records/Depot.h"
 #include "records/Enterprise.h"
@@ -112,13 +113,8 @@ bool grab(QWidget& window, const QString& file)
 
 } // namespace
 
-int main(int argc, char** argv)
+int renderRecordScreenshots(const QString& out)
 {
-    QApplication app(argc, argv);
-    if (argc != 2) {
-        std::cerr << "usage: veltora-record-screenshots OUTPUT_DIR\n";
-        return 2;
-    }
     QApplication::setFont(QFont("WenQuanYi Micro Hei", 9));
     QTemporaryDir folder;
     shell::RunContext context;
@@ -134,13 +130,12 @@ int main(int argc, char** argv)
     records::saveDepot(db, context.appDir, {}, sampleDepot("002", "中牟二号库区", 2), {});
 
     ui::QtPrompter prompter;
-    const QString out = QString::fromLocal8Bit(argv[1]);
     ui::TQIYEEditForm enterprise(context, db, prompter, "41010523X");
     enterprise.resize(1120, 915);
     ui::TKdEditForm depot(context, db, prompter, "41010523X", "001");
     depot.resize(1120, 780);
     if (!grab(enterprise, out + "/enterprise-editor.png") || !grab(depot, out + "/depot-editor.png")) {
-        std::cerr << "veltora-record-screenshots: cannot write into " << argv[1] << "\n";
+        std::cerr << "veltora-screenshots: cannot write into " << out.toStdString() << "\n";
         return 1;
     }
     return 0;

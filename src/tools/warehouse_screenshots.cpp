@@ -1,7 +1,8 @@
-// veltora-warehouse-screenshots OUTDIR: renders the warehouse editor, the bays
+// veltora-screenshots OUTDIR: renders the warehouse editor, the bays
 // and cargo positions window and the tank editor offscreen, filled with a
 // sample depot, into OUTDIR/warehouse-editor.png, OUTDIR/bays-and-positions.png
 // and OUTDIR/tank-editor.png, for the README.
+#include "Screenshots.h"
 #include "db/Database.h"
 #include "records/BaysAndPositions.h"
 #include "records/TankStore.h"
@@ -25,22 +26,11 @@ namespace {
 
 // The picture of a window under a plain title bar carrying its caption, as a
 // desktop would frame it (an offscreen grab has no frame).
-QPixmap framed(QWidget& window)
+QPixmap framedWindow(QWidget& window)
 {
     window.show();
     QApplication::processEvents();
-    const QPixmap content = window.grab();
-    const int bar = 30;
-    QPixmap out(content.width(), content.height() + bar);
-    out.fill(QColor(0x3c, 0x3f, 0x44));
-    QPainter painter(&out);
-    painter.setPen(Qt::white);
-    QFont font = QApplication::font();
-    font.setPointSize(11);
-    painter.setFont(font);
-    painter.drawText(QRect(12, 0, content.width() - 24, bar), Qt::AlignVCenter | Qt::AlignLeft, window.windowTitle());
-    painter.drawPixmap(0, bar, content);
-    return out;
+    return framed(window.grab(), window.windowTitle());
 }
 
 void fillSampleDepot(db::Database& db)
@@ -102,16 +92,9 @@ void fillSampleDepot(db::Database& db)
 
 } // namespace
 
-int main(int argc, char** argv)
+int renderWarehouseScreenshots(const QString& outDir)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    if (argc != 2) {
-        std::cerr << "usage: veltora-warehouse-screenshots OUTDIR\n";
-        return 2;
-    }
     QApplication::setFont(QFont("WenQuanYi Micro Hei", 10));
-    const QString outDir = QString::fromLocal8Bit(argv[1]);
 
     QTemporaryDir folder;
     shell::RunContext run;
@@ -127,7 +110,7 @@ int main(int argc, char** argv)
     const std::pair<QWidget*, const char*> shots[] = {
         {&warehouse, "/warehouse-editor.png"}, {&bays, "/bays-and-positions.png"}, {&tank, "/tank-editor.png"}};
     for (auto [window, file] : shots)
-        if (!framed(*window).save(outDir + file)) {
+        if (!framedWindow(*window).save(outDir + file)) {
             std::cerr << "cannot write " << (outDir + file).toStdString() << "\n";
             return 1;
         }

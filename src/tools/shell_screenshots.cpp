@@ -1,6 +1,7 @@
 // veltora-screenshots OUTDIR: renders the login window and the main window
 // (summary edition, provincial scope, the report menu open) offscreen into
 // OUTDIR/login.png and OUTDIR/main-window.png, for the README.
+#include "Screenshots.h"
 #include "db/Database.h"
 #include "shell/Accounts.h"
 #include "shell/ProgramFolder.h"
@@ -32,33 +33,12 @@ void paintPopup(QPainter& painter, QWidget& window, QMenu* menu, QPoint at)
 
 // The picture of a window under a plain title bar carrying its caption, as a
 // desktop would frame it (an offscreen grab has no frame).
-QPixmap framed(const QPixmap& content, const QString& caption)
-{
-    const int bar = 30;
-    QPixmap out(content.width(), content.height() + bar);
-    out.fill(QColor(0x3c, 0x3f, 0x44));
-    QPainter painter(&out);
-    painter.setPen(Qt::white);
-    QFont font = QApplication::font();
-    font.setPointSize(11);
-    painter.setFont(font);
-    painter.drawText(QRect(12, 0, content.width() - 24, bar), Qt::AlignVCenter | Qt::AlignLeft, caption);
-    painter.drawPixmap(0, bar, content);
-    return out;
-}
 
 } // namespace
 
-int main(int argc, char** argv)
+int renderShellScreenshots(const QString& outDir)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    if (argc != 2) {
-        std::cerr << "usage: veltora-screenshots OUTDIR\n";
-        return 2;
-    }
     QApplication::setFont(QFont("WenQuanYi Micro Hei", 10));
-    const QString outDir = QString::fromLocal8Bit(argv[1]);
 
     QTemporaryDir folder;
     shell::RunContext run;
