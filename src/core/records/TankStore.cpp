@@ -1,4 +1,5 @@
 #include "records/TankStore.h"
+#include "records/RecordStatements.h"
 #include "db/Database.h"
 #include "db/SqlText.h"
 #include "db/Transaction.h"
@@ -29,26 +30,7 @@ constexpr const char* kColumnsBeforeRemark[] = {
 };
 constexpr const char* kColumnsAfterRemark[] = {"ygzppath", "ygjd", "ygwd", "zyywbh", "zyywmc", "qtzz"};
 
-std::string insertSql()
-{
-    std::string cols = "qyzzjgdm, kdbm, ygbm", marks = "?, ?, ?";
-    for (auto c : kColumnsBeforeRemark)
-        cols += std::string(", ") + c, marks += ", ?";
-    for (auto c : kColumnsAfterRemark)
-        cols += std::string(", ") + c, marks += ", ?";
-    return "INSERT INTO tz_youguan (" + cols + ") VALUES (" + marks + ")";
-}
-
-std::string updateSql()
-{
-    std::string sets;
-    for (auto c : kColumnsBeforeRemark)
-        sets += (sets.empty() ? "" : ", ") + std::string(c) + " = ?";
-    sets += ", xgsj = ?";
-    for (auto c : kColumnsAfterRemark)
-        sets += std::string(", ") + c + " = ?";
-    return "UPDATE tz_youguan SET " + sets + " WHERE qyzzjgdm = ? AND kdbm = ? AND ygbm = ?";
-}
+constexpr RecordColumns kColumns{"tz_youguan", "ygbm", kColumnsBeforeRemark, kColumnsAfterRemark};
 
 void recomputeTotals(db::Database& db, const std::string& q, const std::string& k)
 {
@@ -119,7 +101,7 @@ bool saveTank(db::Database& db, const TankFields& f, const std::string& photoPat
     auto exists = db.prepare("SELECT 1 FROM tz_youguan WHERE qyzzjgdm = ? AND kdbm = ? AND ygbm = ?");
     exists.bindAll(q, k, c);
     const bool insert = !exists.step();
-    auto s = db.prepare(insert ? insertSql() : updateSql());
+    auto s = db.prepare(insert ? insertSql(kColumns) : updateSql(kColumns));
     int i = 0;
     auto put = [&](const auto& v) { s.bind(++i, v); };
     if (insert)

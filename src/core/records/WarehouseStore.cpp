@@ -1,4 +1,5 @@
 #include "records/WarehouseStore.h"
+#include "records/RecordStatements.h"
 #include "db/Database.h"
 #include "db/SqlText.h"
 #include "db/Transaction.h"
@@ -29,26 +30,7 @@ constexpr const char* kColumnsAfterRemark[] = {
     "jsnd", "cfzppath", "cfjd", "cfwd", "zyywbh", "zyywmc", "sjcr", "shjcr", "cncd", "cnkd", "ykgd", "cnzj", "zlxgd",
 };
 
-std::string insertSql()
-{
-    std::string cols = "qyzzjgdm, kdbm, cfbm", marks = "?, ?, ?";
-    for (auto c : kColumnsBeforeRemark)
-        cols += std::string(", ") + c, marks += ", ?";
-    for (auto c : kColumnsAfterRemark)
-        cols += std::string(", ") + c, marks += ", ?";
-    return "INSERT INTO tz_cangfang (" + cols + ") VALUES (" + marks + ")";
-}
-
-std::string updateSql()
-{
-    std::string sets;
-    for (auto c : kColumnsBeforeRemark)
-        sets += (sets.empty() ? "" : ", ") + std::string(c) + " = ?";
-    sets += ", xgsj = ?";
-    for (auto c : kColumnsAfterRemark)
-        sets += std::string(", ") + c + " = ?";
-    return "UPDATE tz_cangfang SET " + sets + " WHERE qyzzjgdm = ? AND kdbm = ? AND cfbm = ?";
-}
+constexpr RecordColumns kColumns{"tz_cangfang", "cfbm", kColumnsBeforeRemark, kColumnsAfterRemark};
 
 void recomputeTotals(db::Database& db, const std::string& q, const std::string& k)
 {
@@ -128,7 +110,7 @@ bool saveWarehouse(db::Database& db, const WarehouseFields& f, const std::string
 
     db::Transaction tx(db);
     const bool insert = !rowExists(db, q, k, c);
-    auto s = db.prepare(insert ? insertSql() : updateSql());
+    auto s = db.prepare(insert ? insertSql(kColumns) : updateSql(kColumns));
     int i = 0;
     auto put = [&](const auto& v) { s.bind(++i, v); };
     if (insert) {
