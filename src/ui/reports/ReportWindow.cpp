@@ -8,6 +8,7 @@
 #include "ui/reports/ReportWindowClasses.h"
 
 #include <QDate>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPointer>
@@ -17,6 +18,7 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 
@@ -207,9 +209,17 @@ void ReportWindow::fill(std::vector<reports::ReportRow> rows, const QString& err
     g->item(fixed, 0)->setBackground(Qt::white);
     for (const auto& s : grid_.spans)
         g->setSpan(s.row, s.column, s.rowSpan, s.columnSpan);
+    // The table's own widths, widened where a body value would not fit (national
+    // figures are longer than the widths were made for).
+    const QFontMetrics metrics(gridFont());
     auto setWidths = [&] {
-        for (int c = 1; c < grid_.columnCount(); ++c)
-            g->setColumnWidth(c, definition_.widths[std::size_t(c - 1)]);
+        for (int c = 1; c < grid_.columnCount(); ++c) {
+            int width = definition_.widths[std::size_t(c - 1)];
+            for (int r = fixed; r < grid_.rowCount(); ++r)
+                if (auto* item = g->item(r, c))
+                    width = std::max(width, metrics.horizontalAdvance(item->text()) + 12);
+            g->setColumnWidth(c, width);
+        }
     };
     if (!definition_.widthsAfterFill)
         setWidths();
