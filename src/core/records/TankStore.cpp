@@ -149,34 +149,14 @@ void deleteTank(db::Database& db, const std::filesystem::path& appDir, const Tan
 
 GridRows listTanks(db::Database& db, const std::string& qyzzjgdm, const std::string& kdbm, const TankFilter* filter)
 {
-    std::string sql = "SELECT kd.kdmc, yg.ygbm, yg.ygmc, yg.ygggmc, yg.ygsyqkmc, yg.ygztmc, yg.shjgr, yg.ygzppath,"
-                      " kd.xzqhdm FROM tz_youguan AS yg LEFT JOIN tz_kudian AS kd"
-                      " ON yg.qyzzjgdm = kd.qyzzjgdm AND kd.kdbm = yg.kdbm"
-                      " WHERE kd.qyzzjgdm = ? AND kd.kdbm = ?";
-    if (filter) {
-        sql += " AND yg.ygbm LIKE ? ESCAPE '\\' AND yg.ygmc LIKE ? ESCAPE '\\' AND yg.ygggmc LIKE ? ESCAPE '\\'"
-               " AND yg.ygsyqkmc LIKE ? ESCAPE '\\' AND yg.ygztmc LIKE ? ESCAPE '\\'";
-        if (filter->photo == TankFilter::Photo::With)
-            sql += " AND COALESCE(yg.ygzppath, '') <> ''";
-        else if (filter->photo == TankFilter::Photo::Without)
-            sql += " AND COALESCE(yg.ygzppath, '') = ''";
-    }
-    sql += " ORDER BY yg.qyzzjgdm, yg.kdbm, yg.ygbm";
-    auto s = db.prepare(sql);
-    s.bindAll(qyzzjgdm, kdbm);
-    if (filter) {
-        int i = 2;
-        for (const auto* t : {&filter->ygbm, &filter->ygmc, &filter->ygggmc, &filter->ygsyqkmc, &filter->ygztmc})
-            s.bind(++i, db::containsPattern(*t));
-    }
-    GridRows out;
-    while (s.step()) {
-        std::vector<std::string> row;
-        for (int c = 0; c < 9; ++c)
-            row.push_back(c == 6 ? numberText(s.value(c)) : s.text(c));
-        out.rows.push_back(std::move(row));
-    }
-    return out;
+    static constexpr DepotChildList kList{
+        "tz_youguan", {"ygbm", "ygmc", "ygggmc", "ygsyqkmc", "ygztmc", "shjgr", "ygzppath"}};
+    if (!filter)
+        return listDepotChildren(db, kList, qyzzjgdm, kdbm, nullptr);
+    DepotChildFilter f{{filter->ygbm, filter->ygmc, filter->ygggmc, filter->ygsyqkmc, filter->ygztmc}, std::nullopt};
+    if (filter->photo != TankFilter::Photo::Any)
+        f.withPhoto = filter->photo == TankFilter::Photo::With;
+    return listDepotChildren(db, kList, qyzzjgdm, kdbm, &f);
 }
 
 } // namespace veltora::records

@@ -178,34 +178,14 @@ void deleteWarehouse(db::Database& db, const std::filesystem::path& appDir, cons
 GridRows listWarehouses(db::Database& db, const std::string& qyzzjgdm, const std::string& kdbm,
                         const WarehouseFilter* filter)
 {
-    std::string sql = "SELECT kd.kdmc, cf.cfbm, cf.cfmc, cf.cflxmc, cf.cfsyqkmc, cf.cfztmc, cf.shjcr, cf.cfzppath,"
-                      " kd.xzqhdm FROM tz_cangfang AS cf LEFT JOIN tz_kudian AS kd"
-                      " ON cf.qyzzjgdm = kd.qyzzjgdm AND cf.kdbm = kd.kdbm"
-                      " WHERE kd.qyzzjgdm = ? AND kd.kdbm = ?";
-    if (filter) {
-        sql += " AND cf.cfbm LIKE ? ESCAPE '\\' AND cf.cfmc LIKE ? ESCAPE '\\' AND cf.cflxmc LIKE ? ESCAPE '\\'"
-               " AND cf.cfsyqkmc LIKE ? ESCAPE '\\' AND cf.cfztmc LIKE ? ESCAPE '\\'";
-        if (filter->photo == WarehouseFilter::Photo::With)
-            sql += " AND COALESCE(cf.cfzppath, '') <> ''";
-        else if (filter->photo == WarehouseFilter::Photo::Without)
-            sql += " AND COALESCE(cf.cfzppath, '') = ''";
-    }
-    sql += " ORDER BY cf.qyzzjgdm, cf.kdbm, cf.cfbm";
-    auto s = db.prepare(sql);
-    s.bindAll(qyzzjgdm, kdbm);
-    if (filter) {
-        int i = 2;
-        for (const auto* t : {&filter->cfbm, &filter->cfmc, &filter->cflxmc, &filter->cfsyqkmc, &filter->cfztmc})
-            s.bind(++i, db::containsPattern(*t));
-    }
-    GridRows out;
-    while (s.step()) {
-        std::vector<std::string> row;
-        for (int c = 0; c < 9; ++c)
-            row.push_back(c == 6 ? numberText(s.value(c)) : s.text(c));
-        out.rows.push_back(std::move(row));
-    }
-    return out;
+    static constexpr DepotChildList kList{
+        "tz_cangfang", {"cfbm", "cfmc", "cflxmc", "cfsyqkmc", "cfztmc", "shjcr", "cfzppath"}};
+    if (!filter)
+        return listDepotChildren(db, kList, qyzzjgdm, kdbm, nullptr);
+    DepotChildFilter f{{filter->cfbm, filter->cfmc, filter->cflxmc, filter->cfsyqkmc, filter->cfztmc}, std::nullopt};
+    if (filter->photo != WarehouseFilter::Photo::Any)
+        f.withPhoto = filter->photo == WarehouseFilter::Photo::With;
+    return listDepotChildren(db, kList, qyzzjgdm, kdbm, &f);
 }
 
 } // namespace veltora::records
