@@ -6,6 +6,7 @@
 #include "ui/common/GbkLineEdit.h"
 #include "ui/common/Prompter.h"
 #include "ui/records/CodeChoice.h"
+#include "ui/records/EditorGrid.h"
 #include "ui/records/RecordMessages.h"
 #include "ui/records/FreshWait.h"
 #include "ui/records/PhotoChoice.h"
@@ -25,12 +26,6 @@ namespace veltora::ui {
 namespace {
 
 const QString kTitle = QStringLiteral("操作提示");
-
-template <typename W> W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 std::string ss(const QString& s) { return s.toStdString(); }
@@ -67,28 +62,12 @@ void TYGEditForm::buildControls()
     auto* grid = new QGridLayout(content);
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(6);
-    int row = 0, column = 0;
-    auto add = [&](const char* caption, QWidget* control, int span = 1) {
-        auto* label = new QLabel(QString::fromUtf8(caption));
-        label->setBuddy(control);
-        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        grid->addWidget(label, row, column);
-        grid->addWidget(control, row, column + 1, 1, 2 * span - 1);
-        column += 2 * span;
-        if (column >= 4)
-            column = 0, ++row;
-        return control;
-    };
-    auto line = [](const char* name) {
-        auto* e = named(new QLineEdit, name);
-        e->setEnabled(false);
-        return e;
-    };
-    auto edit = [](const char* name, int maxBytes, KeyFilter filter) {
-        return named(new GbkLineEdit(maxBytes, filter), name);
-    };
-    auto combo = [](const char* name) { return named(new CodeListComboBox, name); };
-    auto check = [](const char* name, const char* caption) { return named(new QCheckBox(QString::fromUtf8(caption)), name); };
+    EditorGrid form(grid);
+    auto add = [&form](const char* caption, QWidget* control, int span = 1) { return form.add(caption, control, span); };
+    const auto line = &EditorGrid::shown;
+    const auto edit = &EditorGrid::edit;
+    const auto combo = &EditorGrid::combo;
+    const auto check = &EditorGrid::check;
 
     add("库区名称：", KDMC = line("KDMC"));
     add("组织机构代码：", QYZZJGDM = line("QYZZJGDM"));
@@ -105,7 +84,7 @@ void TYGEditForm::buildControls()
     add("高度(米)：", ZGD = edit("ZGD", 0, KeyFilter::decimal(1)));
     add("油罐状态：", YGZT = combo("YGZT"));
     add("使用情况：", SYQK = combo("SYQK"));
-    column = 0, ++row;
+    form.nextRow();
 
     auto* equipment = new QWidget;
     auto* equipmentLayout = new QHBoxLayout(equipment);
@@ -129,7 +108,7 @@ void TYGEditForm::buildControls()
     add("纬度：", WD = named(new QLineEdit, "WD"));
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
-    grid->setRowStretch(row + 1, 1);
+    grid->setRowStretch(form.row() + 1, 1);
 
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
