@@ -1,0 +1,59 @@
+#pragma once
+#include <filesystem>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace veltora {
+
+// Writes a file whole or not at all. The bytes go to a unique temporary file
+// in the target's folder; commit() flushes and synchronises it, renames it
+// over the target and synchronises the folder. Until then, and whenever
+// anything fails, the old target is untouched; the destructor removes an
+// uncommitted temporary file.
+//
+// Libraries that write by file name (SQLite, libxlsxwriter, libzip) write to
+// temporaryPath() and the caller commits afterwards. While the object lives
+// it holds a lock on the temporary file, so removeAbandonedTemporaries() can
+// tell the leftovers of a killed run from the work of a running one.
+//
+// Failures throw veltora::Failure (disk full, read-only, ...).
+class AtomicFile {
+public:
+    explicit AtomicFile(const std::filesystem::path& target);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    const std::filesystem::path& target() const { return target_; }
+    const std::filesystem::path& temporaryPath() const { return temporary_; }
+
+    void write(std::span<const std::uint8_t> bytes);
+    void write(std::string_view text);
+
+    // Synchronises, gives the file the usual permissions (mkstemp makes it
+    // private), renames it over the target and synchronises the folder.
+    void commit();
+
+private:
+    std::filesystem::path target_;
+    std::filesystem::path temporary_;
+    int fd_ = -1;
+    bool committed_ = false;
+};
+
+// Writes `bytes` to `target` through an AtomicFile.
+void writeFileAtomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes);
+void writeFileAtomically(const std::filesystem::path& target, std::string_view text);
+
+// Whether `name` is the name of an AtomicFile temporary file.
+bool isAtomicTemporaryName(const std::string& name);
+
+// Removes the temporary files in `folder` (not below it) that no living
+// AtomicFile holds: the leftovers of a killed run. Errors are ignored.
+void removeAbandonedTemporaries(const std::filesystem::path& folder);
+
+// Synchronises a folder's entries (after a rename or a removal in it).
+void syncFolder(const std::filesystem::path& folder);
+
+} // namespace veltora

@@ -1,0 +1,103 @@
+#include "base/AtomicFile.h"
+#include "base/Failure.h"
+#include "support/SmallDisk.h"
+#include "support/TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+using namespace veltora;
+
+namespace {
+
+std::string contents(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> namesIn(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+TEST(AtomicFile, ReplacesTheTargetOnlyOnCommit)
+{
+    test::TempDir dir;
+    const fs::path target = dir.path() / "report.csv";
+    writeFileAtomically(target, "old");
+    {
+        AtomicFile file(target);
+        file.write("new");
+        EXPECT_EQ(contents(target), "old");
+        EXPECT_TRUE(isAtomicTemporaryName(file.temporaryPath().filename().string()));
+    }
+    EXPECT_EQ(contents(target), "old") << "an uncommitted file changes nothing";
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"report.csv"});
+    {
+        AtomicFile file(target);
+        file.write("new");
+        file.commit();
+    }
+    EXPECT_EQ(contents(target), "new");
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"report.csv"});
+    struct stat st {};
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
+
+TEST(AtomicFile, FailuresNameTheirKindAndLeaveTheOldFile)
+{
+    test::SmallDisk disk(256 * 1024);
+    VELTORA_REQUIRE_SMALL_DISK(disk);
+    const fs::path target = disk.path() / "photo.jpg";
+    writeFileAtomically(target, "old");
+    disk.fill();
+    try {
+        writeFileAtomically(target, std::string(64 * 1024, 'x'));
+        FAIL() << "a full disk must fail";
+    } catch (const Failure& f) {
+        EXPECT_EQ(f.kind(), FailureKind::DiskFull);
+        EXPECT_NE(std::string(f.what()).find("磁盘空间不足"), std::string::npos) << f.what();
+    }
+    EXPECT_EQ(contents(target), "old");
+    EXPECT_EQ(namesIn(disk.path()), (std::vector<std::string>{"ballast", "photo.jpg"}));
+
+    fs::remove(disk.path() / "ballast");
+    disk.makeReadOnly();
+    try {
+        writeFileAtomically(target, "new");
+        FAIL() << "a read-only disk must fail";
+    } catch (const Failure& f) {
+        EXPECT_EQ(f.kind(), FailureKind::ReadOnly);
+    }
+    EXPECT_EQ(contents(target), "old");
+}
+
+TEST(AtomicFile, AbandonedTemporariesAreRemovedButLivingOnesKept)
+{
+    test::TempDir dir;
+    const fs::path abandoned = dir.path() / ".data.xlsx.AbCdEf.veltora-tmp";
+    std::ofstream(abandoned) << "left by a killed run";
+    std::ofstream(dir.path() / "data.xlsx") << "data";
+    AtomicFile living(dir.path() / "other.zip");
+    living.write("in progress");
+
+    removeAbandonedTemporaries(dir.path());
+
+    EXPECT_FALSE(fs::exists(abandoned));
+    EXPECT_TRUE(fs::exists(living.temporaryPath()));
+    EXPECT_TRUE(fs::exists(dir.path() / "data.xlsx"));
+}
