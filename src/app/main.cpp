@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "shell/ProgramFolder.h"
 #include "shell/RunContext.h"
+#include "shell/WorkingDatabase.h"
 #include "ui/common/QtPrompter.h"
 #include "ui/shell/LoginForm.h"
 #include "ui/shell/MainForm.h"
@@ -36,7 +37,7 @@ int main(int argc, char** argv)
         shell::initialiseAppDir(run.appDir, shell::deliveredDir());
         run.settings = shell::Settings::load(run.appDir / "conf.ini");
         ui::reportInvalidSettings(prompter, run.settings);
-        db::Database database(run.databaseFile());
+        db::Database database = shell::openWorkingDatabase(run.appDir);
 
         ui::TDLForm login(run, database, prompter);
         if (login.exec() != QDialog::Accepted)

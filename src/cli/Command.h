@@ -22,6 +22,7 @@ public:
     const std::filesystem::path& appDir();
     // Settings of conf.ini; invalid values are reported on stderr once.
     shell::RunContext& run();
+    // The working database, opened through shell::openWorkingDatabase.
     db::Database& database();
     // Closes the database (maintenance replaces the file).
     void closeDatabase();

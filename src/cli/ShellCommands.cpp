@@ -57,15 +57,6 @@ bool confirmedOnStdin(const std::string& question)
     return answer == "y" || answer == "Y" || answer == "yes";
 }
 
-void reportNotADatabase(const shell::MaintenanceError& e, const std::filesystem::path& file)
-{
-    if (e.kind == shell::MaintenanceError::Kind::NotADatabase)
-        throw UserError(file.string() + " is not a database of this program (" + e.what() +
-                        "); nothing was changed");
-    throw UserError(std::string("the database could not be replaced (") + e.what() +
-                    "); the previous database is back in place");
-}
-
 const Registration user([](CLI::App& app, Context& context) {
     auto* cmd = app.add_subcommand("user", "the login account");
     cmd->require_subcommand(1);
@@ -113,26 +104,18 @@ const Registration backup([](CLI::App& app, Context& context) {
     cmd->callback([&context, file, force] {
         if (std::filesystem::exists(*file) && !*force)
             throw UserError(*file + " exists; use --force to overwrite it");
-        try {
-            shell::backupDatabase(context.database(), *file);
-        } catch (const shell::MaintenanceError& e) {
-            throw UserError(std::string("backup failed: ") + e.what());
-        }
+        shell::backupDatabase(context.database(), *file);
         std::cout << "backed up to " << *file << "\n";
     });
 });
 
 const Registration restore([](CLI::App& app, Context& context) {
     auto file = std::make_shared<std::string>();
-    auto* cmd = app.add_subcommand("restore", "replace the database by a backup FILE "
+    auto* cmd = app.add_subcommand("restore", "replace the database by one rebuilt from the rows of a backup FILE "
                                               "(the current one is kept as ccdata.mdb.bk)");
     cmd->add_option("FILE", *file, "backup file")->required()->check(CLI::ExistingFile);
     cmd->callback([&context, file] {
-        try {
-            shell::restoreDatabase(context.database(), context.appDir(), *file);
-        } catch (const shell::MaintenanceError& e) {
-            reportNotADatabase(e, *file);
-        }
+        shell::restoreDatabase(context.database(), context.appDir(), *file);
         std::cout << "restored from " << *file << "; the previous database is kept as ccdata.mdb.bk\n";
     });
 });
@@ -148,12 +131,7 @@ const Registration clear([](CLI::App& app, Context& context) {
             std::cout << "cancelled; nothing was changed\n";
             return;
         }
-        bool photosRemoved = false;
-        try {
-            photosRemoved = shell::clearDatabase(context.database(), context.appDir());
-        } catch (const shell::MaintenanceError& e) {
-            reportNotADatabase(e, context.appDir() / "doc" / "ccdata_blank.mdb");
-        }
+        const bool photosRemoved = shell::clearDatabase(context.database(), context.appDir());
         if (!photosRemoved)
             std::cerr << "the photo folder upload/images could not be deleted; delete it by hand\n";
         std::cout << "database cleared; the previous one is kept as ccdata.mdb.bk\n";

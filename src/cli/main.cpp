@@ -1,7 +1,9 @@
 // veltora-cli: the same core as the windows, for batch work and scripted checks.
 #include "Command.h"
+#include "base/Failure.h"
 #include "db/Error.h"
 #include "shell/ProgramFolder.h"
+#include "shell/WorkingDatabase.h"
 
 #include <iostream>
 #include <unistd.h>
@@ -45,7 +47,7 @@ shell::RunContext& Context::run()
 db::Database& Context::database()
 {
     if (!db_)
-        db_ = std::make_unique<db::Database>(run().databaseFile());
+        db_ = std::make_unique<db::Database>(shell::openWorkingDatabase(run().appDir));
     return *db_;
 }
 
@@ -82,6 +84,11 @@ int main(int argc, char** argv)
         return app.exit(e);
     } catch (const UserError& e) {
         std::cerr << "veltora-cli: " << e.what() << "\n";
+        return 1;
+    } catch (const veltora::Failure& e) {
+        std::cerr << "veltora-cli: " << e.what() << "\n";
+        if (!e.detail().empty())
+            std::cerr << "  (" << e.detail() << ")\n";
         return 1;
     } catch (const veltora::db::Error& e) {
         std::cerr << "veltora-cli: database error: " << e.what() << "\n";

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <string>
 #include <sys/types.h>
 
 namespace veltora::test {
@@ -21,9 +22,14 @@ public:
     // Whether the rival opened the file and holds it now.
     bool holding() const { return holding_; }
 
+    // Has the rival run `sql` on its connection (for a write transaction:
+    // inside it, so "…; COMMIT" ends it); whether that succeeded.
+    bool run(const std::string& sql);
+
 private:
     pid_t pid_ = -1;
-    int release_ = -1; // closing this pipe tells the rival to let go
+    int commands_ = -1; // SQL to the rival; closing it tells the rival to let go
+    int answers_ = -1;  // one byte per command, 1 = done
     bool holding_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "support/TestFolder.h"
 #include "shell/ProgramFolder.h"
+#include "shell/WorkingDatabase.h"
 
 #include <cstdlib>
 #include <random>
@@ -46,7 +47,7 @@ TestFolder::~TestFolder()
 db::Database& TestFolder::db()
 {
     if (!db_)
-        db_ = std::make_unique<db::Database>(databaseFile());
+        db_ = std::make_unique<db::Database>(shell::openWorkingDatabase(dir_));
     return *db_;
 }
 

@@ -17,6 +17,8 @@ public:
 
     const std::filesystem::path& dir() const { return dir_; }
     std::filesystem::path databaseFile() const { return dir_ / "ccdata.mdb"; }
+    // The working database, opened as the program opens it (holding the
+    // folder's shared lock until closeDb() or the end of the test).
     db::Database& db();
     void closeDb() { db_.reset(); }
 

@@ -86,8 +86,8 @@ void loadCodeTable(Database& db, const std::filesystem::path& file, std::string_
 
 void buildBlankDatabase(const std::filesystem::path& dataDir, const std::filesystem::path& target)
 {
-    if (std::filesystem::exists(target))
-        throw std::runtime_error("target exists: " + target.string());
+    if (std::filesystem::exists(target) && std::filesystem::file_size(target) != 0)
+        throw std::runtime_error("target is not empty: " + target.string());
     Database db(target, Database::Mode::ReadWriteCreate);
     Transaction tx(db);
     createSchema(db);

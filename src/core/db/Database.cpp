@@ -14,7 +14,7 @@ void harden(sqlite3* db)
     sqlite3_exec(db, "PRAGMA trusted_schema=OFF", nullptr, nullptr, nullptr);
 }
 
-std::string uriFor(const std::filesystem::path& file, bool readOnly)
+std::string uriFor(const std::filesystem::path& file, Database::Mode mode)
 {
     // file: URI with the path percent-encoded where URI syntax would misread it.
     std::string uri = "file:";
@@ -24,8 +24,10 @@ std::string uriFor(const std::filesystem::path& file, bool readOnly)
         else
             uri += static_cast<char>(c);
     }
-    if (readOnly)
+    if (mode == Database::Mode::ReadOnly)
         uri += "?mode=ro";
+    else if (mode == Database::Mode::Immutable)
+        uri += "?mode=ro&immutable=1";
     return uri;
 }
 
@@ -37,6 +39,7 @@ Database::Database(const std::filesystem::path& file, Mode mode) : file_(file)
     int flags = SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
     switch (mode) {
     case Mode::ReadOnly:
+    case Mode::Immutable:
         flags |= SQLITE_OPEN_READONLY;
         break;
     case Mode::ReadWrite:
@@ -46,7 +49,7 @@ Database::Database(const std::filesystem::path& file, Mode mode) : file_(file)
         flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
         break;
     }
-    int rc = sqlite3_open_v2(uriFor(file, mode == Mode::ReadOnly).c_str(), &db_, flags, nullptr);
+    int rc = sqlite3_open_v2(uriFor(file, mode).c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         std::string message = db_ ? sqlite3_errmsg(db_) : "cannot open database";
         close();
@@ -57,11 +60,18 @@ Database::Database(const std::filesystem::path& file, Mode mode) : file_(file)
     exec("PRAGMA foreign_keys=OFF");
 }
 
+Database::Database(const std::filesystem::path& file, Mode mode, FileLock useLock) : Database(file, mode)
+{
+    useLock_ = std::move(useLock);
+}
+
 Database::~Database() { close(); }
 
-Database::Database(Database&& other) noexcept : db_(other.db_), file_(std::move(other.file_))
+Database::Database(Database&& other) noexcept
+    : db_(other.db_), file_(std::move(other.file_)), useLock_(std::move(other.useLock_))
 {
     other.db_ = nullptr;
+    other.useLock_.reset();
 }
 
 Database& Database::operator=(Database&& other) noexcept
@@ -70,7 +80,9 @@ Database& Database::operator=(Database&& other) noexcept
         close();
         db_ = other.db_;
         file_ = std::move(other.file_);
+        useLock_ = std::move(other.useLock_);
         other.db_ = nullptr;
+        other.useLock_.reset();
     }
     return *this;
 }
@@ -81,6 +93,7 @@ void Database::close() noexcept
         sqlite3_close_v2(db_);
         db_ = nullptr;
     }
+    useLock_.reset();
 }
 
 void Database::exec(std::string_view sql)
@@ -99,7 +112,7 @@ Statement Database::prepare(std::string_view sql) { return Statement(db_, sql); 
 void Database::attachReadOnly(const std::filesystem::path& file, std::string_view alias)
 {
     harden(db_);
-    prepare("ATTACH DATABASE ? AS " + quoteIdentifier(alias)).bind(1, uriFor(file, true)).run();
+    prepare("ATTACH DATABASE ? AS " + quoteIdentifier(alias)).bind(1, uriFor(file, Mode::ReadOnly)).run();
 }
 
 void Database::detach(std::string_view alias) { exec("DETACH DATABASE " + quoteIdentifier(alias)); }
@@ -107,6 +120,7 @@ void Database::detach(std::string_view alias) { exec("DETACH DATABASE " + quoteI
 void Database::backupTo(const std::filesystem::path& target)
 {
     Database out(target, Mode::ReadWriteCreate);
+    out.exec("PRAGMA journal_mode=MEMORY");
     sqlite3_backup* backup = sqlite3_backup_init(out.db_, "main", db_, "main");
     if (!backup)
         throw Error(sqlite3_errcode(out.db_), sqlite3_errmsg(out.db_));
@@ -123,6 +137,13 @@ int Database::changes() const { return sqlite3_changes(db_); }
 Database openForeignReadOnly(const std::filesystem::path& file)
 {
     Database db(file, Database::Mode::ReadOnly);
+    harden(db.handle());
+    return db;
+}
+
+Database openForeignSnapshot(const std::filesystem::path& file)
+{
+    Database db(file, Database::Mode::Immutable);
     harden(db.handle());
     return db;
 }

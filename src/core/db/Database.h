@@ -1,8 +1,10 @@
 #pragma once
+#include "base/FileLock.h"
 #include "db/Statement.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 struct sqlite3;
@@ -12,9 +14,18 @@ namespace veltora::db {
 // One connection to one SQLite file. Move-only; closes on destruction.
 class Database {
 public:
-    enum class Mode { ReadWrite, ReadWriteCreate, ReadOnly };
+    enum class Mode {
+        ReadWrite,
+        ReadWriteCreate,
+        ReadOnly,
+        Immutable, // read-only, and the file is taken to be unchangeable: no
+                   // locking, and no journal or WAL file beside it is read
+    };
 
     explicit Database(const std::filesystem::path& file, Mode mode = Mode::ReadWrite);
+    // The same, holding `useLock` for as long as the connection is open (it is
+    // released after the connection closes).
+    Database(const std::filesystem::path& file, Mode mode, FileLock useLock);
     ~Database();
     Database(Database&& other) noexcept;
     Database& operator=(Database&& other) noexcept;
@@ -30,8 +41,10 @@ public:
     void attachReadOnly(const std::filesystem::path& file, std::string_view alias);
     void detach(std::string_view alias);
 
-    // Copies the whole database into `target` with the online backup API,
-    // a consistent snapshot even while the database is in use.
+    // Copies the whole database into `target` (a new or empty file) with the
+    // online backup API, a consistent snapshot even while the database is in
+    // use. The copy keeps its journal in memory, so no journal file is left
+    // beside `target` when the process is killed.
     void backupTo(const std::filesystem::path& target);
 
     std::int64_t lastInsertRowId() const;
@@ -44,10 +57,16 @@ private:
 
     sqlite3* db_ = nullptr;
     std::filesystem::path file_;
+    std::optional<FileLock> useLock_;
 };
 
 // Opens a foreign database file read-only and hardened; no writes can reach it.
 Database openForeignReadOnly(const std::filesystem::path& file);
+
+// Opens a private copy of a foreign database file like openForeignReadOnly,
+// and immutable: what is read is the file alone, never a journal or WAL file
+// that happens to lie beside it.
+Database openForeignSnapshot(const std::filesystem::path& file);
 
 // Quotes an identifier that comes from a fixed list in the code (never from input).
 std::string quoteIdentifier(std::string_view name);

@@ -1,4 +1,5 @@
 #include "shell/DeliveredFiles.h"
+#include "base/AtomicFile.h"
 #include "db/BlankDatabase.h"
 #include "shell/HelpPages.h"
 #include "exchange/ExchangeConfiguration.h"
@@ -12,11 +13,9 @@ void buildDeliveredFiles(const fs::path& dataDir, const fs::path& shareDir)
 {
     fs::create_directories(shareDir / "doc");
     fs::create_directories(shareDir / "template");
-    const fs::path blank = shareDir / "doc" / "ccdata_blank.mdb";
-    const fs::path partial = shareDir / "doc" / "ccdata_blank.mdb.partial";
-    fs::remove(partial);
-    db::buildBlankDatabase(dataDir, partial);
-    fs::rename(partial, blank);
+    AtomicFile blank(shareDir / "doc" / "ccdata_blank.mdb");
+    db::buildBlankDatabase(dataDir, blank.temporaryPath());
+    blank.commit();
     exchange::buildConfigurationWorkbook(dataDir / "exchange" / "tables.csv", shareDir / "template" / "configuration.xlsx");
     search::buildSearchCatalogueWorkbook(dataDir / "search" / "columns.csv", shareDir / "template" / "searchConfig.xlsx");
     fs::copy_file(dataDir / "conf.ini", shareDir / "conf.ini", fs::copy_options::overwrite_existing);

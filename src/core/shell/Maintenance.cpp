@@ -1,10 +1,16 @@
 #include "shell/Maintenance.h"
+#include "base/AtomicFile.h"
+#include "base/Failure.h"
 #include "db/Database.h"
+#include "db/Error.h"
 #include "db/Schema.h"
+#include "shell/DatabaseRebuild.h"
+#include "shell/WorkingDatabase.h"
 
 #include <ctime>
 #include <exception>
-#include <system_error>
+#include <optional>
+#include <sqlite3.h>
 
 namespace fs = std::filesystem;
 
@@ -12,18 +18,108 @@ namespace veltora::shell {
 
 namespace {
 
-fs::path databaseFileIn(const fs::path& appDir) { return appDir / "ccdata.mdb"; }
-fs::path safetyCopyIn(const fs::path& appDir) { return appDir / "ccdata.mdb.bk"; }
+const std::string kUnchanged = "当前数据库未作改动！";
 
-fs::path partialName(const fs::path& target)
+// How a restore or a clear names itself and what it reads in its messages.
+struct Wording {
+    std::string operation; // "数据恢复"
+    std::string source;    // "所选文件"
+};
+
+FailureKind kindOfEngineError(int code)
 {
-    fs::path partial = target;
-    partial += ".partial";
-    return partial;
+    switch (code & 0xff) {
+    case SQLITE_FULL:
+        return FailureKind::DiskFull;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        return FailureKind::ReadOnly;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return FailureKind::Busy;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return FailureKind::Corrupt;
+    default:
+        return FailureKind::Internal;
+    }
 }
 
-// Journal files beside the database belong to the file being replaced; a
-// leftover one must never be applied to its successor.
+// The kind and the technical reason of whatever was thrown.
+std::pair<FailureKind, std::string> classify(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const Failure& e) {
+        return {e.kind(), e.detail().empty() ? e.what() : e.detail()};
+    } catch (const db::Error& e) {
+        return {kindOfEngineError(e.code()), e.what()};
+    } catch (const fs::filesystem_error& e) {
+        return {systemFailure(e.code().value(), {}).kind(), e.what()};
+    } catch (const std::exception& e) {
+        return {FailureKind::Internal, e.what()};
+    }
+}
+
+const char* reasonOf(FailureKind kind)
+{
+    switch (kind) {
+    case FailureKind::DiskFull:
+        return "磁盘空间不足";
+    case FailureKind::ReadOnly:
+        return "文件夹不能写入（只读或没有权限）";
+    case FailureKind::Busy:
+        return "文件正被其他程序使用";
+    case FailureKind::Corrupt:
+        return "文件已损坏";
+    case FailureKind::Refused:
+        return "找不到文件或文件夹";
+    case FailureKind::Conflict:
+    case FailureKind::Internal:
+        break;
+    }
+    return "读写出错";
+}
+
+// "数据恢复失败：磁盘空间不足，无法制作安全副本ccdata.mdb.bk。当前数据库未作改动！"
+Failure stepFailure(const std::string& operation, const std::string& step, std::exception_ptr error,
+                    const std::string& tail = kUnchanged)
+{
+    auto [kind, detail] = classify(error);
+    return Failure(kind, operation + "失败：" + reasonOf(kind) + "，无法" + step + "。" + tail, step + ": " + detail);
+}
+
+// Runs one step of `operation`, turning whatever it throws into a failure
+// that names the step.
+template <typename Step> void step(const std::string& operation, const std::string& name, Step&& run)
+{
+    try {
+        run();
+    } catch (...) {
+        throw stepFailure(operation, name, std::current_exception());
+    }
+}
+
+// Copies the working database to `target` through the backup API (a
+// read-write connection, so a journal left by a killed writer is rolled back
+// first) and checks that the copy holds what the database holds.
+void makeSafetyCopy(const fs::path& file, const fs::path& target)
+{
+    db::Database current(file);
+    current.backupTo(target);
+    auto pageCount = [](db::Database& db) {
+        auto stmt = db.prepare("PRAGMA page_count");
+        stmt.step();
+        return stmt.integer(0);
+    };
+    db::Database copy(target, db::Database::Mode::ReadOnly);
+    if (pageCount(copy) != pageCount(current) || db::verifyDatabase(copy) != db::verifyDatabase(current))
+        throw Failure(FailureKind::Corrupt, "安全副本与当前数据库不一致", "the copy differs from " + file.string());
+}
+
+// Journal files beside the database belong to the file being replaced and
+// must never be applied to its successor. Reading the database for the
+// safety copy has rolled back a hot journal, so what is left is cold.
 void removeJournals(const fs::path& file)
 {
     for (const char* suffix : {"-journal", "-wal", "-shm"}) {
@@ -34,62 +130,94 @@ void removeJournals(const fs::path& file)
     }
 }
 
-// Closes `db`, runs `work`, and opens `db` again on `file` whatever happened.
-template <typename Work> void withDatabaseClosed(db::Database& db, const fs::path& file, Work&& work)
+// A failure while reading `w.source` or building from it: the messages of a
+// file that is not ours or breaks a key, else one naming the step.
+Failure offerFailure(const Wording& w, const std::string& stepName, std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const Failure& e) {
+        if (e.kind() == FailureKind::Corrupt)
+            return Failure(e.kind(), w.operation + "失败：" + w.source + "不是本系统的数据库！", e.detail());
+        if (e.kind() == FailureKind::Conflict)
+            return Failure(e.kind(), w.operation + "失败：" + w.source + "的" + e.what() + "。" + kUnchanged,
+                           e.detail());
+    } catch (...) {
+    }
+    return stepFailure(w.operation, stepName, error);
+}
+
+// Puts a database rebuilt from `source` in place of ccdata.mdb, keeping the
+// current one as ccdata.mdb.bk. Called with the program folder held
+// exclusively and no connection open.
+void replaceDatabaseFile(const fs::path& appDir, const fs::path& source, const Wording& w)
+{
+    const fs::path file = workingDatabaseFile(appDir);
+    std::optional<AtomicFile> replacement;
+    {
+        std::optional<PrivateCopy> copy;
+        try {
+            copy.emplace(source);
+        } catch (...) {
+            throw offerFailure(w, "读取" + w.source, std::current_exception());
+        }
+        try {
+            db::Database offered = db::openForeignSnapshot(copy->path());
+            checkOfferedDatabase(offered);
+            replacement.emplace(file);
+            rebuildInto(offered, replacement->temporaryPath());
+        } catch (...) {
+            throw offerFailure(w, "生成新的数据库文件", std::current_exception());
+        }
+    }
+    std::optional<AtomicFile> safety;
+    step(w.operation, "制作安全副本ccdata.mdb.bk", [&] {
+        safety.emplace(appDir / "ccdata.mdb.bk");
+        makeSafetyCopy(file, safety->temporaryPath());
+    });
+    step(w.operation, "替换数据库文件ccdata.mdb", [&] {
+        safety->commit();
+        removeJournals(file);
+        replacement->commit();
+    });
+}
+
+// Closes `db`, runs `work` with the program folder held exclusively, and
+// opens `db` again whatever happened.
+template <typename Work>
+void withExclusiveUse(db::Database& db, const fs::path& appDir, const std::string& operation, Work&& work)
 {
     {
         db::Database closing = std::move(db);
     }
+    std::optional<FileLock> exclusive;
     std::exception_ptr failure;
     try {
+        exclusive = takeExclusiveUse(appDir);
+        if (!exclusive)
+            throw Failure(FailureKind::Busy,
+                          operation + "失败：数据库正被其他程序使用，请先关闭其他程序。" + kUnchanged,
+                          "another connection holds the working database of " + appDir.string());
         work();
     } catch (...) {
         failure = std::current_exception();
     }
     try {
-        db = db::Database(file);
-    } catch (const std::exception& e) {
-        if (!failure)
-            failure = std::make_exception_ptr(MaintenanceError(MaintenanceError::Kind::Failed, e.what()));
+        if (exclusive) {
+            exclusive->share();
+            db = openWorkingDatabase(appDir, std::move(*exclusive));
+        } else {
+            db = openWorkingDatabase(appDir);
+        }
+    } catch (...) {
+        if (!failure) {
+            auto [kind, detail] = classify(std::current_exception());
+            failure = std::make_exception_ptr(
+                Failure(kind, "数据库目前不可使用，请重新启动本系统后再试！", "reopening: " + detail));
+        }
     }
     if (failure)
         std::rethrow_exception(failure);
-}
-
-// Keeps the working database as ccdata.mdb.bk, puts `replacement` in its
-// place; on failure copies the safety copy back (ignoring errors of that).
-void replaceDatabase(const fs::path& appDir, const fs::path& replacement)
-{
-    const fs::path file = databaseFileIn(appDir);
-    const fs::path partial = partialName(file);
-    try {
-        // The replacement is copied first: it may be the safety copy itself.
-        fs::copy_file(replacement, partial, fs::copy_options::overwrite_existing);
-        fs::copy_file(file, safetyCopyIn(appDir), fs::copy_options::overwrite_existing);
-        fs::rename(partial, file);
-        removeJournals(file);
-    } catch (const std::exception& e) {
-        std::error_code ignored;
-        fs::remove(partial, ignored);
-        fs::copy_file(safetyCopyIn(appDir), file, fs::copy_options::overwrite_existing, ignored);
-        throw MaintenanceError(MaintenanceError::Kind::Failed, e.what());
-    }
-}
-
-void checkIsOurDatabase(const fs::path& source)
-{
-    using K = MaintenanceError::Kind;
-    if (!fs::is_regular_file(source))
-        throw MaintenanceError(K::NotADatabase, source.string() + " is not a file");
-    std::vector<std::string> findings;
-    try {
-        auto foreign = db::openForeignReadOnly(source);
-        findings = db::verifyDatabase(foreign);
-    } catch (const std::exception& e) {
-        throw MaintenanceError(K::NotADatabase, e.what());
-    }
-    if (!findings.empty())
-        throw MaintenanceError(K::NotADatabase, findings.front());
 }
 
 } // namespace
@@ -106,29 +234,33 @@ std::string defaultBackupName(std::chrono::system_clock::time_point when)
 
 void backupDatabase(db::Database& db, const fs::path& target)
 {
-    const fs::path partial = partialName(target);
+    std::error_code ec;
+    if (fs::equivalent(target, db.file(), ec))
+        throw Failure(FailureKind::Refused, "数据备份失败：不能备份到正在使用的数据库文件本身。",
+                      target.string() + " is the working database");
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    removeAbandonedTemporaries(folder);
     try {
-        fs::remove(partial);
-        db.backupTo(partial);
-        fs::rename(partial, target);
-    } catch (const std::exception& e) {
-        std::error_code ignored;
-        fs::remove(partial, ignored);
-        throw MaintenanceError(MaintenanceError::Kind::Failed, e.what());
+        AtomicFile copy(target);
+        db.backupTo(copy.temporaryPath());
+        copy.commit();
+    } catch (...) {
+        throw stepFailure("数据备份", "写入备份文件", std::current_exception(), "");
     }
 }
 
 void restoreDatabase(db::Database& db, const fs::path& appDir, const fs::path& source)
 {
-    checkIsOurDatabase(source);
-    withDatabaseClosed(db, databaseFileIn(appDir), [&] { replaceDatabase(appDir, source); });
+    withExclusiveUse(db, appDir, "数据恢复",
+                     [&] { replaceDatabaseFile(appDir, source, {"数据恢复", "所选文件"}); });
 }
 
 bool clearDatabase(db::Database& db, const fs::path& appDir)
 {
     bool photosRemoved = true;
-    withDatabaseClosed(db, databaseFileIn(appDir), [&] {
-        replaceDatabase(appDir, appDir / "doc" / "ccdata_blank.mdb");
+    withExclusiveUse(db, appDir, "数据清空", [&] {
+        replaceDatabaseFile(appDir, appDir / "doc" / "ccdata_blank.mdb",
+                            {"数据清空", "空数据库doc/ccdata_blank.mdb"});
         std::error_code ec;
         fs::remove_all(appDir / "upload" / "images", ec);
         photosRemoved = !ec;

@@ -1,7 +1,6 @@
 #pragma once
 #include <chrono>
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 
 namespace veltora::db { class Database; }
@@ -9,35 +8,28 @@ namespace veltora::db { class Database; }
 namespace veltora::shell {
 
 // Backup, restore and clear of the working database, shared by the main
-// window and the command line. Restore and clear close the program's
-// connection `db`, replace the file, and open `db` again on the result, so
-// every holder of a reference to `db` keeps working afterwards.
-
-struct MaintenanceError : std::runtime_error {
-    enum class Kind {
-        NotADatabase, // the chosen file is not a database of this program; nothing changed
-        Failed,       // a file could not be read or written; the previous database is back
-    };
-    MaintenanceError(Kind kind, const std::string& detail) : std::runtime_error(detail), kind(kind) {}
-    Kind kind;
-};
+// window and the command line. Every failure is a veltora::Failure whose
+// message says what failed; a failed restore or clear has changed nothing.
 
 // "备份-" + local date and time as yyyy-MM-dd-HHmmss + ".bak".
 std::string defaultBackupName(std::chrono::system_clock::time_point when = std::chrono::system_clock::now());
 
 // Writes a consistent copy of the open database to `target` (online backup
-// API). The copy is written under a temporary name and renamed, so a failure
-// leaves whatever was at `target` untouched.
+// API) through an AtomicFile: a failed or killed backup leaves whatever was
+// at `target` untouched and no file of its own.
 void backupDatabase(db::Database& db, const std::filesystem::path& target);
 
-// Replaces appDir/ccdata.mdb by a copy of `source`, after checking that
-// `source` opens as a database, passes the integrity check and has every
-// table and column of this program. The previous database is kept as
-// ccdata.mdb.bk.
+// Replaces the working database of `appDir`, open as `db`, by a database
+// rebuilt from `source` (see DatabaseRebuild.h), keeping the current one as
+// ccdata.mdb.bk. It closes `db`, takes the program folder exclusively
+// (Failure Busy when another connection holds the database), rebuilds the
+// new database and copies the current one to ccdata.mdb.bk, both through
+// AtomicFiles and checked, and only then renames the new database over
+// ccdata.mdb. On any failure ccdata.mdb and ccdata.mdb.bk are as they were.
+// `db` is open again afterwards, whatever happened.
 void restoreDatabase(db::Database& db, const std::filesystem::path& appDir, const std::filesystem::path& source);
 
-// Replaces appDir/ccdata.mdb by the delivered empty database
-// (appDir/doc/ccdata_blank.mdb), keeping the previous one as ccdata.mdb.bk,
+// The same with the delivered empty database appDir/doc/ccdata_blank.mdb,
 // then deletes the photo tree appDir/upload/images. Returns false when the
 // photo tree could not be deleted (the database is cleared all the same).
 bool clearDatabase(db::Database& db, const std::filesystem::path& appDir);

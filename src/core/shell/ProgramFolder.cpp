@@ -1,4 +1,6 @@
 #include "shell/ProgramFolder.h"
+#include "base/AtomicFile.h"
+#include "base/Failure.h"
 
 #include <cstdlib>
 #include <stdexcept>
@@ -6,6 +8,21 @@
 namespace fs = std::filesystem;
 
 namespace veltora::shell {
+
+namespace {
+
+// Copies `source` to `target` whole or not at all.
+void copyFileAtomically(const fs::path& source, const fs::path& target)
+{
+    AtomicFile copy(target);
+    std::error_code ec;
+    fs::copy_file(source, copy.temporaryPath(), fs::copy_options::overwrite_existing, ec);
+    if (ec)
+        throw systemFailure(ec.value(), "“" + target.string() + "”", "copying " + source.string() + ": " + ec.message());
+    copy.commit();
+}
+
+} // namespace
 
 fs::path executableDir()
 {
@@ -41,6 +58,8 @@ bool initialiseAppDir(const fs::path& appDir, const fs::path& delivered)
 {
     fs::create_directories(appDir / "upload" / "images");
     fs::create_directories(appDir / "temp");
+    // What a killed run (a restore, a clear, a backup into the folder) left behind.
+    removeAbandonedTemporaries(appDir);
     if (fs::exists(appDir / "ccdata.mdb"))
         return false;
 
@@ -52,11 +71,8 @@ bool initialiseAppDir(const fs::path& appDir, const fs::path& delivered)
         if (fs::exists(delivered / sub))
             fs::copy(delivered / sub, appDir / sub, options);
     if (!fs::exists(appDir / "conf.ini") && fs::exists(delivered / "conf.ini"))
-        fs::copy_file(delivered / "conf.ini", appDir / "conf.ini");
-    // Copy under a temporary name first so a half-copied file never passes for the database.
-    const fs::path partial = appDir / "ccdata.mdb.partial";
-    fs::copy_file(blank, partial, fs::copy_options::overwrite_existing);
-    fs::rename(partial, appDir / "ccdata.mdb");
+        copyFileAtomically(delivered / "conf.ini", appDir / "conf.ini");
+    copyFileAtomically(blank, appDir / "ccdata.mdb");
     return true;
 }
 

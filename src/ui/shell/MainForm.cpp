@@ -1,4 +1,5 @@
 #include "ui/shell/MainForm.h"
+#include "base/Failure.h"
 #include "reports/ReportDefinition.h"
 #include "shell/Accounts.h"
 #include "shell/Maintenance.h"
@@ -226,6 +227,8 @@ void TMainForm::backup()
     try {
         shell::backupDatabase(db_, target.toStdString());
         prompter_.information(this, kMaintenanceTitle, QStringLiteral("数据备份成功！"));
+    } catch (const Failure& e) {
+        prompter_.warning(this, kMaintenanceTitle, qs(e.what()));
     } catch (const std::exception&) {
         prompter_.warning(this, kMaintenanceTitle, kUnusable);
     }
@@ -244,11 +247,8 @@ void TMainForm::restore()
     try {
         shell::restoreDatabase(db_, run_.appDir, source.toStdString());
         prompter_.information(this, kMaintenanceTitle, QStringLiteral("数据恢复成功！"));
-    } catch (const shell::MaintenanceError& e) {
-        prompter_.warning(this, kMaintenanceTitle,
-                          e.kind == shell::MaintenanceError::Kind::NotADatabase
-                              ? QStringLiteral("数据恢复失败：所选文件不是本系统的数据库！")
-                              : kUnusable);
+    } catch (const Failure& e) {
+        prompter_.warning(this, kMaintenanceTitle, qs(e.what()));
     } catch (const std::exception&) {
         prompter_.warning(this, kMaintenanceTitle, kUnusable);
     }
@@ -262,6 +262,9 @@ void TMainForm::clear()
     bool photosRemoved = false;
     try {
         photosRemoved = shell::clearDatabase(db_, run_.appDir);
+    } catch (const Failure& e) {
+        prompter_.warning(this, kMaintenanceTitle, qs(e.what()));
+        return;
     } catch (const std::exception&) {
         prompter_.warning(this, kMaintenanceTitle, kUnusable);
         return;

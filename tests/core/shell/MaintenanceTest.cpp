@@ -1,8 +1,10 @@
+#include "base/Failure.h"
 #include "db/Database.h"
 #include "shell/Maintenance.h"
 #include "support/TestFolder.h"
 
 #include <fstream>
+#include <set>
 #include <gtest/gtest.h>
 
 using namespace veltora;
@@ -33,6 +35,14 @@ std::vector<std::string> enterprisesIn(const fs::path& file)
 
 using Names = std::vector<std::string>;
 
+std::set<std::string> namesIn(const fs::path& dir)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
 } // namespace
 
 TEST(Maintenance, DefaultBackupNameCarriesTheFullDateAndTime)
@@ -55,9 +65,12 @@ TEST(Maintenance, BackupCopiesTheOpenDatabaseAndRestoreBringsItBack)
     auto& db = folder.db();
     addEnterprise(db, "企业甲");
     const fs::path backup = folder.dir() / "备份-1.bak";
+    const auto before = namesIn(folder.dir());
     backupDatabase(db, backup);
     EXPECT_EQ(enterprisesIn(backup), Names{"企业甲"});
-    EXPECT_FALSE(fs::exists(backup.string() + ".partial"));
+    auto after = before;
+    after.insert(backup.filename().string());
+    EXPECT_EQ(namesIn(folder.dir()), after) << "the backup file and nothing else";
 
     addEnterprise(db, "企业乙");
     restoreDatabase(db, folder.dir(), backup);
@@ -72,8 +85,14 @@ TEST(Maintenance, BackupCopiesTheOpenDatabaseAndRestoreBringsItBack)
 TEST(Maintenance, BackupFailureLeavesTheTargetAlone)
 {
     test::TestFolder folder;
-    EXPECT_THROW(backupDatabase(folder.db(), folder.dir() / "missing" / "x.bak"), MaintenanceError);
+    EXPECT_THROW(backupDatabase(folder.db(), folder.dir() / "missing" / "x.bak"), Failure);
     EXPECT_FALSE(fs::exists(folder.dir() / "missing"));
+    try {
+        backupDatabase(folder.db(), folder.databaseFile());
+        ADD_FAILURE() << "backed up over the working database";
+    } catch (const Failure& e) {
+        EXPECT_EQ(e.kind(), FailureKind::Refused);
+    }
 }
 
 TEST(Maintenance, RestoreRefusesWhatIsNotOurDatabase)
@@ -90,15 +109,27 @@ TEST(Maintenance, RestoreRefusesWhatIsNotOurDatabase)
     std::ofstream(tmp.path() / "empty.bak").close();
     fs::create_directories(tmp.path() / "folder.bak");
 
-    for (const char* name : {"notes.bak", "other.db", "empty.bak", "folder.bak", "absent.bak"}) {
+    struct Case {
+        const char* name;
+        FailureKind kind;
+        const char* message;
+    };
+    const std::string notOurs = "数据恢复失败：所选文件不是本系统的数据库！";
+    for (const Case& c : {Case{"notes.bak", FailureKind::Corrupt, notOurs.c_str()},
+                          Case{"other.db", FailureKind::Corrupt, notOurs.c_str()},
+                          Case{"empty.bak", FailureKind::Corrupt, notOurs.c_str()},
+                          Case{"folder.bak", FailureKind::Corrupt, notOurs.c_str()},
+                          Case{"absent.bak", FailureKind::Refused, "数据恢复失败：找不到文件或文件夹，无法读取所选文件。"
+                                                                    "当前数据库未作改动！"}}) {
         try {
-            restoreDatabase(db, folder.dir(), tmp.path() / name);
-            ADD_FAILURE() << name << " was restored";
-        } catch (const MaintenanceError& e) {
-            EXPECT_EQ(e.kind, MaintenanceError::Kind::NotADatabase) << name;
+            restoreDatabase(db, folder.dir(), tmp.path() / c.name);
+            ADD_FAILURE() << c.name << " was restored";
+        } catch (const Failure& e) {
+            EXPECT_EQ(e.kind(), c.kind) << c.name;
+            EXPECT_EQ(std::string(e.what()), c.message) << c.name;
         }
-        EXPECT_EQ(enterprises(db), Names{"企业甲"}) << name;
-        EXPECT_FALSE(fs::exists(folder.dir() / "ccdata.mdb.bk")) << name;
+        EXPECT_EQ(enterprises(db), Names{"企业甲"}) << c.name;
+        EXPECT_FALSE(fs::exists(folder.dir() / "ccdata.mdb.bk")) << c.name;
     }
 }
 
@@ -127,9 +158,12 @@ TEST(Maintenance, FailedClearKeepsTheDatabase)
     try {
         clearDatabase(db, folder.dir());
         ADD_FAILURE() << "cleared without a blank database";
-    } catch (const MaintenanceError& e) {
-        EXPECT_EQ(e.kind, MaintenanceError::Kind::Failed);
+    } catch (const Failure& e) {
+        EXPECT_EQ(e.kind(), FailureKind::Refused);
+        EXPECT_EQ(std::string(e.what()),
+                  "数据清空失败：找不到文件或文件夹，无法读取空数据库doc/ccdata_blank.mdb。当前数据库未作改动！");
     }
     EXPECT_EQ(enterprises(db), Names{"企业甲"}) << "the connection is open again on the old data";
     EXPECT_TRUE(fs::exists(folder.dir() / "upload" / "images"));
+    EXPECT_FALSE(fs::exists(folder.dir() / "ccdata.mdb.bk"));
 }

@@ -2,9 +2,9 @@
 // a user would run them.
 #include "shell/Accounts.h"
 #include "shell/Scope.h"
+#include "VeltoraCli.h"
 #include "support/TestFolder.h"
 
-#include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -13,24 +13,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Run {
-    int status;
-    std::string out;
-};
-
-// Runs veltora-cli on the folder with `arguments`, feeding `input` on stdin.
-Run cli(const test::TestFolder& folder, const std::string& arguments, const std::string& input = "")
+// Runs veltora-cli on the folder; stdout and stderr together in `out`.
+test::CliRun cli(const test::TestFolder& folder, const std::string& arguments, const std::string& input = "")
 {
-    const fs::path inputFile = folder.dir() / "stdin.txt";
-    std::ofstream(inputFile) << input;
-    const std::string command = "'" + (fs::path(VELTORA_TEST_BIN_DIR) / "veltora-cli").string() + "' --dir '" +
-                                folder.dir().string() + "' " + arguments + " < '" + inputFile.string() + "' 2>&1";
-    Run run{-1, {}};
-    FILE* pipe = popen(command.c_str(), "r");
-    char buffer[512];
-    while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe))
-        run.out.append(buffer, n);
-    run.status = pclose(pipe);
+    auto run = test::runCli(folder.dir(), arguments, input);
+    run.out += run.err;
     return run;
 }
 
@@ -78,11 +65,11 @@ TEST(ShellCli, BackupRestoreAndClear)
     folder.db().exec("INSERT INTO tz_qiye (qymc, qyzzjgdm) VALUES ('企业甲', '000000001')");
     folder.closeDb();
     const fs::path backup = folder.dir() / "copy.bak";
-    ASSERT_EQ(cli(folder, "backup '" + backup.string() + "'").status, 0);
-    EXPECT_NE(cli(folder, "backup '" + backup.string() + "'").status, 0) << "an existing file is kept";
+    ASSERT_EQ(cli(folder, "backup " + test::quoted(backup)).status, 0);
+    EXPECT_NE(cli(folder, "backup " + test::quoted(backup)).status, 0) << "an existing file is kept";
 
     std::ofstream(folder.dir() / "notes.txt") << "not a database";
-    auto run = cli(folder, "restore '" + (folder.dir() / "notes.txt").string() + "'");
+    auto run = cli(folder, "restore " + test::quoted(folder.dir() / "notes.txt"));
     EXPECT_NE(run.status, 0);
     EXPECT_NE(run.out.find("not a database of this program"), std::string::npos) << run.out;
 
@@ -96,6 +83,6 @@ TEST(ShellCli, BackupRestoreAndClear)
     EXPECT_FALSE(fs::exists(folder.dir() / "upload" / "images"));
     folder.closeDb();
 
-    ASSERT_EQ(cli(folder, "restore '" + backup.string() + "'").status, 0);
+    ASSERT_EQ(cli(folder, "restore " + test::quoted(backup)).status, 0);
     EXPECT_EQ(enterpriseCount(folder.db()), 1);
 }

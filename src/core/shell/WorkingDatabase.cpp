@@ -1,0 +1,44 @@
+#include "shell/WorkingDatabase.h"
+#include "base/Failure.h"
+
+#include <chrono>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace veltora::shell {
+
+namespace {
+
+// How long an opener waits for a running restore or clear of another program.
+constexpr auto kPatience = std::chrono::seconds(5);
+constexpr auto kRetryPause = std::chrono::milliseconds(50);
+
+} // namespace
+
+fs::path workingDatabaseFile(const fs::path& appDir) { return appDir / "ccdata.mdb"; }
+
+db::Database openWorkingDatabase(const fs::path& appDir)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    for (;;) {
+        if (auto lock = FileLock::tryTake(appDir, FileLock::Mode::Shared))
+            return openWorkingDatabase(appDir, std::move(*lock));
+        if (std::chrono::steady_clock::now() >= deadline)
+            throw Failure(FailureKind::Busy, "数据库正由其他程序进行数据恢复或清空，请稍后再试。",
+                          "the program folder " + appDir.string() + " is locked exclusively by another program");
+        std::this_thread::sleep_for(kRetryPause);
+    }
+}
+
+db::Database openWorkingDatabase(const fs::path& appDir, FileLock heldLock)
+{
+    return db::Database(workingDatabaseFile(appDir), db::Database::Mode::ReadWrite, std::move(heldLock));
+}
+
+std::optional<FileLock> takeExclusiveUse(const fs::path& appDir)
+{
+    return FileLock::tryTake(appDir, FileLock::Mode::Exclusive);
+}
+
+} // namespace veltora::shell

@@ -1,0 +1,294 @@
+// Restore, clear and backup through veltora-cli when the world is against
+// them: hostile offered files, another program holding the database, a full
+// disk and a read-only folder. Whatever fails, ccdata.mdb, ccdata.mdb.bk and
+// the folder stay exactly as they were, and the message says what failed.
+#include "VeltoraCli.h"
+#include "db/Database.h"
+#include "db/Error.h"
+#include "db/Schema.h"
+#include "shell/ProgramFolder.h"
+#include "shell/WorkingDatabase.h"
+#include "support/RivalProcess.h"
+#include "support/SmallDisk.h"
+#include "support/TestFolder.h"
+
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <set>
+#include <sstream>
+
+using namespace veltora;
+using test::quoted;
+using test::runCli;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string bytesOf(const fs::path& file)
+{
+    if (!fs::exists(file))
+        return "(absent)";
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// What a failed command must leave as it was.
+struct FolderState {
+    std::string database;
+    std::string safetyCopy;
+    std::set<std::string> names; // every file and folder below, relative
+
+    static FolderState of(const fs::path& appDir)
+    {
+        FolderState state{bytesOf(appDir / "ccdata.mdb"), bytesOf(appDir / "ccdata.mdb.bk"), {}};
+        for (const auto& entry : fs::recursive_directory_iterator(appDir))
+            state.names.insert(fs::relative(entry.path(), appDir).string());
+        return state;
+    }
+};
+
+void expectUnchanged(const FolderState& before, const fs::path& appDir, const std::string& what)
+{
+    const FolderState after = FolderState::of(appDir);
+    EXPECT_TRUE(after.database == before.database) << what << ": ccdata.mdb changed";
+    EXPECT_TRUE(after.safetyCopy == before.safetyCopy) << what << ": ccdata.mdb.bk changed";
+    EXPECT_EQ(after.names, before.names) << what;
+}
+
+void addEnterprise(db::Database& db, const std::string& code, const std::string& name)
+{
+    db.prepare("INSERT INTO tz_qiye (qymc, qyzzjgdm) VALUES (?, ?)").bindAll(name, code).run();
+}
+
+std::int64_t count(db::Database& db, const std::string& table)
+{
+    auto stmt = db.prepare("SELECT COUNT(*) FROM " + table);
+    stmt.step();
+    return stmt.integer(0);
+}
+
+// Every schema object of a database file: type, name and its SQL.
+std::vector<std::string> schemaOf(const fs::path& file)
+{
+    db::Database db(file, db::Database::Mode::ReadOnly);
+    auto stmt = db.prepare("SELECT type || ' ' || name || ': ' || ifnull(sql, '') FROM sqlite_schema ORDER BY name");
+    std::vector<std::string> objects;
+    while (stmt.step())
+        objects.push_back(stmt.text(0));
+    return objects;
+}
+
+// A database of this program with one enterprise and one of its depots.
+void writeSoundBackup(const fs::path& file)
+{
+    fs::copy_file(test::TestFolder::deliveredDir() / "doc" / "ccdata_blank.mdb", file);
+    db::Database db(file);
+    addEnterprise(db, "000000001", "企业甲");
+    db.exec("INSERT INTO tz_kudian (qyzzjgdm, kdbm, kdmc) VALUES ('000000001', '01', '一号库区')");
+}
+
+} // namespace
+
+TEST(MaintenanceCli, RestoreRebuildsHostileFilesOrRefusesThem)
+{
+    using Check = std::function<void(db::Database& restored)>;
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& file)> craft; // spoils a sound backup
+        std::string refusal;                             // empty: restored
+        Check check;                                     // after a restore
+    };
+    const std::string notOurs = "数据恢复失败：所选文件不是本系统的数据库！";
+    auto withSql = [](const char* sql) {
+        return [sql](const fs::path& file) {
+            db::Database db(file);
+            db.exec(sql);
+        };
+    };
+    const Case cases[] = {
+        {"a trigger that deletes every depot",
+         withSql("CREATE TRIGGER wipe AFTER INSERT ON tz_qiye BEGIN DELETE FROM tz_kudian; END"), "",
+         [](db::Database& restored) {
+             addEnterprise(restored, "000000002", "企业乙");
+             EXPECT_EQ(count(restored, "tz_kudian"), 1) << "the depot outlives an insert";
+         }},
+        {"a view in place of a table",
+         withSql("ALTER TABLE tz_kudian RENAME TO kudian_rows; CREATE VIEW tz_kudian AS SELECT * FROM kudian_rows"),
+         notOurs, {}},
+        {"a CHECK constraint",
+         withSql("ALTER TABLE tz_qiye ADD COLUMN guard TEXT CHECK (qymc <> '企业乙')"), "",
+         [](db::Database& restored) { addEnterprise(restored, "000000002", "企业乙"); }},
+        {"a missing unique index", withSql("DROP INDEX tz_qiye_key"), "",
+         [](db::Database& restored) {
+             EXPECT_THROW(addEnterprise(restored, "000000001", "企业丙"), db::Error) << "the key is unique again";
+         }},
+        {"duplicate keys",
+         withSql("DROP INDEX tz_qiye_key; INSERT INTO tz_qiye (qymc, qyzzjgdm) VALUES ('企业丙', '000000001')"),
+         "数据恢复失败：所选文件的表tz_qiye中有重复的记录（qyzzjgdm＝000000001）。当前数据库未作改动！", {}},
+        {"a schema only in the WAL file",
+         [](const fs::path& file) {
+             // The main file of a WAL database whose every change is still in
+             // its -wal, copied while the writer is running.
+             test::TempDir dir;
+             db::Database live(dir.path() / "live.db", db::Database::Mode::ReadWriteCreate);
+             live.exec("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0");
+             db::createSchema(live);
+             addEnterprise(live, "000000001", "企业甲");
+             fs::copy_file(dir.path() / "live.db", file, fs::copy_options::overwrite_existing);
+             fs::copy_file(dir.path() / "live.db-wal", file.string() + "-wal");
+         },
+         notOurs, {}},
+    };
+    const auto blankSchema = schemaOf(test::TestFolder::deliveredDir() / "doc" / "ccdata_blank.mdb");
+    for (const Case& c : cases) {
+        test::TestFolder folder;
+        addEnterprise(folder.db(), "000000009", "现有企业");
+        folder.closeDb();
+        test::TempDir offered;
+        const fs::path file = offered.path() / "offered.bak";
+        writeSoundBackup(file);
+        c.craft(file);
+        const FolderState before = FolderState::of(folder.dir());
+
+        auto run = runCli(folder.dir(), "restore " + quoted(file));
+        if (!c.refusal.empty()) {
+            EXPECT_EQ(run.status, 1) << c.name;
+            EXPECT_NE(run.err.find(c.refusal), std::string::npos) << c.name << ": " << run.err;
+            expectUnchanged(before, folder.dir(), c.name);
+            continue;
+        }
+        ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
+        EXPECT_EQ(schemaOf(folder.databaseFile()), blankSchema) << c.name << ": nothing but our own schema";
+        auto& restored = folder.db();
+        EXPECT_EQ(count(restored, "tz_qiye"), 1) << c.name;
+        EXPECT_EQ(count(restored, "tz_kudian"), 1) << c.name;
+        c.check(restored);
+    }
+}
+
+TEST(MaintenanceCli, AnotherProgramHoldingTheDatabaseBlocksRestoreAndClear)
+{
+    using Hold = test::RivalProcess::Hold;
+    struct Case {
+        const char* command;
+        Hold hold;
+        const char* write; // what the rival writes afterwards
+    };
+    const Case cases[] = {
+        {"restore", Hold::OpenConnection, "INSERT INTO tz_qiye (qymc, qyzzjgdm) VALUES ('企业乙', '000000002')"},
+        {"restore", Hold::WriteTransaction,
+         "INSERT INTO tz_qiye (qymc, qyzzjgdm) VALUES ('企业乙', '000000002'); COMMIT"},
+        {"clear --yes", Hold::OpenConnection, "INSERT INTO tz_qiye (qymc, qyzzjgdm) VALUES ('企业乙', '000000002')"},
+        {"clear --yes", Hold::WriteTransaction,
+         "INSERT INTO tz_qiye (qymc, qyzzjgdm) VALUES ('企业乙', '000000002'); COMMIT"},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.command) + (c.hold == Hold::OpenConnection ? ", idle" : ", writing");
+        test::TestFolder folder;
+        addEnterprise(folder.db(), "000000001", "企业甲");
+        folder.closeDb();
+        test::TempDir offered;
+        writeSoundBackup(offered.path() / "offered.bak");
+        const std::string arguments =
+            c.command == std::string("restore") ? "restore " + quoted(offered.path() / "offered.bak") : c.command;
+        {
+            test::RivalProcess rival(folder.databaseFile(), c.hold);
+            ASSERT_TRUE(rival.holding()) << name;
+            const FolderState before = FolderState::of(folder.dir());
+
+            auto run = runCli(folder.dir(), arguments);
+            EXPECT_EQ(run.status, 1) << name;
+            EXPECT_NE(run.err.find("失败：数据库正被其他程序使用，请先关闭其他程序。当前数据库未作改动！"),
+                      std::string::npos)
+                << name << ": " << run.err;
+            expectUnchanged(before, folder.dir(), name);
+            EXPECT_TRUE(rival.run(c.write)) << name << ": the rival still writes";
+        }
+        EXPECT_EQ(count(folder.db(), "tz_qiye"), 2) << name;
+        EXPECT_TRUE(fs::exists(folder.dir() / "upload" / "images")) << name;
+    }
+}
+
+TEST(MaintenanceCli, FullDiskOrReadOnlyFolderChangesNothing)
+{
+    enum class World { FullBeforeTheNewDatabase, RoomOnlyForTheNewDatabase, ReadOnly };
+    struct Case {
+        const char* command; // OFFERED and TARGET stand for the offered file and the backup target
+        World world;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"restore OFFERED", World::FullBeforeTheNewDatabase,
+         "数据恢复失败：磁盘空间不足，无法生成新的数据库文件。当前数据库未作改动！"},
+        {"restore OFFERED", World::RoomOnlyForTheNewDatabase,
+         "数据恢复失败：磁盘空间不足，无法制作安全副本ccdata.mdb.bk。当前数据库未作改动！"},
+        {"restore OFFERED", World::ReadOnly,
+         "数据恢复失败：文件夹不能写入（只读或没有权限），无法生成新的数据库文件。当前数据库未作改动！"},
+        {"clear --yes", World::FullBeforeTheNewDatabase,
+         "数据清空失败：磁盘空间不足，无法生成新的数据库文件。当前数据库未作改动！"},
+        {"clear --yes", World::RoomOnlyForTheNewDatabase,
+         "数据清空失败：磁盘空间不足，无法制作安全副本ccdata.mdb.bk。当前数据库未作改动！"},
+        {"clear --yes", World::ReadOnly,
+         "数据清空失败：文件夹不能写入（只读或没有权限），无法生成新的数据库文件。当前数据库未作改动！"},
+        {"backup TARGET", World::FullBeforeTheNewDatabase, "数据备份失败：磁盘空间不足，无法写入备份文件。"},
+    };
+    const fs::path blank = test::TestFolder::deliveredDir() / "doc" / "ccdata_blank.mdb";
+    test::TempDir offered;
+    writeSoundBackup(offered.path() / "offered.bak");
+    // Room for a database rebuilt from the offered file or the blank one, but
+    // not for a copy of the much larger working database.
+    const std::size_t roomForTheNewDatabase =
+        2 * std::max(fs::file_size(blank), fs::file_size(offered.path() / "offered.bak")) + 256 * 1024;
+
+    for (const Case& c : cases) {
+        test::SmallDisk disk(64 * 1024 * 1024);
+        VELTORA_REQUIRE_SMALL_DISK(disk);
+        const fs::path app = disk.path() / "app";
+        const fs::path out = disk.path() / "out";
+        shell::initialiseAppDir(app, test::TestFolder::deliveredDir());
+        fs::create_directories(out);
+        {
+            db::Database db = shell::openWorkingDatabase(app);
+            db.exec("BEGIN");
+            for (int i = 0; i < 3000; ++i)
+                addEnterprise(db, std::to_string(100000000 + i), "企业" + std::string(600, 'x'));
+            db.exec("COMMIT");
+        }
+        ASSERT_GT(fs::file_size(app / "ccdata.mdb"), 2 * roomForTheNewDatabase);
+        fs::copy_file(blank, app / "ccdata.mdb.bk"); // the safety copy of an earlier restore
+        std::ofstream(app / "upload" / "images" / "a.jpg") << "jpeg";
+        const FolderState before = FolderState::of(app);
+        const FolderState targetFolderBefore = FolderState::of(out);
+
+        switch (c.world) {
+        case World::FullBeforeTheNewDatabase:
+            disk.fill();
+            break;
+        case World::RoomOnlyForTheNewDatabase:
+            disk.fill(roomForTheNewDatabase);
+            break;
+        case World::ReadOnly:
+            disk.makeReadOnly();
+            break;
+        }
+        std::string arguments = c.command;
+        if (auto at = arguments.find("OFFERED"); at != std::string::npos)
+            arguments.replace(at, 7, quoted(offered.path() / "offered.bak"));
+        if (auto at = arguments.find("TARGET"); at != std::string::npos)
+            arguments.replace(at, 6, quoted(out / "copy.bak"));
+        const std::string name = arguments + " / world " + std::to_string(static_cast<int>(c.world));
+
+        auto run = runCli(app, arguments);
+        EXPECT_EQ(run.status, 1) << name;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << name << ": " << run.err;
+        expectUnchanged(before, app, name);
+        EXPECT_EQ(FolderState::of(out).names, targetFolderBefore.names) << name << ": nothing left beside the target";
+
+        auto check = runCli(app, "check");
+        EXPECT_EQ(check.status, 0) << name << ": " << check.err;
+        EXPECT_EQ(check.out, "ok\n") << name;
+    }
+}
