@@ -12,11 +12,14 @@
 #include "support/SmallDisk.h"
 #include "support/TestFolder.h"
 
+#include <csignal>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <set>
 #include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace veltora;
 using test::quoted;
@@ -291,4 +294,48 @@ TEST(MaintenanceCli, FullDiskOrReadOnlyFolderChangesNothing)
         EXPECT_EQ(check.status, 0) << name << ": " << check.err;
         EXPECT_EQ(check.out, "ok\n") << name;
     }
+}
+
+TEST(MaintenanceCli, AKilledBackupLeavesOnlyAHiddenFileThatTheNextStartRemoves)
+{
+    test::TestFolder folder;
+    addEnterprise(folder.db(), "000000001", "企业甲");
+    folder.closeDb();
+    const FolderState before = FolderState::of(folder.dir());
+    // A rival writing under an exclusive lock keeps the backup waiting for its
+    // first read, so it can be killed while its file is being written.
+    test::RivalProcess rival(folder.databaseFile(), test::RivalProcess::Hold::OpenConnection);
+    ASSERT_TRUE(rival.holding());
+    ASSERT_TRUE(rival.run("BEGIN EXCLUSIVE"));
+
+    const std::string cli = (fs::path(VELTORA_TEST_BIN_DIR) / "veltora-cli").string();
+    const std::string dir = folder.dir().string();
+    const std::string target = (folder.dir() / "copy.bak").string();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execl(cli.c_str(), cli.c_str(), "--dir", dir.c_str(), "backup", target.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    auto temporaries = [&] {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder.dir()))
+            if (!before.names.count(entry.path().filename().string()))
+                names.insert(entry.path().filename().string());
+        return names;
+    };
+    for (int i = 0; i < 500 && temporaries().empty(); ++i)
+        usleep(10 * 1000);
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(rival.run("ROLLBACK"));
+
+    const auto left = temporaries();
+    ASSERT_EQ(left.size(), 1u) << "the backup was killed while writing";
+    EXPECT_EQ(left.begin()->front(), '.') << *left.begin() << " is hidden, not taken for a backup";
+    EXPECT_FALSE(fs::exists(target));
+
+    EXPECT_EQ(runCli(folder.dir(), "check").status, 0);
+    EXPECT_TRUE(temporaries().empty()) << "the next start removes what the killed run left";
 }

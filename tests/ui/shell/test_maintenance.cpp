@@ -34,7 +34,6 @@ std::int64_t enterpriseCount(db::Database& db)
 
 bool menuShown(TMainForm& w, const char* name) { return child<QMenu>(&w, name)->menuAction()->isVisible(); }
 
-const QString kUnusable = "数据库目前不可使用，请重新启动本系统后再试！";
 
 } // namespace
 
@@ -162,7 +161,7 @@ private slots:
         QCOMPARE(qs(f.run.scope.hzjb), QString("国家汇总"));
     }
 
-    void failedClearPutsTheDatabaseBack()
+    void failedClearLeavesTheDatabase()
     {
         ShellFixture f;
         addEnterprise(f.db(), "企业甲");
@@ -170,9 +169,11 @@ private slots:
         TMainForm w(f.run, f.db(), f.prompter);
         f.prompter.answers.enqueue(Answer::Ok);
         child<QAction>(&w, "N12")->trigger();
-        QCOMPARE(f.prompter.lastText(), kUnusable);
+        QCOMPARE(f.prompter.lastText(),
+                 QString("数据清空失败：找不到文件或文件夹，无法读取空数据库doc/ccdata_blank.mdb。当前数据库未作改动！"));
         QCOMPARE(enterpriseCount(f.db()), 1);
         QVERIFY(fs::exists(f.folder.dir() / "upload" / "images"));
+        QVERIFY(!fs::exists(f.folder.dir() / "ccdata.mdb.bk"));
     }
 };
 
