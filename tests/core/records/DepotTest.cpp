@@ -1,4 +1,5 @@
 #include "RecordSamples.h"
+#include "base/Failure.h"
 #include "records/DepotChecks.h"
 #include "records/RecordLists.h"
 #include "db/Error.h"
@@ -235,7 +236,7 @@ TEST_F(DepotStore, EntrancePhotoIsShrunkAndAnUnreadableOneStopsTheSave)
     const auto fixtures = test::TestFolder::fixtures() / "photos";
     Depot d = test::validDepot();
     EXPECT_THROW(records::saveDepot(db, folder.dir(), photos, d, {sourceImage("s.jpg"), fixtures / "not_a_jpeg.jpg"}),
-                 photos::PhotoError);
+                 Failure);
     EXPECT_EQ(text("SELECT count(*) FROM tz_kudian"), "0");
     const auto images = folder.dir() / "upload/images/河南省/郑州市/金水区";
     EXPECT_TRUE(!std::filesystem::exists(images) || std::filesystem::is_empty(images));
