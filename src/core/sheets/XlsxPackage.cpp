@@ -15,6 +15,10 @@ namespace {
 
 const char* const kUnreadable = "工作簿不是可读的 xlsx 文件";
 
+// Spreadsheet parts nest a dozen elements deep; the parser keeps every open
+// element, so a part of nothing but opening tags is stopped early.
+constexpr int kDeepestNesting = 64;
+
 std::string folderOf(const std::string& part)
 {
     auto slash = part.rfind('/');
@@ -94,12 +98,20 @@ private:
     static void XMLCALL onStart(void* self, const XML_Char* name, const XML_Char** attributes)
     {
         auto* p = static_cast<StreamParser*>(self);
-        p->guarded([&] { p->handler_.start(localName(name), XmlAttributes(attributes)); });
+        p->guarded([&] {
+            if (++p->depth_ > kDeepestNesting)
+                throw XlsxError(FailureKind::Corrupt, "工作簿已损坏：部件 " + p->part_ + " 的元素嵌套过深",
+                                p->part_ + ": more than " + std::to_string(kDeepestNesting) + " nested elements");
+            p->handler_.start(localName(name), XmlAttributes(attributes));
+        });
     }
     static void XMLCALL onEnd(void* self, const XML_Char* name)
     {
         auto* p = static_cast<StreamParser*>(self);
-        p->guarded([&] { p->handler_.end(localName(name)); });
+        p->guarded([&] {
+            --p->depth_;
+            p->handler_.end(localName(name));
+        });
     }
     static void XMLCALL onText(void* self, const XML_Char* text, int length)
     {
@@ -120,6 +132,7 @@ private:
     XML_Parser parser_;
     XmlHandler& handler_;
     const std::string& part_;
+    int depth_ = 0;
     std::exception_ptr failure_;
 };
 

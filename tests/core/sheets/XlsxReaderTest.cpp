@@ -204,6 +204,12 @@ TEST(XlsxReader, RefusesBrokenWorkbooks)
         {"row beyond the sheet", with("xl/worksheets/sheet1.xml", sheetXml(R"(<row r="99999999"><c><v>1</v></c></row>)")), K::Corrupt},
         {"rows out of order", with("xl/worksheets/sheet1.xml", sheetXml(R"(<row r="5"><c><v>1</v></c></row><row r="2"/>)")), K::Corrupt},
         {"document type with entities", with("xl/worksheets/sheet1.xml", entities), K::Corrupt},
+        {"elements nested without end", with("xl/worksheets/sheet1.xml", [] {
+             std::string deep;
+             for (int i = 0; i < 100000; ++i)
+                 deep += "<a>";
+             return "<worksheet>" + deep;
+         }()), K::Corrupt},
         {"no sheets", with("xl/workbook.xml", R"(<workbook><sheets/></workbook>)"), K::Corrupt},
     };
     for (const auto& c : cases) {
