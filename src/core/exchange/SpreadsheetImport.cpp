@@ -61,8 +61,9 @@ struct TablePlan {
 // The cells an upload sheet can hold: the caption row and at most
 // kMostUploadRows records, in the columns the configuration places. An
 // enterprise with more than `recordcount` cargo positions (3000 by default)
-// sends a database instead, so no upload spreadsheet comes near this; a
-// value further down refuses the workbook rather than being dropped unseen.
+// sends a database instead, so real sheets hold a few thousand rows; the
+// bound leaves room for raised thresholds. A value further down refuses the
+// workbook rather than being dropped unseen.
 constexpr int kMostUploadRows = 100000;
 
 sheets::SheetBounds uploadSheetBounds(const ExchangeTable& table)
