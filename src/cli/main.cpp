@@ -85,13 +85,13 @@ int main(int argc, char** argv)
     } catch (const UserError& e) {
         std::cerr << "veltora-cli: " << e.what() << "\n";
         return 1;
+    } catch (const veltora::db::Error& e) {
+        std::cerr << "veltora-cli: database error: " << e.what() << "\n";
+        return 1;
     } catch (const veltora::Failure& e) {
         std::cerr << "veltora-cli: " << e.what() << "\n";
         if (!e.detail().empty())
-            std::cerr << "  (" << e.detail() << ")\n";
-        return 1;
-    } catch (const veltora::db::Error& e) {
-        std::cerr << "veltora-cli: database error: " << e.what() << "\n";
+            std::cerr << "  " << e.detail() << "\n";
         return 1;
     } catch (const std::exception& e) {
         std::cerr << "veltora-cli: " << e.what() << "\n";

@@ -84,7 +84,7 @@ std::optional<std::string> storePendingPhoto(const PendingPhoto& photo, const st
     if (kind == PhotoKind::DepotSketch)
         CopyFileData(photo.source, target);
     else
-        ShrinkPhoto(photo.source, target, settings.imageWidth, settings.compressScale);
+        ShrinkPhoto(photo.source, target, settings);
     return relative;
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "photos/ShrinkPhoto.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -66,18 +68,13 @@ struct PendingPhoto {
     }
 };
 
-// How stored photos are written (the pic_upload settings).
-struct PhotoSettings {
-    int imageWidth = 1024;
-    int compressScale = 50;
-};
-
 // Writes a pending photo into its folder (created with its parents when
 // missing): a byte copy for the depot sketch, ShrinkPhoto for the others.
 // The file is replaced whole or left as it was. Returns the relative path the
 // record stores, or nothing when the photo is not pending or the editor's photo
-// name field is empty. Throws PhotoError when the photo cannot be read or
-// written and std::invalid_argument for codes unfit for a file name.
+// name field is empty. Throws what ShrinkPhoto throws, PhotoError when the
+// photo cannot be read or written, and std::invalid_argument for codes unfit
+// for a file name.
 std::optional<std::string> storePendingPhoto(const PendingPhoto& photo, const std::string& photoNameField,
                                              PhotoKind kind, const PhotoKey& key, const model::Regions& regions,
                                              const std::filesystem::path& appDir, const PhotoSettings& settings);

@@ -29,8 +29,7 @@ StagedDepotImages::StagedDepotImages(db::Database& db, const fs::path& appDir, c
     if (!images.sketch.empty())
         photos::CopyFileData(images.sketch, stage(photos::PhotoKind::DepotSketch, depot.kdsypath));
     if (!images.photo.empty())
-        photos::ShrinkPhoto(images.photo, stage(photos::PhotoKind::DepotEntrance, depot.kdqmpath), settings.imageWidth,
-                            settings.compressScale);
+        photos::ShrinkPhoto(images.photo, stage(photos::PhotoKind::DepotEntrance, depot.kdqmpath), settings);
 }
 
 StagedDepotImages::TemporaryFiles::~TemporaryFiles()

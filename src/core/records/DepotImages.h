@@ -10,7 +10,8 @@ namespace veltora::records {
 // folder when constructed (the depot's stored paths are set to their final
 // names), renamed into place by putInPlace() once the row is committed, and
 // removed again when the save fails before that. Throws photos::PhotoError
-// when an image cannot be read or written.
+// when an image cannot be read or written, and the Failure of ShrinkPhoto
+// when the photo is refused.
 class StagedDepotImages {
 public:
     StagedDepotImages(db::Database& db, const std::filesystem::path& appDir, const photos::PhotoSettings& settings,

@@ -31,7 +31,7 @@ CheckResult checkTankFields(const TankFields& f)
     const std::string wd = trimmed(f.wd);
     const bool noPhoto = trimmed(f.photoName).empty();
     const bool photo = !f.photoName.empty();
-    const bool shortRemark = text::gbkByteLength(f.remark) < kShortestRemark;
+    const bool shortRemark = text::gbkHeldByteLength(f.remark) < kShortestRemark;
 
     if (trimmed(f.ygmc).empty())
         return info("请输入油罐名称", "YGYSBM");

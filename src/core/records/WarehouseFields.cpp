@@ -38,7 +38,7 @@ CheckResult checkWarehouseFields(const WarehouseFields& f)
     const std::string wd = trimmed(f.wd);
     const bool noPhoto = trimmed(f.photoName).empty();
     const bool photo = !f.photoName.empty();
-    const bool shortRemark = text::gbkByteLength(f.remark) < kShortestRemark;
+    const bool shortRemark = text::gbkHeldByteLength(f.remark) < kShortestRemark;
 
     if (trimmed(f.cfmc).empty())
         return info("请输入仓房名称", "CFMC");

@@ -307,7 +307,9 @@ void TCFEditForm::BitBtn2Click()
         const model::Regions regions(db_);
         const photos::PhotoKey key{ss(xzqhdm_), ss(QYZZJGDM->text()), ss(KDBM->text()), records::trimmed(f.cfbm)};
         if (auto stored = photos::storePendingPhoto(pending_, f.photoName, photos::PhotoKind::Warehouse, key, regions,
-                                                    ctx_.appDir, {ctx_.settings.imageWidth, ctx_.settings.compressScale}))
+                                                    ctx_.appDir,
+                                                    {ctx_.settings.imageWidth, ctx_.settings.compressScale,
+                                                     ctx_.settings.imagePixelLimit}))
             photoPath = *stored;
         records::saveWarehouse(db_, f, photoPath);
         storedPhotoPath_ = photoPath;

@@ -315,7 +315,8 @@ void TKdEditForm::save()
     records::Depot written;
     try {
         written = records::saveDepot(db_, context_.appDir,
-                                   {context_.settings.imageWidth, context_.settings.compressScale}, d,
+                                   {context_.settings.imageWidth, context_.settings.compressScale,
+                                    context_.settings.imagePixelLimit}, d,
                                    {pendingSketch_.pending ? pendingSketch_.source : fs::path(),
                                     pendingPhoto_.pending ? pendingPhoto_.source : fs::path()});
     } catch (const std::exception& error) {

@@ -259,7 +259,9 @@ void TYGEditForm::BitBtn2Click()
         const model::Regions regions(db_);
         const photos::PhotoKey key{ss(xzqhdm_), ss(QYZZJGDM->text()), ss(KDBM->text()), records::trimmed(f.ygbm)};
         if (auto stored = photos::storePendingPhoto(pending_, f.photoName, photos::PhotoKind::Tank, key, regions,
-                                                    ctx_.appDir, {ctx_.settings.imageWidth, ctx_.settings.compressScale}))
+                                                    ctx_.appDir,
+                                                    {ctx_.settings.imageWidth, ctx_.settings.compressScale,
+                                                     ctx_.settings.imagePixelLimit}))
             photoPath = *stored;
         records::saveTank(db_, f, photoPath);
         storedPhotoPath_ = photoPath;

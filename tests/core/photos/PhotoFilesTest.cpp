@@ -1,4 +1,5 @@
 #include "JpegSamples.h"
+#include "base/Failure.h"
 #include "model/Regions.h"
 #include "photos/FileData.h"
 #include "photos/PhotoFiles.h"
@@ -119,13 +120,38 @@ TEST_F(StorePhoto, DepotSketchIsAByteCopy)
     EXPECT_EQ(readBytes(folder.dir() / *stored), readBytes(photo.source));
 }
 
-TEST_F(StorePhoto, UnreadableSourceStoresNothing)
+// What the warehouse and tank editors store: a photo that is refused leaves
+// no file behind, and the editor shows the message.
+TEST_F(StorePhoto, RefusedSourceStoresNothing)
 {
-    PendingPhoto photo;
-    photo.choose(TestFolder::fixtures() / "photos" / "not_a_jpeg.jpg");
-    EXPECT_THROW(store(photo, PhotoKind::Tank), PhotoError);
-    photo.choose(chosen.path() / "gone.jpg");
-    EXPECT_THROW(store(photo, PhotoKind::DepotSketch), PhotoError);
+    const auto progressive = makeJpeg(16, 16, [](int, int) { return Rgb{90, 90, 90}; }, 90, TJSAMP_420,
+                                      TJFLAG_PROGRESSIVE);
+    writeBytes(chosen.path() / "huge.jpg", declaringSize(progressive, 30000, 30000));
+    writeBytes(chosen.path() / "cut.jpg",
+               cutInsideScan(readBytes(TestFolder::fixtures() / "photos" / "rotated_phone.jpg"), 200));
+    struct Case {
+        fs::path file;
+        veltora::FailureKind kind;
+    };
+    const Case cases[] = {
+        {TestFolder::fixtures() / "photos" / "not_a_jpeg.jpg", veltora::FailureKind::Corrupt},
+        {chosen.path() / "huge.jpg", veltora::FailureKind::Refused},
+        {chosen.path() / "cut.jpg", veltora::FailureKind::Corrupt},
+    };
+    for (const auto& c : cases) {
+        PendingPhoto photo;
+        photo.choose(c.file);
+        try {
+            store(photo, PhotoKind::Tank);
+            ADD_FAILURE() << c.file.filename() << " stored";
+        } catch (const veltora::Failure& e) {
+            EXPECT_EQ(e.kind(), c.kind) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.file.filename().string()), std::string::npos) << e.what();
+        }
+    }
+    PendingPhoto gone;
+    gone.choose(chosen.path() / "gone.jpg");
+    EXPECT_THROW(store(gone, PhotoKind::DepotSketch), PhotoError);
     EXPECT_TRUE(fs::is_empty(folder.dir() / "upload/images/浙江省/杭州市/西湖区"));
 }
 

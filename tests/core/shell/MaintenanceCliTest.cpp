@@ -2,12 +2,12 @@
 // them: hostile offered files, another program holding the database, a full
 // disk and a read-only folder. Whatever fails, ccdata.mdb, ccdata.mdb.bk and
 // the folder stay exactly as they were, and the message says what failed.
-#include "VeltoraCli.h"
 #include "db/Database.h"
 #include "db/Error.h"
 #include "db/Schema.h"
 #include "shell/ProgramFolder.h"
 #include "shell/WorkingDatabase.h"
+#include "support/ChildProcess.h"
 #include "support/RivalProcess.h"
 #include "support/SmallDisk.h"
 #include "support/TestFolder.h"
@@ -22,7 +22,6 @@
 #include <unistd.h>
 
 using namespace veltora;
-using test::quoted;
 using test::runCli;
 namespace fs = std::filesystem;
 
@@ -156,14 +155,14 @@ TEST(MaintenanceCli, RestoreRebuildsHostileFilesOrRefusesThem)
         c.craft(file);
         const FolderState before = FolderState::of(folder.dir());
 
-        auto run = runCli(folder.dir(), "restore " + quoted(file));
+        auto run = runCli(folder.dir(), {"restore", file.string()});
         if (!c.refusal.empty()) {
             EXPECT_EQ(run.status, 1) << c.name;
-            EXPECT_NE(run.err.find(c.refusal), std::string::npos) << c.name << ": " << run.err;
+            EXPECT_NE(run.output.find(c.refusal), std::string::npos) << c.name << ": " << run.output;
             expectUnchanged(before, folder.dir(), c.name);
             continue;
         }
-        ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
+        ASSERT_EQ(run.status, 0) << c.name << ": " << run.output;
         EXPECT_EQ(schemaOf(folder.databaseFile()), blankSchema) << c.name << ": nothing but our own schema";
         auto& restored = folder.db();
         EXPECT_EQ(count(restored, "tz_qiye"), 1) << c.name;
@@ -176,7 +175,7 @@ TEST(MaintenanceCli, AnotherProgramHoldingTheDatabaseBlocksRestoreAndClear)
 {
     using Hold = test::RivalProcess::Hold;
     struct Case {
-        const char* command;
+        std::string command; // "restore" (from a sound backup) or "clear"
         Hold hold;
         const char* write; // what the rival writes afterwards
     };
@@ -184,19 +183,20 @@ TEST(MaintenanceCli, AnotherProgramHoldingTheDatabaseBlocksRestoreAndClear)
         {"restore", Hold::OpenConnection, "INSERT INTO tz_qiye (qymc, qyzzjgdm) VALUES ('企业乙', '000000002')"},
         {"restore", Hold::WriteTransaction,
          "INSERT INTO tz_qiye (qymc, qyzzjgdm) VALUES ('企业乙', '000000002'); COMMIT"},
-        {"clear --yes", Hold::OpenConnection, "INSERT INTO tz_qiye (qymc, qyzzjgdm) VALUES ('企业乙', '000000002')"},
-        {"clear --yes", Hold::WriteTransaction,
+        {"clear", Hold::OpenConnection, "INSERT INTO tz_qiye (qymc, qyzzjgdm) VALUES ('企业乙', '000000002')"},
+        {"clear", Hold::WriteTransaction,
          "INSERT INTO tz_qiye (qymc, qyzzjgdm) VALUES ('企业乙', '000000002'); COMMIT"},
     };
     for (const Case& c : cases) {
-        const std::string name = std::string(c.command) + (c.hold == Hold::OpenConnection ? ", idle" : ", writing");
+        const std::string name = c.command + (c.hold == Hold::OpenConnection ? ", idle" : ", writing");
         test::TestFolder folder;
         addEnterprise(folder.db(), "000000001", "企业甲");
         folder.closeDb();
         test::TempDir offered;
         writeSoundBackup(offered.path() / "offered.bak");
-        const std::string arguments =
-            c.command == std::string("restore") ? "restore " + quoted(offered.path() / "offered.bak") : c.command;
+        const std::vector<std::string> arguments =
+            c.command == "restore" ? std::vector<std::string>{"restore", (offered.path() / "offered.bak").string()}
+                                   : std::vector<std::string>{"clear", "--yes"};
         {
             test::RivalProcess rival(folder.databaseFile(), c.hold);
             ASSERT_TRUE(rival.holding()) << name;
@@ -204,9 +204,9 @@ TEST(MaintenanceCli, AnotherProgramHoldingTheDatabaseBlocksRestoreAndClear)
 
             auto run = runCli(folder.dir(), arguments);
             EXPECT_EQ(run.status, 1) << name;
-            EXPECT_NE(run.err.find("失败：数据库正被其他程序使用，请先关闭其他程序。当前数据库未作改动！"),
+            EXPECT_NE(run.output.find("失败：数据库正被其他程序使用，请先关闭其他程序。当前数据库未作改动！"),
                       std::string::npos)
-                << name << ": " << run.err;
+                << name << ": " << run.output;
             expectUnchanged(before, folder.dir(), name);
             EXPECT_TRUE(rival.run(c.write)) << name << ": the rival still writes";
         }
@@ -219,24 +219,24 @@ TEST(MaintenanceCli, FullDiskOrReadOnlyFolderChangesNothing)
 {
     enum class World { FullBeforeTheNewDatabase, RoomOnlyForTheNewDatabase, ReadOnly };
     struct Case {
-        const char* command; // OFFERED and TARGET stand for the offered file and the backup target
+        std::vector<std::string> command; // OFFERED and TARGET stand for the offered file and the backup target
         World world;
         const char* message;
     };
     const Case cases[] = {
-        {"restore OFFERED", World::FullBeforeTheNewDatabase,
+        {{"restore", "OFFERED"}, World::FullBeforeTheNewDatabase,
          "数据恢复失败：磁盘空间不足，无法生成新的数据库文件。当前数据库未作改动！"},
-        {"restore OFFERED", World::RoomOnlyForTheNewDatabase,
+        {{"restore", "OFFERED"}, World::RoomOnlyForTheNewDatabase,
          "数据恢复失败：磁盘空间不足，无法制作安全副本ccdata.mdb.bk。当前数据库未作改动！"},
-        {"restore OFFERED", World::ReadOnly,
+        {{"restore", "OFFERED"}, World::ReadOnly,
          "数据恢复失败：文件夹不能写入（只读或没有权限），无法生成新的数据库文件。当前数据库未作改动！"},
-        {"clear --yes", World::FullBeforeTheNewDatabase,
+        {{"clear", "--yes"}, World::FullBeforeTheNewDatabase,
          "数据清空失败：磁盘空间不足，无法生成新的数据库文件。当前数据库未作改动！"},
-        {"clear --yes", World::RoomOnlyForTheNewDatabase,
+        {{"clear", "--yes"}, World::RoomOnlyForTheNewDatabase,
          "数据清空失败：磁盘空间不足，无法制作安全副本ccdata.mdb.bk。当前数据库未作改动！"},
-        {"clear --yes", World::ReadOnly,
+        {{"clear", "--yes"}, World::ReadOnly,
          "数据清空失败：文件夹不能写入（只读或没有权限），无法生成新的数据库文件。当前数据库未作改动！"},
-        {"backup TARGET", World::FullBeforeTheNewDatabase, "数据备份失败：磁盘空间不足，无法写入备份文件。"},
+        {{"backup", "TARGET"}, World::FullBeforeTheNewDatabase, "数据备份失败：磁盘空间不足，无法写入备份文件。"},
     };
     const fs::path blank = test::TestFolder::deliveredDir() / "doc" / "ccdata_blank.mdb";
     test::TempDir offered;
@@ -277,22 +277,24 @@ TEST(MaintenanceCli, FullDiskOrReadOnlyFolderChangesNothing)
             disk.makeReadOnly();
             break;
         }
-        std::string arguments = c.command;
-        if (auto at = arguments.find("OFFERED"); at != std::string::npos)
-            arguments.replace(at, 7, quoted(offered.path() / "offered.bak"));
-        if (auto at = arguments.find("TARGET"); at != std::string::npos)
-            arguments.replace(at, 6, quoted(out / "copy.bak"));
-        const std::string name = arguments + " / world " + std::to_string(static_cast<int>(c.world));
+        std::vector<std::string> arguments = c.command;
+        for (auto& word : arguments) {
+            if (word == "OFFERED")
+                word = (offered.path() / "offered.bak").string();
+            if (word == "TARGET")
+                word = (out / "copy.bak").string();
+        }
+        const std::string name = c.command.front() + " / world " + std::to_string(static_cast<int>(c.world));
 
         auto run = runCli(app, arguments);
         EXPECT_EQ(run.status, 1) << name;
-        EXPECT_NE(run.err.find(c.message), std::string::npos) << name << ": " << run.err;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << name << ": " << run.output;
         expectUnchanged(before, app, name);
         EXPECT_EQ(FolderState::of(out).names, targetFolderBefore.names) << name << ": nothing left beside the target";
 
-        auto check = runCli(app, "check");
-        EXPECT_EQ(check.status, 0) << name << ": " << check.err;
-        EXPECT_EQ(check.out, "ok\n") << name;
+        auto check = runCli(app, {"check"});
+        EXPECT_EQ(check.status, 0) << name << ": " << check.output;
+        EXPECT_EQ(check.output, "ok\n") << name;
     }
 }
 
@@ -336,6 +338,6 @@ TEST(MaintenanceCli, AKilledBackupLeavesOnlyAHiddenFileThatTheNextStartRemoves)
     EXPECT_EQ(left.begin()->front(), '.') << *left.begin() << " is hidden, not taken for a backup";
     EXPECT_FALSE(fs::exists(target));
 
-    EXPECT_EQ(runCli(folder.dir(), "check").status, 0);
+    EXPECT_EQ(runCli(folder.dir(), {"check"}).status, 0);
     EXPECT_TRUE(temporaries().empty()) << "the next start removes what the killed run left";
 }

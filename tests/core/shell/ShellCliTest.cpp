@@ -2,9 +2,10 @@
 // a user would run them.
 #include "shell/Accounts.h"
 #include "shell/Scope.h"
-#include "VeltoraCli.h"
+#include "support/ChildProcess.h"
 #include "support/TestFolder.h"
 
+#include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -13,11 +14,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Runs veltora-cli on the folder; stdout and stderr together in `out`.
-test::CliRun cli(const test::TestFolder& folder, const std::string& arguments, const std::string& input = "")
+struct Run {
+    int status;
+    std::string out;
+};
+
+// Runs veltora-cli on the folder with `arguments`, feeding `input` on stdin.
+Run cli(const test::TestFolder& folder, const std::string& arguments, const std::string& input = "")
 {
-    auto run = test::runCli(folder.dir(), arguments, input);
-    run.out += run.err;
+    const fs::path inputFile = folder.dir() / "stdin.txt";
+    std::ofstream(inputFile) << input;
+    const std::string command = "'" + (fs::path(VELTORA_TEST_BIN_DIR) / "veltora-cli").string() + "' --dir '" +
+                                folder.dir().string() + "' " + arguments + " < '" + inputFile.string() + "' 2>&1";
+    Run run{-1, {}};
+    FILE* pipe = popen(command.c_str(), "r");
+    char buffer[512];
+    while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe))
+        run.out.append(buffer, n);
+    run.status = pclose(pipe);
     return run;
 }
 
@@ -46,6 +60,44 @@ TEST(ShellCli, UserSetReadsThePasswordFromStdin)
     EXPECT_NE(run.status, 0) << "a password is never taken from the command line";
 }
 
+TEST(ShellCli, UserSetRefusesNamesTheAccountCannotHold)
+{
+    test::TestFolder folder;
+    ASSERT_EQ(cli(folder, "user set admin", "s3cret\n").status, 0);
+    std::string chinese25;
+    for (int i = 0; i < 25; ++i)
+        chinese25 += "库";
+    const std::string tooLong = "用户名不能超过50个字符（一个汉字算两个）！";
+    struct Case {
+        const char* what;
+        std::string name;
+        const char* message; // nullptr: accepted
+    };
+    const std::vector<Case> cases = {
+        {"an emoji", "admin\xF0\x9F\x98\x80", "用户名含有无法保存的字符（如表情符号），请修改！"},
+        {"a line break inside", "ad\nmin", "用户名不能含有换行、制表符等控制字符！"},
+        {"a tab inside", "ad\tmin", "用户名不能含有换行、制表符等控制字符！"},
+        {"10,000 letters", std::string(10000, 'a'), tooLong.c_str()},
+        {"51 letters", std::string(51, 'a'), tooLong.c_str()},
+        {"26 Chinese characters", chinese25 + "库", tooLong.c_str()},
+        {"50 letters", std::string(50, 'b'), nullptr},
+        {"25 Chinese characters, blanks around", " " + chinese25 + "\n", nullptr},
+    };
+    std::string stored = "admin";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto run = test::runCli(folder.dir(), {"user", "set", c.name}, "other\n");
+        if (c.message) {
+            EXPECT_EQ(run.status, 1) << run.output;
+            EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+        } else {
+            EXPECT_EQ(run.status, 0) << run.output;
+            stored = shell::trimmed(c.name);
+        }
+        EXPECT_EQ(shell::firstUserName(folder.db()), stored);
+    }
+}
+
 TEST(ShellCli, ScopeSetAndShow)
 {
     test::TestFolder folder;
@@ -65,11 +117,11 @@ TEST(ShellCli, BackupRestoreAndClear)
     folder.db().exec("INSERT INTO tz_qiye (qymc, qyzzjgdm) VALUES ('企业甲', '000000001')");
     folder.closeDb();
     const fs::path backup = folder.dir() / "copy.bak";
-    ASSERT_EQ(cli(folder, "backup " + test::quoted(backup)).status, 0);
-    EXPECT_NE(cli(folder, "backup " + test::quoted(backup)).status, 0) << "an existing file is kept";
+    ASSERT_EQ(cli(folder, "backup '" + backup.string() + "'").status, 0);
+    EXPECT_NE(cli(folder, "backup '" + backup.string() + "'").status, 0) << "an existing file is kept";
 
     std::ofstream(folder.dir() / "notes.txt") << "not a database";
-    auto run = cli(folder, "restore " + test::quoted(folder.dir() / "notes.txt"));
+    auto run = cli(folder, "restore '" + (folder.dir() / "notes.txt").string() + "'");
     EXPECT_NE(run.status, 0);
     EXPECT_NE(run.out.find("not a database of this program"), std::string::npos) << run.out;
 
@@ -83,6 +135,6 @@ TEST(ShellCli, BackupRestoreAndClear)
     EXPECT_FALSE(fs::exists(folder.dir() / "upload" / "images"));
     folder.closeDb();
 
-    ASSERT_EQ(cli(folder, "restore " + test::quoted(backup)).status, 0);
+    ASSERT_EQ(cli(folder, "restore '" + backup.string() + "'").status, 0);
     EXPECT_EQ(enterpriseCount(folder.db()), 1);
 }
