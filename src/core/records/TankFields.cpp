@@ -1,8 +1,8 @@
 #include "records/TankFields.h"
 #include "records/CharacterCount.h"
-#include "records/FieldText.h"
 #include "records/WarehouseFields.h"
 #include "text/Gbk.h"
+#include "text/Trim.h"
 #include "text/Validators.h"
 
 namespace veltora::records {
@@ -25,25 +25,25 @@ constexpr std::size_t kShortestRemark = 10;
 
 CheckResult checkTankFields(const TankFields& f)
 {
-    const std::string ygbm = trimmed(f.ygbm);
-    const std::string remark = trimmed(f.remark);
-    const std::string jd = trimmed(f.jd);
-    const std::string wd = trimmed(f.wd);
-    const bool noPhoto = trimmed(f.photoName).empty();
+    const std::string ygbm = text::trimmed(f.ygbm);
+    const std::string remark = text::trimmed(f.remark);
+    const std::string jd = text::trimmed(f.jd);
+    const std::string wd = text::trimmed(f.wd);
+    const bool noPhoto = text::trimmed(f.photoName).empty();
     const bool photo = !f.photoName.empty();
     const bool shortRemark = text::gbkByteLength(f.remark) < kShortestRemark;
 
-    if (trimmed(f.ygmc).empty())
+    if (text::trimmed(f.ygmc).empty())
         return info("请输入油罐名称", "YGYSBM");
     if (ygbm.empty())
         return info("请输入油罐编号", "YGBM");
     if (ygbm == "000")
         return info("油罐编号无效，油罐编号从001开始", "YGBM");
-    if (trimmed(f.jsnd).empty())
+    if (text::trimmed(f.jsnd).empty())
         return info("请输入建设年份", "JSND");
     if (f.yggg.label.empty())
         return info("请输入油罐规格", "YGGG");
-    if (trimmed(f.shjgr).empty())
+    if (text::trimmed(f.shjgr).empty())
         return info("请输入实际罐容", "SHJGR");
     if (f.ygzt.label.empty())
         return info("请输入油罐状态", "YGZT");
@@ -68,16 +68,16 @@ CheckResult checkTankFields(const TankFields& f)
 
 CheckResult checkTankCompleteness(const TankFields& f)
 {
-    const std::string jsnd = trimmed(f.jsnd);
+    const std::string jsnd = text::trimmed(f.jsnd);
     for (const auto* t : {&f.qyzzjgdm, &f.kdbm, &f.ygbm, &f.ygmc, &f.yggg.label, &f.jsnd, &f.shjgr, &f.syqk.label,
                           &f.ygzt.label})
-        if (trimmed(*t).empty())
+        if (text::trimmed(*t).empty())
             return warn("请将信息填写完整！");
-    if (characterCount(trimmed(f.qyzzjgdm)) != 9)
+    if (characterCount(text::trimmed(f.qyzzjgdm)) != 9)
         return warn("组织机构代码长度应为9位！");
-    if (characterCount(trimmed(f.kdbm)) != 3)
+    if (characterCount(text::trimmed(f.kdbm)) != 3)
         return warn("库区编号长度应为3位！");
-    if (characterCount(trimmed(f.ygbm)) != 3)
+    if (characterCount(text::trimmed(f.ygbm)) != 3)
         return warn("油管编号长度应为3位！");
     if (characterCount(jsnd) != 4)
         return warn("建筑年份长度应为4位！");

@@ -1,7 +1,8 @@
 #include "records/WarehouseFields.h"
 #include "records/CharacterCount.h"
-#include "records/FieldText.h"
 #include "text/Gbk.h"
+#include "text/Numbers.h"
+#include "text/Trim.h"
 #include "text/Validators.h"
 
 namespace veltora::records {
@@ -25,22 +26,22 @@ constexpr std::size_t kShortestRemark = 10;
 
 bool isValidConstructionYear(const std::string& trimmedYear)
 {
-    auto year = wholeNumber(trimmedYear);
+    auto year = text::parseWholeNumber(trimmedYear);
     return year && *year >= 1900 && *year <= 2099;
 }
 
 CheckResult checkWarehouseFields(const WarehouseFields& f)
 {
-    const std::string cfbm = trimmed(f.cfbm);
-    const std::string jsnd = trimmed(f.jsnd);
-    const std::string remark = trimmed(f.remark);
-    const std::string jd = trimmed(f.jd);
-    const std::string wd = trimmed(f.wd);
-    const bool noPhoto = trimmed(f.photoName).empty();
+    const std::string cfbm = text::trimmed(f.cfbm);
+    const std::string jsnd = text::trimmed(f.jsnd);
+    const std::string remark = text::trimmed(f.remark);
+    const std::string jd = text::trimmed(f.jd);
+    const std::string wd = text::trimmed(f.wd);
+    const bool noPhoto = text::trimmed(f.photoName).empty();
     const bool photo = !f.photoName.empty();
     const bool shortRemark = text::gbkByteLength(f.remark) < kShortestRemark;
 
-    if (trimmed(f.cfmc).empty())
+    if (text::trimmed(f.cfmc).empty())
         return info("请输入仓房名称", "CFMC");
     if (cfbm.empty())
         return info("请输入仓房编号", "CFBM");
@@ -62,7 +63,7 @@ CheckResult checkWarehouseFields(const WarehouseFields& f)
         return info("请输入仓房墙体结构", "CFJG_QT");
     if (f.cfjgWd.label.empty())
         return info("请输入仓房屋顶结构", "CFJG_WD");
-    if (trimmed(f.shjcr).empty())
+    if (text::trimmed(f.shjcr).empty())
         return info("请输入实际仓容", "SHJCR");
     if (f.zyyw.label.empty())
         return info("请输入主要业务", "ZYYW");

@@ -16,6 +16,7 @@ struct WarehouseFields {
     bool jsjcw = false, jxtf = false, hlxz = false, dwcl = false, qtcl = false, qtjs = false;
     std::string remark;
     std::string photoName; // cfzp: file name of the chosen or stored photo
+    std::string photoPath; // cfzppath: the stored photo, kept unless a save stores a chosen one
     std::string jd, wd;    // longitude, latitude as typed
 };
 

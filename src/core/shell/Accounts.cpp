@@ -1,6 +1,7 @@
 #include "shell/Accounts.h"
 #include "db/Database.h"
 #include "shell/Scope.h"
+#include "text/Trim.h"
 
 #include <argon2.h>
 
@@ -28,16 +29,9 @@ std::array<unsigned char, kSaltBytes> randomSalt()
     return salt;
 }
 
-} // namespace
+using text::trimmed;
 
-std::string trimmed(const std::string& text)
-{
-    const char* blanks = " \t\r\n";
-    auto begin = text.find_first_not_of(blanks);
-    if (begin == std::string::npos)
-        return {};
-    return text.substr(begin, text.find_last_not_of(blanks) - begin + 1);
-}
+} // namespace
 
 std::string hashPassword(const std::string& password)
 {

@@ -48,7 +48,4 @@ std::optional<AccountProblem> checkAccount(const std::string& name, const std::s
 // userinfo row (a new row when the table is empty); the scope stays as it is.
 void saveAccount(db::Database& db, const std::string& name, const std::string& password);
 
-// Blanks at both ends removed (the trimming of the login and account forms).
-std::string trimmed(const std::string& text);
-
 } // namespace veltora::shell
