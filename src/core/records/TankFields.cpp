@@ -1,9 +1,7 @@
 #include "records/TankFields.h"
 #include "records/CharacterCount.h"
-#include "records/WarehouseFields.h"
-#include "text/Gbk.h"
+#include "records/DepotChildChecks.h"
 #include "text/Trim.h"
-#include "text/Validators.h"
 
 namespace veltora::records {
 
@@ -19,19 +17,11 @@ FieldFailure warn(const char* message)
     return {message, kOperationTitle, MessageIcon::Warning, ""};
 }
 
-constexpr std::size_t kShortestRemark = 10;
-
 } // namespace
 
 CheckResult checkTankFields(const TankFields& f)
 {
     const std::string ygbm = text::trimmed(f.ygbm);
-    const std::string remark = text::trimmed(f.remark);
-    const std::string jd = text::trimmed(f.jd);
-    const std::string wd = text::trimmed(f.wd);
-    const bool noPhoto = text::trimmed(f.photoName).empty();
-    const bool photo = !f.photoName.empty();
-    const bool shortRemark = text::gbkByteLength(f.remark) < kShortestRemark;
 
     if (text::trimmed(f.ygmc).empty())
         return info("请输入油罐名称", "YGYSBM");
@@ -49,18 +39,8 @@ CheckResult checkTankFields(const TankFields& f)
         return info("请输入油罐状态", "YGZT");
     if (f.syqk.label.empty())
         return info("请输入使用情况 ", "SYQK");
-    if (noPhoto && remark.empty())
-        return info("油罐照片未上传，请在备注栏中填写理由！", "REMARK");
-    if (photo && remark.empty() && (jd.empty() || wd.empty()))
-        return info("油罐照片中不含经纬度信息，请在备注栏中填写理由！", "REMARK");
-    if (noPhoto && shortRemark)
-        return info("备注信息长度5-20个汉字！", "REMARK");
-    if (photo && shortRemark && jd.empty() && wd.empty())
-        return info("备注信息长度5-20个汉字！", "REMARK");
-    if (!jd.empty() && !text::IsSixDecimals(jd))
-        return info("请输入正确的经度，小数点后保留6位！", "JD");
-    if (!wd.empty() && !text::IsSixDecimals(wd))
-        return info("请输入正确的纬度，小数点后保留6位！", "WD");
+    if (auto failure = checkPhotoRemarkAndPosition("油罐", f.photoName, f.remark, f.jd, f.wd))
+        return failure;
     if (f.zyyw.label.empty())
         return info("请输入主要业务 ", "ZYYW");
     return std::nullopt;

@@ -24,7 +24,4 @@ struct WarehouseFields {
 // the first failure or nothing.
 CheckResult checkWarehouseFields(const WarehouseFields& f);
 
-// The year of construction rule shared by warehouses and tanks.
-bool isValidConstructionYear(const std::string& trimmedYear);
-
 } // namespace veltora::records
