@@ -26,8 +26,14 @@ const Registration cipher([](CLI::App& app, Context&) {
         sub->add_option("KEYTEXT", options->keyText, "key text of the column")->required();
         sub->add_option("TEXT", options->text, "text to encipher or decipher")->required();
     }
-    encrypt->callback([options] { std::cout << records::EncryptToHex(options->text, options->keyText) << "\n"; });
-    decrypt->callback([options] { std::cout << records::DecryptFromHex(options->text, options->keyText) << "\n"; });
+    encrypt->callback([options] {
+        records::checkColumnKeyText(options->keyText);
+        std::cout << records::EncryptToHex(options->text, options->keyText) << "\n";
+    });
+    decrypt->callback([options] {
+        records::checkColumnKeyText(options->keyText);
+        std::cout << records::DecryptFromHex(options->text, options->keyText) << "\n";
+    });
 });
 
 } // namespace

@@ -41,7 +41,7 @@ void printPosition(const std::string& file)
     }
 }
 
-const Registration photo([](CLI::App& app, Context&) {
+const Registration photo([](CLI::App& app, Context& context) {
     auto* cmd = app.add_subcommand("photo", "read a photo's GPS position or store it shrunk");
     cmd->require_subcommand(1);
 
@@ -55,14 +55,17 @@ const Registration photo([](CLI::App& app, Context&) {
     auto options = std::make_shared<ShrinkOptions>();
     auto* shrink = cmd->add_subcommand(
         "shrink", "scale a JPEG photo so that its longer side has --width pixels (upright, as the camera "
-                  "held it) and recompress it");
+                  "held it) and recompress it; a photo larger than pic_upload/imagePixelLimit of conf.ini, "
+                  "truncated or damaged is refused");
     shrink->add_option("IN", options->source, "JPEG photo")->required();
     shrink->add_option("OUT", options->target, "JPEG file to write (replaced whole)")->required();
     shrink->add_option("--width", options->width, "pixels of the longer side")->check(CLI::Range(1, 16384));
     shrink->add_option("--quality", options->quality, "JPEG quality")->check(CLI::Range(1, 100));
-    shrink->callback([options] {
+    shrink->callback([options, &context] {
+        const photos::PhotoSettings settings{options->width, options->quality,
+                                             context.run().settings.imagePixelLimit};
         try {
-            photos::ShrinkPhoto(options->source, options->target, options->width, options->quality);
+            photos::ShrinkPhoto(options->source, options->target, settings);
         } catch (const photos::PhotoError& e) {
             throw UserError(e.what());
         }

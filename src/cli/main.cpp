@@ -1,5 +1,6 @@
 // veltora-cli: the same core as the windows, for batch work and scripted checks.
 #include "Command.h"
+#include "base/Failure.h"
 #include "db/Error.h"
 #include "shell/ProgramFolder.h"
 
@@ -85,6 +86,11 @@ int main(int argc, char** argv)
         return 1;
     } catch (const veltora::db::Error& e) {
         std::cerr << "veltora-cli: database error: " << e.what() << "\n";
+        return 1;
+    } catch (const veltora::Failure& e) {
+        std::cerr << "veltora-cli: " << e.what() << "\n";
+        if (!e.detail().empty())
+            std::cerr << "  " << e.detail() << "\n";
         return 1;
     } catch (const std::exception& e) {
         std::cerr << "veltora-cli: " << e.what() << "\n";

@@ -6,6 +6,7 @@
 #include "text/Trim.h"
 
 #include <memory>
+#include <optional>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -15,6 +16,10 @@ namespace veltora::exchange {
 namespace {
 
 const char* const kTableListSheet = "表清单";
+// The table list names the six survey tables and a column sheet lists one
+// table's columns: a thousand rows is far more than either holds.
+const sheets::SheetBounds kTableListBounds{1000, 3};
+const sheets::SheetBounds kColumnSheetBounds{1000, 5};
 const std::vector<std::string> kColumnSheetHeading = {"字段名", "字段说明", "是否上报", "类型", "是否主键"};
 
 using text::trimmed;
@@ -75,12 +80,13 @@ ExchangeConfiguration ExchangeConfiguration::read(const fs::path& workbook)
     if (!fs::exists(workbook))
         throw ConfigurationError("找不到交换配置文件 template/configuration.xlsx");
     std::unique_ptr<sheets::XlsxReader> reader;
+    sheets::Worksheet list;
     try {
         reader = std::make_unique<sheets::XlsxReader>(workbook);
+        list = reader->sheetAt(0, kTableListBounds);
     } catch (const sheets::XlsxError& e) {
         throw ConfigurationError(std::string("交换配置文件无法读取: ") + e.what());
     }
-    const auto& list = reader->sheets().front();
     ExchangeConfiguration config;
     config.tableListRows = list.lastRow();
     std::set<std::string> seen;
@@ -97,7 +103,12 @@ ExchangeConfiguration ExchangeConfiguration::read(const fs::path& workbook)
                 throw ConfigurationError("交换配置表清单必须先列出 tz_qiye");
             if (table.caption.empty())
                 throw ConfigurationError("交换配置表清单中的表 " + table.name + " 没有工作表名称");
-            const auto* sheet = reader->sheet(table.name);
+            std::optional<sheets::Worksheet> sheet;
+            try {
+                sheet = reader->sheet(table.name, kColumnSheetBounds);
+            } catch (const sheets::XlsxError& e) {
+                throw ConfigurationError(std::string("交换配置文件无法读取: ") + e.what());
+            }
             if (!sheet)
                 throw ConfigurationError("交换配置文件缺少工作表 " + table.name);
             table.columns = readColumnSheet(*sheet, *table.survey);

@@ -7,9 +7,9 @@
 #include "sheets/XlsxReader.h"
 #include "text/Trim.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <memory>
 #include <set>
 
 namespace veltora::exchange {
@@ -53,6 +53,22 @@ struct TablePlan {
     int enterpriseColumn = -1; // index of qyzzjgdm among the columns
 };
 
+// The cells an upload sheet can hold: the caption row and at most
+// kMostUploadRows records, in the columns the configuration places. An
+// enterprise with more than `recordcount` cargo positions (3000 by default)
+// sends a database instead, so real sheets hold a few thousand rows; the
+// bound leaves room for raised thresholds. A value further down refuses the
+// workbook rather than being dropped unseen.
+constexpr int kMostUploadRows = 100000;
+
+sheets::SheetBounds uploadSheetBounds(const ExchangeTable& table)
+{
+    int columns = 0;
+    for (const auto& column : table.columns)
+        columns = std::max(columns, column.sheetRow);
+    return {1 + kMostUploadRows, columns};
+}
+
 TablePlan planTable(const ExchangeTable& table, const sheets::XlsxReader& workbook)
 {
     TablePlan plan{&table, {}};
@@ -64,7 +80,7 @@ TablePlan planTable(const ExchangeTable& table, const sheets::XlsxReader& workbo
     }
     if (!hasKey)
         throw SpreadsheetError("交换配置的 " + table.name + " 表没有标为主键的列，不能导入该表");
-    const auto* sheet = workbook.sheet(table.caption);
+    const auto sheet = workbook.sheet(table.caption, uploadSheetBounds(table));
     if (!sheet)
         throw SpreadsheetError("上报表格缺少工作表 " + table.caption);
     for (int d = 2; d <= sheet->lastRow(); ++d) {
@@ -162,16 +178,15 @@ std::string overwriteQuestion(const std::string& enterpriseName)
 std::vector<std::string> importSpreadsheet(db::Database& db, const std::filesystem::path& workbook,
                                            const ExchangeConfiguration& config, const OverwriteQuestion& ask)
 {
-    std::unique_ptr<sheets::XlsxReader> reader;
+    std::vector<TablePlan> plans;
     try {
-        reader = std::make_unique<sheets::XlsxReader>(workbook);
+        const sheets::XlsxReader reader(workbook);
+        for (const auto& table : config.tables)
+            if (table.exchanged)
+                plans.push_back(planTable(table, reader));
     } catch (const sheets::XlsxError& e) {
         throw SpreadsheetError(workbook.filename().string() + ": " + e.what());
     }
-    std::vector<TablePlan> plans;
-    for (const auto& table : config.tables)
-        if (table.exchanged)
-            plans.push_back(planTable(table, *reader));
     std::set<std::string> touched;
     try {
         for (const auto& plan : plans)

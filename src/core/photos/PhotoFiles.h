@@ -66,12 +66,6 @@ struct PendingPhoto {
     }
 };
 
-// How stored photos are written (the pic_upload settings).
-struct PhotoSettings {
-    int imageWidth = 1024;
-    int compressScale = 50;
-};
-
 // Deletes the file of a stored relative path; an empty path does nothing.
 // Failures are ignored, and so is a path that leads outside the photo tree
 // (stored paths may come from imported archives). Returns whether a file was

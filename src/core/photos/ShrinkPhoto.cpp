@@ -1,4 +1,5 @@
 #include "photos/ShrinkPhoto.h"
+#include "base/Failure.h"
 #include "photos/ExifInfo.h"
 #include "photos/FileData.h"
 
@@ -12,7 +13,8 @@ namespace veltora::photos {
 
 namespace {
 
-// Refuses pictures whose decoded pixels would not fit in memory comfortably.
+// Refuses scalings whose decoded pixels would not fit in memory comfortably
+// (a small photo enlarged to a very large imageWidth).
 constexpr std::int64_t kMaxDecodedPixels = 120'000'000;
 
 struct TjHandle {
@@ -20,7 +22,7 @@ struct TjHandle {
     explicit TjHandle(tjhandle h) : handle(h)
     {
         if (!handle)
-            throw PhotoError("the JPEG codec cannot start");
+            throw Failure(FailureKind::Internal, "JPEG 编解码器无法启动", tjGetErrorStr2(nullptr));
     }
     ~TjHandle() { tjDestroy(handle); }
     TjHandle(const TjHandle&) = delete;
@@ -178,6 +180,8 @@ Plane applyOrientation(Plane stored, int orientation)
 
 std::string codecReason(tjhandle handle) { return tjGetErrorStr2(handle); }
 
+std::string sizeText(int width, int height) { return std::to_string(width) + "×" + std::to_string(height); }
+
 } // namespace
 
 PixelSize shrunkSize(PixelSize upright, int imageWidth)
@@ -192,24 +196,37 @@ PixelSize shrunkSize(PixelSize upright, int imageWidth)
     return {scaled(upright.width, upright.height), imageWidth};
 }
 
-std::vector<std::uint8_t> shrinkJpeg(std::span<const std::uint8_t> jpeg, int imageWidth, int quality)
+std::vector<std::uint8_t> shrinkJpeg(std::span<const std::uint8_t> jpeg, const PhotoSettings& settings)
 {
+    const int imageWidth = settings.imageWidth;
+    const int quality = settings.compressScale;
     if (imageWidth < 1 || imageWidth > 16384)
-        throw PhotoError("the stored photo width must be between 1 and 16384 pixels, not "
-                         + std::to_string(imageWidth));
+        throw Failure(FailureKind::Refused, "照片存储宽度须在 1 到 16384 像素之间（现为 " + std::to_string(imageWidth) + "）",
+                      "imageWidth " + std::to_string(imageWidth));
     if (quality < 1 || quality > 100)
-        throw PhotoError("the JPEG quality must be between 1 and 100, not " + std::to_string(quality));
+        throw Failure(FailureKind::Refused, "照片压缩质量须在 1 到 100 之间（现为 " + std::to_string(quality) + "）",
+                      "compressScale " + std::to_string(quality));
 
+    // Only the headers are read here: the declared size decides before any
+    // pixel is decoded (a progressive picture holds all its coefficients in
+    // memory, a few bytes per declared pixel, whatever the file's length).
     TjHandle decoder(tjInitDecompress());
     int width = 0, height = 0, subsampling = 0, colorspace = 0;
     auto* data = const_cast<unsigned char*>(jpeg.data());
     auto size = static_cast<unsigned long>(jpeg.size());
     if (tjDecompressHeader3(decoder.handle, data, size, &width, &height, &subsampling, &colorspace) != 0)
-        throw PhotoError("not a readable JPEG picture (" + codecReason(decoder.handle) + ")");
+        throw Failure(FailureKind::Corrupt, "不是可读的 JPEG 图片", codecReason(decoder.handle));
     if (width < 1 || height < 1)
-        throw PhotoError("the JPEG picture has no pixels");
+        throw Failure(FailureKind::Corrupt, "图片没有像素", "declared " + sizeText(width, height));
+    const std::int64_t pixelLimit = static_cast<std::int64_t>(std::max(settings.imagePixelLimit, 0)) * 1'000'000;
+    if (static_cast<std::int64_t>(width) * height > pixelLimit)
+        throw Failure(FailureKind::Refused,
+                      "图片为 " + sizeText(width, height) + " 像素，超过了 " +
+                          std::to_string(settings.imagePixelLimit) + " 百万像素的上限，请缩小后再选择",
+                      "declared " + sizeText(width, height) + ", pic_upload/imagePixelLimit " +
+                          std::to_string(settings.imagePixelLimit));
     if (colorspace == TJCS_CMYK || colorspace == TJCS_YCCK)
-        throw PhotoError("the JPEG picture is in CMYK colours; save it with RGB colours and choose it again");
+        throw Failure(FailureKind::Refused, "图片是 CMYK 颜色，请以 RGB 颜色保存后再选择", "CMYK or YCCK JPEG");
 
     int orientation = orientationOf(jpeg);
     PixelSize stored{width, height};
@@ -219,8 +236,10 @@ std::vector<std::uint8_t> shrinkJpeg(std::span<const std::uint8_t> jpeg, int ima
     tjscalingfactor factor = chooseScaling(stored, storedTarget);
     PixelSize decoded{TJSCALED(width, factor), TJSCALED(height, factor)};
     if (static_cast<std::int64_t>(decoded.width) * decoded.height > kMaxDecodedPixels)
-        throw PhotoError("the JPEG picture is too large (" + std::to_string(width) + " x " + std::to_string(height)
-                         + " pixels)");
+        throw Failure(FailureKind::Refused,
+                      "图片为 " + sizeText(width, height) + " 像素，按存储宽度 " + std::to_string(imageWidth) +
+                          " 像素缩放时过大",
+                      "decoded " + sizeText(decoded.width, decoded.height));
 
     // Decode into the planes of the source's own subsampling, scaled by the DCT.
     const bool gray = subsampling == TJSAMP_GRAY;
@@ -231,14 +250,17 @@ std::vector<std::uint8_t> shrinkJpeg(std::span<const std::uint8_t> jpeg, int ima
         source[i].width = tjPlaneWidth(i, decoded.width, subsampling);
         source[i].height = tjPlaneHeight(i, decoded.height, subsampling);
         if (source[i].width < 1 || source[i].height < 1)
-            throw PhotoError("the JPEG picture has an unsupported layout");
+            throw Failure(FailureKind::Refused, "图片的采样方式不受支持", "plane " + std::to_string(i) + " is empty");
         source[i].samples.resize(static_cast<std::size_t>(source[i].width) * source[i].height);
         sourcePlanes[i] = source[i].samples.data();
     }
-    if (tjDecompressToYUVPlanes(decoder.handle, data, size, sourcePlanes, decoded.width, nullptr, decoded.height, 0)
-            != 0
-        && tjGetErrorCode(decoder.handle) != TJERR_WARNING)
-        throw PhotoError("the JPEG picture cannot be decoded (" + codecReason(decoder.handle) + ")");
+    // A warning means damaged or missing data ("premature end of data", "corrupt
+    // JPEG data"): the codec would fill the gap with grey, so it stops there and
+    // the photo is refused. Pathological progressive scan counts stop as well.
+    if (tjDecompressToYUVPlanes(decoder.handle, data, size, sourcePlanes, decoded.width, nullptr, decoded.height,
+                                TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS)
+        != 0)
+        throw Failure(FailureKind::Corrupt, "图片数据不完整或已损坏", codecReason(decoder.handle));
 
     // Resample each plane to its size in the stored photo (4:2:0), then turn it upright.
     const int outputSampling = gray ? TJSAMP_GRAY : TJSAMP_420;
@@ -260,21 +282,23 @@ std::vector<std::uint8_t> shrinkJpeg(std::span<const std::uint8_t> jpeg, int ima
                                 &outSize, quality, 0)
         != 0) {
         tjFree(out);
-        throw PhotoError("the picture cannot be encoded as JPEG (" + codecReason(encoder.handle) + ")");
+        throw Failure(FailureKind::Internal, "照片无法压缩为 JPEG", codecReason(encoder.handle));
     }
     std::vector<std::uint8_t> result(out, out + outSize);
     tjFree(out);
     return result;
 }
 
-void ShrinkPhoto(const std::filesystem::path& source, const std::filesystem::path& target, int imageWidth,
-                 int quality)
+void ShrinkPhoto(const std::filesystem::path& source, const std::filesystem::path& target,
+                 const PhotoSettings& settings)
 {
+    const auto bytes = readFileData(source);
     std::vector<std::uint8_t> shrunk;
     try {
-        shrunk = shrinkJpeg(readFileData(source), imageWidth, quality);
-    } catch (const PhotoError& e) {
-        throw PhotoError("cannot shrink the photo \"" + source.string() + "\": " + e.what());
+        shrunk = shrinkJpeg(bytes, settings);
+    } catch (const Failure& e) {
+        throw Failure(e.kind(), "照片 " + source.string() + " 不能使用：" + e.what() + "！",
+                      source.string() + ": " + e.detail());
     }
     writeFileData(target, shrunk);
 }

@@ -18,15 +18,25 @@ struct PixelSize {
 // even one; never less than 1. Smaller photos are enlarged the same way.
 PixelSize shrunkSize(PixelSize upright, int imageWidth);
 
-// Recompresses a JPEG at `quality` (1 to 100) after scaling it to
-// shrunkSize() of its upright size: the EXIF orientation is applied first, so
-// a photo taken upright is stored upright. Throws PhotoError with a message
-// naming the file when it cannot be read or decoded, or the target cannot be
-// written; the target is replaced whole or left as it was.
-void ShrinkPhoto(const std::filesystem::path& source, const std::filesystem::path& target, int imageWidth,
-                 int quality);
+// How stored photos are written (the pic_upload settings).
+struct PhotoSettings {
+    int imageWidth = 1024;     // pixels of the longer side
+    int compressScale = 50;    // JPEG quality, 1 to 100
+    int imagePixelLimit = 100; // megapixels a photo may declare; larger ones are never decoded
+};
 
-// The same from JPEG bytes to JPEG bytes. Throws PhotoError.
-std::vector<std::uint8_t> shrinkJpeg(std::span<const std::uint8_t> jpeg, int imageWidth, int quality);
+// Recompresses a JPEG at `compressScale` after scaling it to shrunkSize() of
+// its upright size: the EXIF orientation is applied first, so a photo taken
+// upright is stored upright. A photo declaring more than `imagePixelLimit`
+// megapixels is refused before any decoding (Failure Refused), and so is one
+// whose data the codec finds truncated or damaged (Failure Corrupt): a photo
+// is stored whole or not at all. Messages name the file. Throws PhotoError
+// when the file cannot be read or the target cannot be written; the target
+// is replaced whole or left as it was.
+void ShrinkPhoto(const std::filesystem::path& source, const std::filesystem::path& target,
+                 const PhotoSettings& settings);
+
+// The same from JPEG bytes to JPEG bytes. Throws Failure.
+std::vector<std::uint8_t> shrinkJpeg(std::span<const std::uint8_t> jpeg, const PhotoSettings& settings);
 
 } // namespace veltora::photos

@@ -1,4 +1,5 @@
 #include "records/CoordinateCipher.h"
+#include "base/Failure.h"
 
 #include <nettle/des.h>
 
@@ -54,6 +55,17 @@ std::optional<std::vector<std::uint8_t>> parseHex(std::string_view text)
 }
 
 } // namespace
+
+void checkColumnKeyText(std::string_view keyText)
+{
+    for (auto known : {kWarehouseLongitudeKey, kWarehouseLatitudeKey, kTankLongitudeKey, kTankLatitudeKey})
+        if (keyText == known)
+            return;
+    throw Failure(FailureKind::Refused,
+                  "未知的密钥文本“" + std::string(keyText) +
+                      "”，只能是 QMTX（仓房经度）、RNVK（仓房纬度）、HLPZ（油罐经度）或 BSEU（油罐纬度）",
+                  "unknown key text");
+}
 
 DesKey DesKeyFromText(std::string_view keyText)
 {

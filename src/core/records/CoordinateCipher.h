@@ -16,6 +16,10 @@ inline constexpr std::string_view kTankLatitudeKey = "BSEU";       // tz_youguan
 
 using DesKey = std::array<std::uint8_t, 8>;
 
+// Throws Failure (Refused) naming the four column keys when `keyText` is not
+// one of them: any other text would encipher to something no column can read.
+void checkColumnKeyText(std::string_view keyText);
+
 // Adds the code of the n-th character (n from 1) to key byte n mod 8, modulo 256.
 DesKey DesKeyFromText(std::string_view keyText);
 

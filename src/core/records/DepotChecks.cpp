@@ -92,7 +92,7 @@ CheckResult checkDepotFields(const DepotEntry& entry)
 
     const bool photo = !entry.photoName.empty();
     const bool noPosition = d.qyjd.empty() && d.qywd.empty();
-    const bool shortRemark = text::gbkByteLength(d.remark) < 10;
+    const bool shortRemark = text::gbkHeldByteLength(d.remark) < 10;
     if (entry.sketchName.empty())
         return inputError("请上传库区平面示意图！", "Edit3");
     if (!photo && d.remark.empty())

@@ -32,7 +32,7 @@ CheckResult checkPhotoRemarkAndPosition(const char* noun, const std::string& pho
     const std::string latitude = text::trimmed(wd);
     const bool noPhoto = text::trimmed(photoName).empty();
     const bool photo = !photoName.empty();
-    const bool shortRemark = text::gbkByteLength(remark) < kShortestRemark;
+    const bool shortRemark = text::gbkHeldByteLength(remark) < kShortestRemark;
 
     if (noPhoto && reason.empty())
         return info(std::string(noun) + "照片未上传，请在备注栏中填写理由！", "REMARK");

@@ -11,15 +11,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A byte copy for a depot sketch, the shrunk photo otherwise (refusals name the file, as ShrinkPhoto's do).
 std::vector<std::uint8_t> storedBytes(photos::PhotoKind kind, const fs::path& source,
                                       const photos::PhotoSettings& settings)
 {
+    auto bytes = photos::readFileData(source);
     if (kind == photos::PhotoKind::DepotSketch)
-        return photos::readFileData(source);
+        return bytes;
     try {
-        return photos::shrinkJpeg(photos::readFileData(source), settings.imageWidth, settings.compressScale);
-    } catch (const photos::PhotoError& e) {
-        throw photos::PhotoError("cannot shrink the photo \"" + source.string() + "\": " + e.what());
+        return photos::shrinkJpeg(bytes, settings);
+    } catch (const Failure& e) {
+        throw Failure(e.kind(), "照片 " + source.string() + " 不能使用：" + e.what() + "！",
+                      source.string() + ": " + e.detail());
     }
 }
 

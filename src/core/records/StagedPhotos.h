@@ -1,5 +1,6 @@
 #pragma once
 #include "photos/PhotoFiles.h"
+#include "photos/ShrinkPhoto.h"
 
 #include <filesystem>
 #include <memory>
@@ -31,8 +32,9 @@ public:
 
     // Writes the photo of `kind` named by `key` from the chosen `source` (a
     // byte copy for a depot sketch, shrunk otherwise) and returns the path the
-    // row stores. Throws photos::PhotoError when the source cannot be read or
-    // decoded, veltora::Failure when the folder or file cannot be written.
+    // row stores. Throws photos::PhotoError when the source cannot be read,
+    // veltora::Failure when ShrinkPhoto would refuse it or the folder or file
+    // cannot be written.
     std::string stage(photos::PhotoKind kind, const photos::PhotoKey& key, const std::filesystem::path& source);
 
     void putInPlace();

@@ -55,8 +55,9 @@ SearchCatalogue readSearchCatalogue(const fs::path& workbook, const std::string&
     if (!survey)
         return catalogue;
     try {
-        sheets::XlsxReader reader(workbook);
-        const auto* sheet = reader.sheet(table);
+        // A table's sheet lists some of its columns: label, column, kind.
+        const sheets::XlsxReader reader(workbook);
+        const auto sheet = reader.sheet(table, {1000, 3});
         if (!sheet)
             return catalogue;
         for (int row = 1; row <= sheet->lastRow(); ++row) {

@@ -1,14 +1,12 @@
 #include "sheets/XlsxReader.h"
-#include "zip/ZipReader.h"
-
-#include <pugixml.hpp>
+#include "sheets/XlsxPackage.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
+#include <utility>
 
 namespace veltora::sheets {
 
@@ -17,37 +15,11 @@ namespace {
 constexpr int kMaxRows = 1048576;
 constexpr int kMaxColumns = 16384;
 
-// Element and attribute names compared without their namespace prefix
-// ("x:sheet" and "sheet" are the same element).
-std::string_view localName(const char* name)
-{
-    std::string_view n(name);
-    auto colon = n.find(':');
-    return colon == std::string_view::npos ? n : n.substr(colon + 1);
-}
-
-pugi::xml_node child(pugi::xml_node node, std::string_view name)
-{
-    for (auto c : node.children())
-        if (c.type() == pugi::node_element && localName(c.name()) == name)
-            return c;
-    return {};
-}
-
-// The r:id attribute of a <sheet>, whatever prefix the relationships namespace got.
-std::string relationshipId(pugi::xml_node sheet)
-{
-    for (auto a : sheet.attributes()) {
-        std::string_view n(a.name());
-        if (n.find(':') != std::string_view::npos && localName(a.name()) == "id")
-            return a.value();
-    }
-    return {};
-}
-
 // "_x000D_" and the like encode characters XML cannot carry.
 std::string decodeEscapes(std::string text)
 {
+    if (text.find("_x") == std::string::npos)
+        return text;
     std::string out;
     std::size_t i = 0;
     while (i < text.size()) {
@@ -75,23 +47,6 @@ std::string decodeEscapes(std::string text)
     return out;
 }
 
-// The text of a string item (<si> or <is>): its <t>, or the <t> of each run;
-// phonetic runs (<rPh>) are not part of the text.
-std::string stringItemText(pugi::xml_node item)
-{
-    std::string text;
-    for (auto c : item.children()) {
-        auto name = localName(c.name());
-        if (name == "t") {
-            text += c.text().get();
-        } else if (name == "r") {
-            if (auto t = child(c, "t"))
-                text += t.text().get();
-        }
-    }
-    return decodeEscapes(std::move(text));
-}
-
 std::string numberText(const std::string& raw)
 {
     char* end = nullptr;
@@ -106,174 +61,314 @@ std::string numberText(const std::string& raw)
     return buffer;
 }
 
-std::string folderOf(const std::string& part)
+// A whole number of decimal digits only, at most `most`.
+std::optional<long> digitsValue(std::string_view text, long most)
 {
-    auto slash = part.rfind('/');
-    return slash == std::string::npos ? std::string() : part.substr(0, slash + 1);
-}
-
-// Resolves a relationship target against the folder of the part that names it:
-// "/xl/worksheets/sheet1.xml" is absolute, "worksheets/sheet1.xml" and
-// "../xl/x.xml" are relative.
-std::string resolveTarget(const std::string& sourcePart, const std::string& target)
-{
-    std::string joined = !target.empty() && target[0] == '/' ? target.substr(1) : folderOf(sourcePart) + target;
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (start <= joined.size()) {
-        auto slash = joined.find('/', start);
-        if (slash == std::string::npos)
-            slash = joined.size();
-        std::string piece = joined.substr(start, slash - start);
-        if (piece == "..") {
-            if (!parts.empty())
-                parts.pop_back();
-        } else if (!piece.empty() && piece != ".") {
-            parts.push_back(piece);
-        }
-        start = slash + 1;
+    if (text.empty())
+        return std::nullopt;
+    long value = 0;
+    for (char c : text) {
+        if (!std::isdigit(static_cast<unsigned char>(c)))
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+        if (value > most)
+            return std::nullopt;
     }
-    std::string out;
-    for (const auto& p : parts)
-        out += (out.empty() ? "" : "/") + p;
-    return out;
+    return value;
 }
 
-struct Relationship {
-    std::string type;   // last segment of the type URI ("worksheet", "sharedStrings", …)
-    std::string target; // resolved part name
-};
+std::string sheetLabel(const std::string& sheetName) { return "工作表“" + sheetName + "”"; }
 
-class Package {
+// Shared strings in one buffer: a table of many short strings costs their
+// bytes and one offset each.
+class SharedStrings {
 public:
-    Package(const std::filesystem::path& file, std::uint64_t limit) : zip_(file), limit_(limit) {}
-
-    bool has(const std::string& part) const { return lookup(part) >= 0; }
-
-    pugi::xml_document xml(const std::string& part) const
+    void add(const std::string& text)
     {
-        auto index = lookup(part);
-        if (index < 0)
-            throw XlsxError("the workbook lacks its part " + part);
-        std::string bytes = zip_.read(static_cast<std::size_t>(index), limit_);
-        pugi::xml_document doc;
-        auto result = doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
-        if (!result)
-            throw XlsxError("the workbook part " + part + " is not well-formed XML: " + result.description());
-        return doc;
+        bytes_ += text;
+        ends_.push_back(bytes_.size());
     }
-
-    std::map<std::string, Relationship> relationships(const std::string& part) const
+    std::size_t size() const { return ends_.size(); }
+    std::string at(std::size_t index) const
     {
-        std::string relsPart = folderOf(part) + "_rels/" + part.substr(folderOf(part).size()) + ".rels";
-        std::map<std::string, Relationship> out;
-        if (!has(relsPart))
-            return out;
-        auto doc = xml(relsPart);
-        for (auto r : child(doc, "Relationships").children()) {
-            if (localName(r.name()) != "Relationship" || std::string_view(r.attribute("TargetMode").value()) == "External")
-                continue;
-            std::string type = r.attribute("Type").value();
-            type = type.substr(type.rfind('/') + 1);
-            out[r.attribute("Id").value()] = {type, resolveTarget(part, r.attribute("Target").value())};
-        }
-        return out;
+        const std::size_t begin = index == 0 ? 0 : ends_[index - 1];
+        return bytes_.substr(begin, ends_[index] - begin);
     }
 
 private:
-    // Part names are compared case-insensitively, as OPC requires.
-    std::int64_t lookup(const std::string& part) const
-    {
-        auto same = [](const std::string& a, const std::string& b) {
-            return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-                       return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-                   });
-        };
-        const auto& entries = zip_.entries();
-        for (std::size_t i = 0; i < entries.size(); ++i)
-            if (same(entries[i].name, part))
-                return static_cast<std::int64_t>(i);
-        return -1;
-    }
-
-    zip::ZipReader zip_;
-    std::uint64_t limit_;
+    std::string bytes_;
+    std::vector<std::size_t> ends_;
 };
 
-std::vector<std::string> readSharedStrings(const Package& package, const std::string& part)
-{
-    std::vector<std::string> strings;
-    auto doc = package.xml(part);
-    for (auto si : child(doc, "sst").children())
-        if (localName(si.name()) == "si")
-            strings.push_back(stringItemText(si));
-    return strings;
-}
+// The text of a string item (<si> or <is>), fed the elements inside it: its
+// <t>, or the <t> of each run <r>; phonetic runs (<rPh>) are not part of it.
+class StringItem {
+public:
+    void start(std::string_view name)
+    {
+        const bool text = name == "t" && (path_.empty() || (path_.size() == 1 && path_[0] == Kind::Run));
+        path_.push_back(text ? Kind::Text : name == "r" ? Kind::Run : Kind::Other);
+    }
+    void end() { path_.pop_back(); }
+    void text(std::string_view characters)
+    {
+        if (!path_.empty() && path_.back() == Kind::Text)
+            text_ += characters;
+    }
+    std::string take()
+    {
+        path_.clear();
+        return decodeEscapes(std::exchange(text_, {}));
+    }
 
-void putCell(Worksheet& sheet, int row, int column, std::string text)
-{
-    if (text.empty())
-        return;
-    if (static_cast<int>(sheet.rows.size()) < row)
-        sheet.rows.resize(static_cast<std::size_t>(row));
-    auto& cells = sheet.rows[static_cast<std::size_t>(row - 1)];
-    auto at = std::lower_bound(cells.begin(), cells.end(), column,
-                               [](const Worksheet::Cell& c, int col) { return c.column < col; });
-    if (at != cells.end() && at->column == column)
-        at->text = std::move(text);
-    else
-        cells.insert(at, {column, std::move(text)});
-}
+private:
+    enum class Kind { Run, Text, Other };
+    std::vector<Kind> path_;
+    std::string text_;
+};
 
-void readWorksheet(const Package& package, const std::string& part, const std::vector<std::string>& shared,
-                   Worksheet& sheet)
-{
-    auto doc = package.xml(part);
-    auto data = child(child(doc, "worksheet"), "sheetData");
-    int rowNumber = 0;
-    for (auto row : data.children()) {
-        if (localName(row.name()) != "row")
-            continue;
-        int r = row.attribute("r").as_int(rowNumber + 1);
-        if (r <= rowNumber || r > kMaxRows)
-            throw XlsxError("sheet " + sheet.name + " has a bad row number");
-        rowNumber = r;
-        int column = 0;
-        for (auto c : row.children()) {
-            if (localName(c.name()) != "c")
-                continue;
-            int refRow = rowNumber, refColumn = column + 1;
-            if (auto ref = c.attribute("r"); ref && !parseCellReference(ref.value(), refRow, refColumn))
-                throw XlsxError("sheet " + sheet.name + " has a bad cell reference");
-            if (refColumn > kMaxColumns)
-                throw XlsxError("sheet " + sheet.name + " has a bad cell reference");
-            column = refColumn;
-            std::string_view type = c.attribute("t").value();
-            std::string text;
-            if (type == "inlineStr") {
-                text = stringItemText(child(c, "is"));
-            } else {
-                std::string v = child(c, "v").text().get();
-                if (type == "s") {
-                    char* end = nullptr;
-                    unsigned long index = std::strtoul(v.c_str(), &end, 10);
-                    if (v.empty() || *end != '\0' || index >= shared.size())
-                        throw XlsxError("sheet " + sheet.name + " names a shared string that does not exist");
-                    text = shared[index];
-                } else if (type == "str") {
-                    text = decodeEscapes(v);
-                } else if (type.empty() || type == "n") {
-                    text = numberText(v);
-                } else {
-                    text = v; // b, e, d: their stored text
-                }
-            }
-            putCell(sheet, rowNumber, column, std::move(text));
+class SharedStringsHandler : public XmlHandler {
+public:
+    SharedStringsHandler(SharedStrings& strings, std::size_t limit) : strings_(strings), limit_(limit) {}
+
+    void start(std::string_view name, const XmlAttributes&) override
+    {
+        ++depth_;
+        if (inItem_)
+            item_.start(name);
+        else if (depth_ == 2 && name == "si")
+            inItem_ = true;
+    }
+    void end(std::string_view) override
+    {
+        if (inItem_ && depth_ == 2) {
+            if (strings_.size() == limit_)
+                throw XlsxError(FailureKind::Refused,
+                                "工作簿的共享字符串超过 " + std::to_string(limit_) + " 个，不能读取",
+                                "more than " + std::to_string(limit_) + " shared strings");
+            strings_.add(item_.take());
+            inItem_ = false;
+        } else if (inItem_) {
+            item_.end();
+        }
+        --depth_;
+    }
+    void text(std::string_view characters) override
+    {
+        if (inItem_)
+            item_.text(characters);
+    }
+
+private:
+    SharedStrings& strings_;
+    std::size_t limit_;
+    int depth_ = 0;
+    bool inItem_ = false;
+    StringItem item_;
+};
+
+// Reads worksheet > sheetData > row > c, keeping the non-empty cells within
+// the bounds.
+class SheetHandler : public XmlHandler {
+public:
+    SheetHandler(Worksheet& sheet, SheetBounds bounds, const SharedStrings& shared)
+        : sheet_(sheet), bounds_(bounds), shared_(shared)
+    {
+    }
+
+    void start(std::string_view name, const XmlAttributes& attributes) override
+    {
+        const Kind parent = path_.empty() ? Kind::None : path_.back();
+        Kind kind = Kind::Other;
+        if (parent == Kind::None && name == "worksheet") {
+            kind = Kind::Worksheet;
+        } else if (parent == Kind::Worksheet && name == "sheetData") {
+            kind = Kind::SheetData;
+        } else if (parent == Kind::SheetData && name == "row") {
+            kind = Kind::Row;
+            startRow(attributes);
+        } else if (parent == Kind::Row && name == "c") {
+            kind = Kind::Cell;
+            startCell(attributes);
+        } else if (parent == Kind::Cell && name == "v") {
+            kind = Kind::Value;
+        } else if (parent == Kind::Cell && name == "is") {
+            kind = Kind::InlineString;
+        } else if (parent == Kind::InlineString || parent == Kind::InsideInlineString) {
+            kind = Kind::InsideInlineString;
+            item_.start(name);
+        }
+        path_.push_back(kind);
+    }
+
+    void end(std::string_view) override
+    {
+        const Kind kind = path_.back();
+        path_.pop_back();
+        if (kind == Kind::InsideInlineString)
+            item_.end();
+        else if (kind == Kind::Cell)
+            endCell();
+    }
+
+    void text(std::string_view characters) override
+    {
+        if (skipping_ || path_.empty())
+            return;
+        if (path_.back() == Kind::Value)
+            value_ += characters;
+        else if (path_.back() == Kind::InsideInlineString)
+            item_.text(characters);
+    }
+
+private:
+    enum class Kind { None, Worksheet, SheetData, Row, Cell, Value, InlineString, InsideInlineString, Other };
+
+    void startRow(const XmlAttributes& attributes)
+    {
+        const char* r = attributes.find("r");
+        const auto number = r ? digitsValue(r, kMaxRows) : std::optional<long>(row_ + 1);
+        if (!number || *number <= row_ || *number > kMaxRows)
+            throw XlsxError(FailureKind::Corrupt, "工作簿已损坏：" + sheetLabel(sheet_.name) + "的行号有误",
+                            sheet_.name + ": bad row number " + (r ? r : ""));
+        row_ = static_cast<int>(*number);
+        column_ = 0;
+    }
+
+    void startCell(const XmlAttributes& attributes)
+    {
+        int refRow = row_, refColumn = column_ + 1;
+        const char* ref = attributes.find("r");
+        if ((ref && !parseCellReference(ref, refRow, refColumn)) || refColumn > kMaxColumns)
+            throw XlsxError(FailureKind::Corrupt, "工作簿已损坏：" + sheetLabel(sheet_.name) + "的单元格引用有误",
+                            sheet_.name + ": bad cell reference " + (ref ? ref : "after column " + std::to_string(column_)));
+        column_ = refColumn;
+        const char* type = attributes.find("t");
+        type_ = type ? type : "";
+        skipping_ = column_ > bounds_.columns;
+        value_.clear();
+        item_.take();
+    }
+
+    std::string cellText()
+    {
+        if (type_ == "inlineStr")
+            return item_.take();
+        if (type_ == "s") {
+            const auto index = digitsValue(value_, static_cast<long>(kMaxRows) * kMaxColumns);
+            if (!index || static_cast<std::size_t>(*index) >= shared_.size())
+                throw XlsxError(FailureKind::Corrupt,
+                                "工作簿已损坏：" + sheetLabel(sheet_.name) + "引用了不存在的共享字符串",
+                                sheet_.name + ": shared string " + value_);
+            return shared_.at(static_cast<std::size_t>(*index));
+        }
+        if (type_ == "str")
+            return decodeEscapes(value_);
+        if (type_.empty() || type_ == "n")
+            return numberText(value_);
+        return value_; // b, e, d: their stored text
+    }
+
+    void endCell()
+    {
+        if (skipping_) {
+            skipping_ = false;
+            return;
+        }
+        std::string text = cellText();
+        if (text.empty())
+            return;
+        if (row_ > bounds_.rows)
+            throw XlsxError(FailureKind::Refused,
+                            sheetLabel(sheet_.name) + "第 " + std::to_string(row_) + " 行有数据，超出了允许的 " +
+                                std::to_string(bounds_.rows) + " 行",
+                            sheet_.name + ": a value in row " + std::to_string(row_));
+        if (sheet_.rows.empty() || sheet_.rows.back().number != row_)
+            sheet_.rows.push_back({row_, {}});
+        auto& cells = sheet_.rows.back().cells;
+        auto at = std::lower_bound(cells.begin(), cells.end(), column_,
+                                   [](const Worksheet::Cell& c, int col) { return c.column < col; });
+        if (at != cells.end() && at->column == column_)
+            at->text = std::move(text);
+        else
+            cells.insert(at, {column_, std::move(text)});
+    }
+
+    Worksheet& sheet_;
+    SheetBounds bounds_;
+    const SharedStrings& shared_;
+    std::vector<Kind> path_;
+    int row_ = 0;
+    int column_ = 0;
+    std::string type_;
+    bool skipping_ = false;
+    std::string value_;
+    StringItem item_;
+};
+
+// The <sheet> entries of the workbook part: name and relationship id.
+class SheetListHandler : public XmlHandler {
+public:
+    std::vector<std::pair<std::string, std::string>> sheets;
+
+    void start(std::string_view name, const XmlAttributes& attributes) override
+    {
+        ++depth_;
+        if (depth_ == 2)
+            inSheets_ = name == "sheets";
+        else if (depth_ == 3 && inSheets_ && name == "sheet") {
+            const char* sheetName = attributes.find("name");
+            const char* id = attributes.find("id", true);
+            sheets.emplace_back(sheetName ? sheetName : "", id ? id : "");
         }
     }
-}
+    void end(std::string_view) override { --depth_; }
+    void text(std::string_view) override {}
+
+private:
+    int depth_ = 0;
+    bool inSheets_ = false;
+};
 
 } // namespace
+
+struct XlsxReader::Workbook {
+    struct Sheet {
+        std::string name;
+        std::string part; // empty for a sheet that is not a worksheet (a chart sheet)
+    };
+
+    Workbook(const std::filesystem::path& file, WorkbookLimits l) : package(file, l.partBytes), limits(l) {}
+
+    const SharedStrings& sharedStrings()
+    {
+        if (!shared) {
+            shared.emplace();
+            if (!sharedStringsPart.empty()) {
+                SharedStringsHandler handler(*shared, limits.sharedStrings);
+                package.parse(sharedStringsPart, handler);
+            }
+        }
+        return *shared;
+    }
+
+    Worksheet read(const Sheet& entry, SheetBounds bounds)
+    {
+        Worksheet sheet;
+        sheet.name = entry.name;
+        if (!entry.part.empty()) {
+            SheetHandler handler(sheet, bounds, sharedStrings());
+            package.parse(entry.part, handler);
+        }
+        return sheet;
+    }
+
+    XlsxPackage package;
+    WorkbookLimits limits;
+    std::vector<Sheet> sheets;
+    std::string sharedStringsPart; // empty when the workbook has none
+    std::optional<SharedStrings> shared;
+};
 
 bool parseCellReference(std::string_view ref, int& row, int& column)
 {
@@ -299,52 +394,60 @@ bool parseCellReference(std::string_view ref, int& row, int& column)
 const std::string& Worksheet::cell(int row, int column) const
 {
     static const std::string empty;
-    if (row < 1 || row > lastRow())
+    auto r = std::lower_bound(rows.begin(), rows.end(), row, [](const Row& x, int n) { return x.number < n; });
+    if (r == rows.end() || r->number != row)
         return empty;
-    const auto& cells = rows[static_cast<std::size_t>(row - 1)];
-    auto at = std::lower_bound(cells.begin(), cells.end(), column, [](const Cell& c, int col) { return c.column < col; });
-    return at != cells.end() && at->column == column ? at->text : empty;
+    auto at = std::lower_bound(r->cells.begin(), r->cells.end(), column,
+                               [](const Cell& c, int col) { return c.column < col; });
+    return at != r->cells.end() && at->column == column ? at->text : empty;
 }
 
-XlsxReader::XlsxReader(const std::filesystem::path& file, std::uint64_t partLimit)
+XlsxReader::XlsxReader(const std::filesystem::path& file, WorkbookLimits limits)
+    : workbook_(std::make_unique<Workbook>(file, limits))
 {
-    try {
-        Package package(file, partLimit);
-        std::string workbookPart = "xl/workbook.xml";
-        for (const auto& [id, rel] : package.relationships(""))
-            if (rel.type == "officeDocument")
-                workbookPart = rel.target;
-        auto rels = package.relationships(workbookPart);
-        std::vector<std::string> shared;
-        for (const auto& [id, rel] : rels)
-            if (rel.type == "sharedStrings" && package.has(rel.target))
-                shared = readSharedStrings(package, rel.target);
-        auto workbook = package.xml(workbookPart);
-        for (auto s : child(child(workbook, "workbook"), "sheets").children()) {
-            if (localName(s.name()) != "sheet")
-                continue;
-            Worksheet sheet;
-            sheet.name = s.attribute("name").value();
-            auto rel = rels.find(relationshipId(s));
-            if (rel == rels.end())
-                throw XlsxError("sheet " + sheet.name + " has no part");
-            if (rel->second.type == "worksheet")
-                readWorksheet(package, rel->second.target, shared, sheet);
-            sheets_.push_back(std::move(sheet));
-        }
-    } catch (const zip::ZipError& e) {
-        throw XlsxError(e.what());
+    auto& package = workbook_->package;
+    std::string workbookPart = "xl/workbook.xml";
+    for (const auto& [id, rel] : package.relationships(""))
+        if (rel.type == "officeDocument")
+            workbookPart = rel.target;
+    const auto rels = package.relationships(workbookPart);
+    for (const auto& [id, rel] : rels)
+        if (rel.type == "sharedStrings" && package.has(rel.target))
+            workbook_->sharedStringsPart = rel.target;
+    SheetListHandler list;
+    package.parse(workbookPart, list);
+    for (const auto& [name, id] : list.sheets) {
+        auto rel = rels.find(id);
+        if (rel == rels.end())
+            throw XlsxError(FailureKind::Corrupt, "工作簿已损坏：" + sheetLabel(name) + "缺少内容部件",
+                            name + ": no relationship " + id);
+        workbook_->sheets.push_back({name, rel->second.type == "worksheet" ? rel->second.target : std::string()});
     }
-    if (sheets_.empty())
-        throw XlsxError("the workbook has no sheets: " + file.filename().string());
+    if (workbook_->sheets.empty())
+        throw XlsxError(FailureKind::Corrupt, "工作簿中没有工作表", "no sheets: " + file.filename().string());
 }
 
-const Worksheet* XlsxReader::sheet(std::string_view name) const
+XlsxReader::~XlsxReader() = default;
+
+std::vector<std::string> XlsxReader::sheetNames() const
 {
-    for (const auto& s : sheets_)
+    std::vector<std::string> names;
+    for (const auto& s : workbook_->sheets)
+        names.push_back(s.name);
+    return names;
+}
+
+std::optional<Worksheet> XlsxReader::sheet(std::string_view name, SheetBounds bounds) const
+{
+    for (const auto& s : workbook_->sheets)
         if (s.name == name)
-            return &s;
-    return nullptr;
+            return workbook_->read(s, bounds);
+    return std::nullopt;
+}
+
+Worksheet XlsxReader::sheetAt(std::size_t index, SheetBounds bounds) const
+{
+    return workbook_->read(workbook_->sheets.at(index), bounds);
 }
 
 } // namespace veltora::sheets

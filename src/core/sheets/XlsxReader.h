@@ -1,51 +1,75 @@
 #pragma once
+#include "sheets/XlsxError.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <stdexcept>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace veltora::sheets {
 
-// A workbook that is not a readable .xlsx file.
-class XlsxError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
+// The part of a sheet its reader wants. A non-empty cell below `rows`
+// refuses the sheet (data would be lost unseen); cells right of `columns`
+// are skipped, since the reader never asks for them.
+struct SheetBounds {
+    int rows;
+    int columns;
 };
 
 // One worksheet's cell values as text, the way a spreadsheet shows them
 // when asked for text: strings as written, numbers in their shortest form.
+// Only non-empty cells are kept, so a sheet costs what it holds.
 struct Worksheet {
     struct Cell {
         int column;
         std::string text;
     };
-    using Row = std::vector<Cell>; // non-empty cells, by column
+    struct Row {
+        int number;
+        std::vector<Cell> cells; // by column
+    };
 
     std::string name;
-    std::vector<Row> rows; // rows[row-1]
+    std::vector<Row> rows; // rows holding a non-empty cell, by number
 
     // Rows and columns count from 1; a cell outside the data reads as "".
     const std::string& cell(int row, int column) const;
     // The last row holding a non-empty cell (0 for an empty sheet).
-    int lastRow() const { return static_cast<int>(rows.size()); }
+    int lastRow() const { return rows.empty() ? 0 : rows.back().number; }
+};
+
+// What a workbook may hold before it is refused.
+struct WorkbookLimits {
+    std::uint64_t partBytes = 256ull << 20; // inflated size of each part
+    std::size_t sharedStrings = 4'000'000;  // entries of the shared-strings table
 };
 
 // Reads .xlsx workbooks as written by Excel, WPS, LibreOffice and
 // libxlsxwriter: shared and inline strings, part targets relative or
-// absolute, element names with or without a namespace prefix.
+// absolute, element names with or without a namespace prefix. Opening reads
+// only the list of sheets; a sheet is parsed when it is asked for, within
+// the caller's bounds. Every error is an XlsxError.
 class XlsxReader {
 public:
-    // `partLimit` bounds the inflated size of each XML part read.
-    explicit XlsxReader(const std::filesystem::path& file, std::uint64_t partLimit = 256ull << 20);
+    explicit XlsxReader(const std::filesystem::path& file, WorkbookLimits limits = {});
+    ~XlsxReader();
+    XlsxReader(const XlsxReader&) = delete;
+    XlsxReader& operator=(const XlsxReader&) = delete;
 
-    const std::vector<Worksheet>& sheets() const { return sheets_; }
-    // The sheet of that name, or nullptr.
-    const Worksheet* sheet(std::string_view name) const;
+    // The sheet names in workbook order (never empty).
+    std::vector<std::string> sheetNames() const;
+    // Reads the first sheet of that name; nothing when there is none.
+    std::optional<Worksheet> sheet(std::string_view name, SheetBounds bounds) const;
+    // Reads the sheet at `index` (from 0) of sheetNames().
+    Worksheet sheetAt(std::size_t index, SheetBounds bounds) const;
 
 private:
-    std::vector<Worksheet> sheets_;
+    struct Workbook;
+    std::unique_ptr<Workbook> workbook_;
 };
 
 // "AB12" → column 28, row 12; false when it is not a cell reference.

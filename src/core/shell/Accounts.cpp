@@ -1,6 +1,8 @@
 #include "shell/Accounts.h"
+#include "base/Failure.h"
 #include "db/Database.h"
 #include "shell/Scope.h"
+#include "text/Gbk.h"
 #include "text/Trim.h"
 
 #include <argon2.h>
@@ -30,6 +32,21 @@ std::array<unsigned char, kSaltBytes> randomSalt()
 }
 
 using text::trimmed;
+
+// The problem of a user name (already trimmed), or nothing.
+std::optional<std::string> userNameProblem(const std::string& name)
+{
+    if (name.empty())
+        return std::string("请输入用户名！");
+    for (unsigned char c : name)
+        if (c < 0x20 || c == 0x7F)
+            return std::string("用户名不能含有换行、制表符等控制字符！");
+    if (!text::toGbk(name))
+        return std::string("用户名含有无法保存的字符（如表情符号），请修改！");
+    if (text::gbkByteLength(name) > kLongestUserName)
+        return "用户名不能超过" + std::to_string(kLongestUserName) + "个字符（一个汉字算两个）！";
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -90,8 +107,8 @@ std::optional<AccountProblem> checkAccount(const std::string& name, const std::s
                                            const std::string& confirmation)
 {
     using F = AccountProblem::Field;
-    if (trimmed(name).empty())
-        return AccountProblem{"请输入用户名！", F::Name};
+    if (auto problem = userNameProblem(trimmed(name)))
+        return AccountProblem{*problem, F::Name};
     // A password of blanks only would be stored empty after trimming.
     if (trimmed(password).empty() || confirmation.empty())
         return AccountProblem{"请填入密码！", F::Password};
@@ -102,6 +119,8 @@ std::optional<AccountProblem> checkAccount(const std::string& name, const std::s
 
 void saveAccount(db::Database& db, const std::string& name, const std::string& password)
 {
+    if (auto problem = userNameProblem(trimmed(name)))
+        throw Failure(FailureKind::Refused, *problem, "user name refused");
     const std::string hash = hashPassword(trimmed(password));
     if (auto id = firstUserRow(db)) {
         db.prepare("UPDATE userinfo SET f2 = ?, passwd = ? WHERE ID = ?").bindAll(trimmed(name), hash, *id).run();

@@ -1,6 +1,7 @@
 #pragma once
 #include "shell/RunContext.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -34,8 +35,13 @@ std::optional<SummaryScope> authenticate(db::Database& db, const std::string& na
 // Returns the message to show, or nothing.
 std::optional<std::string> checkLoginFields(const std::string& name, const std::string& password);
 
+// Most GBK bytes of a user name: 50 letters or 25 Chinese characters.
+inline constexpr std::size_t kLongestUserName = 50;
+
 // The first failing check of an account form (user name, password and its
-// confirmation), in the order the form checks them.
+// confirmation), in the order the form checks them. The trimmed user name
+// must not be empty, hold no control character (line break, tab, …), only
+// characters GBK can hold (no emoji) and at most kLongestUserName bytes.
 struct AccountProblem {
     enum class Field { Name, Password, Confirmation };
     std::string message;
@@ -46,6 +52,7 @@ std::optional<AccountProblem> checkAccount(const std::string& name, const std::s
 
 // Writes the trimmed name and the hash of the trimmed password into the first
 // userinfo row (a new row when the table is empty); the scope stays as it is.
+// Throws Failure (Refused) for a user name checkAccount refuses.
 void saveAccount(db::Database& db, const std::string& name, const std::string& password);
 
 } // namespace veltora::shell

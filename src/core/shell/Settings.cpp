@@ -30,6 +30,7 @@ Settings Settings::load(const std::filesystem::path& confIni)
     read("pic_upload", "imageSizeLimit", s.imageSizeLimit);
     read("pic_upload", "imageWidth", s.imageWidth);
     read("pic_upload", "compressScale", s.compressScale);
+    read("pic_upload", "imagePixelLimit", s.imagePixelLimit);
     read("sys_op", "freshTime", s.freshTime);
     read("sys_op", "freshTime2", s.freshTime2);
     read("sys", "version", s.version);

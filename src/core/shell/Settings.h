@@ -15,6 +15,7 @@ struct Settings {
     int imageSizeLimit = 5; // MiB
     int imageWidth = 1024;  // pixels, longer side of a shrunk photo
     int compressScale = 50; // JPEG quality
+    int imagePixelLimit = 100; // megapixels a photo may declare
     int freshTime = 500;    // ms
     int freshTime2 = 800;   // ms
     int version = 0;        // 1 = summary edition

@@ -65,9 +65,9 @@ std::optional<std::string> convertWhole(const char* to, const char* from, std::s
     return out;
 }
 
-} // namespace
-
-std::size_t gbkByteLength(std::string_view utf8)
+// The GBK length of what GBK can hold, plus `unheld` for each character (or
+// malformed byte) it cannot.
+std::size_t gbkLength(std::string_view utf8, std::size_t unheld)
 {
     std::size_t ascii = 0;
     for (unsigned char c : utf8)
@@ -79,12 +79,18 @@ std::size_t gbkByteLength(std::string_view utf8)
     std::size_t length = 0;
     std::string out;
     while (!converter.convert(utf8, out)) {
-        length += 2;
+        length += unheld;
         std::size_t skip = utf8SequenceLength(static_cast<unsigned char>(utf8.front()));
         utf8.remove_prefix(std::min(skip, utf8.size()));
     }
     return length + out.size();
 }
+
+} // namespace
+
+std::size_t gbkByteLength(std::string_view utf8) { return gbkLength(utf8, 2); }
+
+std::size_t gbkHeldByteLength(std::string_view utf8) { return gbkLength(utf8, 0); }
 
 std::optional<std::string> toGbk(std::string_view utf8) { return convertWhole("GBK", "UTF-8", utf8); }
 

@@ -10,6 +10,10 @@ namespace veltora::text {
 // counts as two, so length limits stay on the safe side.
 std::size_t gbkByteLength(std::string_view utf8);
 
+// The same for minimum lengths: only characters GBK can hold count, so text
+// the code page cannot carry never helps a field reach its shortest length.
+std::size_t gbkHeldByteLength(std::string_view utf8);
+
 // The text in GBK, or nothing when it holds a character GBK cannot hold or is
 // not valid UTF-8.
 std::optional<std::string> toGbk(std::string_view utf8);

@@ -129,6 +129,12 @@ std::string ZipReader::read(std::size_t index, std::uint64_t limit) const
     return out;
 }
 
+void ZipReader::readPieces(std::size_t index, std::uint64_t limit,
+                           const std::function<void(const char*, std::size_t)>& piece) const
+{
+    stream(index, limit, piece);
+}
+
 void ZipReader::extract(std::size_t index, const fs::path& target, std::uint64_t limit) const
 {
     std::ofstream out(target, std::ios::binary | std::ios::trunc);

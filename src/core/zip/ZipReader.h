@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -37,6 +38,10 @@ public:
 
     // The whole entry in memory; throws ZipError when it is larger than `limit`.
     std::string read(std::size_t index, std::uint64_t limit) const;
+    // Hands the entry to `piece` as it is inflated, a piece at a time, so a
+    // reader that parses as it goes never holds the whole entry; same checks as read.
+    void readPieces(std::size_t index, std::uint64_t limit,
+                    const std::function<void(const char* data, std::size_t size)>& piece) const;
     // Writes the entry to `target` (created or truncated); same checks as read.
     void extract(std::size_t index, const std::filesystem::path& target, std::uint64_t limit) const;
 

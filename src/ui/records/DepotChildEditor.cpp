@@ -108,11 +108,6 @@ DepotChildEditor::CommonFields DepotChildEditor::commonFields() const
             toStdString(latitude_->text())};
 }
 
-records::PhotoPlace DepotChildEditor::photoPlace() const
-{
-    return {ctx_.appDir, {ctx_.settings.imageWidth, ctx_.settings.compressScale}};
-}
-
 void DepotChildEditor::showCommonFields(const CommonFields& fields, const records::LoadedCoordinate& jd,
                                         const records::LoadedCoordinate& wd)
 {

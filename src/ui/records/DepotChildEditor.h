@@ -79,8 +79,6 @@ protected:
         std::string qyzzjgdm, kdbm, code, name, jsnd, remark, photoName, photoPath, jd, wd;
     };
     CommonFields commonFields() const;
-    // Where a save stores a chosen photo.
-    records::PhotoPlace photoPlace() const;
     void showCommonFields(const CommonFields& fields, const records::LoadedCoordinate& jd,
                           const records::LoadedCoordinate& wd);
 

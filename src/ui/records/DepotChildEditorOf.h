@@ -7,6 +7,7 @@
 #include "ui/records/DepotChildEditor.h"
 #include "ui/records/EditorGrid.h"
 #include "ui/records/FormParts.h"
+#include "ui/records/PhotoChoice.h"
 
 #include <QAbstractButton>
 #include <QGridLayout>
@@ -229,7 +230,7 @@ private:
     }
     records::SavedDepotChild saveRecord(const records::DepotChildPhoto& photo) override
     {
-        return record_.save(db_, photoPlace(), fields(), photo);
+        return record_.save(db_, photoPlace(ctx_), fields(), photo);
     }
 
     const DepotChildRecord<Fields, Loaded>& record_;

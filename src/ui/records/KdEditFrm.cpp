@@ -9,6 +9,7 @@
 #include "ui/records/FormParts.h"
 #include "ui/records/FreshWait.h"
 #include "ui/records/IndicatorPanel.h"
+#include "ui/records/PhotoChoice.h"
 #include "ui/records/RecordMessages.h"
 
 #include <QDateTimeEdit>
@@ -312,7 +313,7 @@ void TKdEditForm::save()
     }
     records::Depot written;
     try {
-        written = records::saveDepot(db_, {context_.appDir, {context_.settings.imageWidth, context_.settings.compressScale}}, d,
+        written = records::saveDepot(db_, photoPlace(context_), d,
                                    {pendingSketch_.pending ? pendingSketch_.source : fs::path(),
                                     pendingPhoto_.pending ? pendingPhoto_.source : fs::path()});
     } catch (const std::exception& error) {

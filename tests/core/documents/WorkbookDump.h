@@ -56,7 +56,7 @@ struct WorkbookDump {
 
     static WorkbookDump read(const std::filesystem::path& workbook, const std::filesystem::path& imageDir = {})
     {
-        const auto script = std::filesystem::path(__FILE__).parent_path() / "xlsx_dump.py";
+        const auto script = std::filesystem::path(VELTORA_TEST_SOURCE_DIR) / "core" / "documents" / "xlsx_dump.py";
         std::string command = "/usr/bin/python3 '" + script.string() + "' '" + workbook.string() + "'";
         if (!imageDir.empty())
             command += " '" + imageDir.string() + "'";

@@ -38,9 +38,10 @@ TEST(UploadSpreadsheet, LayoutFollowsTheColumnSheets)
     exchange::writeUploadSpreadsheet(folder.db(), config, file);
 
     sheets::XlsxReader reader(file);
-    ASSERT_EQ(reader.sheets().size(), 7u) << "as many sheets as table-list rows";
-    EXPECT_EQ(reader.sheets()[0].name, "企业信息");
-    const auto& bays = reader.sheets()[3];
+    const sheets::SheetBounds whole{1048576, 16384};
+    ASSERT_EQ(reader.sheetNames().size(), 7u) << "as many sheets as table-list rows";
+    EXPECT_EQ(reader.sheetNames()[0], "企业信息");
+    const auto bays = reader.sheetAt(3, whole);
     EXPECT_EQ(bays.name, "廒间信息");
     EXPECT_EQ(bays.cell(1, 1), "") << "column 1 matches the heading row of the column sheet";
     EXPECT_EQ(bays.cell(1, 2), "组织机构代码");
@@ -49,7 +50,7 @@ TEST(UploadSpreadsheet, LayoutFollowsTheColumnSheets)
     EXPECT_EQ(bays.cell(1, 6), "") << "a column not flagged for the spreadsheet stays empty";
     EXPECT_EQ(bays.cell(2, 6), "");
     EXPECT_EQ(bays.cell(2, 8), "2024-03-05 00:00:00");
-    const auto& depots = reader.sheets()[1];
+    const auto depots = reader.sheetAt(1, whole);
     EXPECT_EQ(depots.cell(2, 12), "11.25") << "numbers as plain text";
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <stdexcept>
 #include <vector>
 
@@ -25,9 +26,10 @@ struct Decoded {
     }
 };
 
-// A JPEG of the given size whose pixels come from `paint` (TJSAMP_GRAY keeps the luminance).
+// A JPEG of the given size whose pixels come from `paint` (TJSAMP_GRAY keeps
+// the luminance); `flags` are TurboJPEG's (TJFLAG_PROGRESSIVE).
 inline std::vector<std::uint8_t> makeJpeg(int width, int height, const std::function<Rgb(int, int)>& paint,
-                                          int quality = 95, int subsampling = TJSAMP_444)
+                                          int quality = 95, int subsampling = TJSAMP_444, int flags = 0)
 {
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 3);
     for (int y = 0; y < height; ++y)
@@ -41,7 +43,7 @@ inline std::vector<std::uint8_t> makeJpeg(int width, int height, const std::func
     tjhandle h = tjInitCompress();
     unsigned char* out = nullptr;
     unsigned long size = 0;
-    if (tjCompress2(h, pixels.data(), width, 0, height, TJPF_RGB, &out, &size, subsampling, quality, 0) != 0)
+    if (tjCompress2(h, pixels.data(), width, 0, height, TJPF_RGB, &out, &size, subsampling, quality, flags) != 0)
         throw std::runtime_error(tjGetErrorStr2(h));
     std::vector<std::uint8_t> jpeg(out, out + size);
     tjFree(out);
@@ -62,6 +64,40 @@ inline Decoded decodeJpeg(const std::vector<std::uint8_t>& jpeg)
         throw std::runtime_error(tjGetErrorStr2(h));
     tjDestroy(h);
     return d;
+}
+
+// Where the marker segment `marker` (0xC0 baseline frame, 0xC2 progressive
+// frame, 0xDA scan) starts; throws when the JPEG has none before its first scan.
+inline std::size_t segmentOffset(const std::vector<std::uint8_t>& jpeg, std::initializer_list<std::uint8_t> markers)
+{
+    for (std::size_t i = 2; i + 4 <= jpeg.size() && jpeg[i] == 0xFF;) {
+        for (auto m : markers)
+            if (jpeg[i + 1] == m)
+                return i;
+        if (jpeg[i + 1] == 0xDA)
+            break;
+        i += 2 + (std::size_t(jpeg[i + 2]) << 8 | jpeg[i + 3]);
+    }
+    throw std::runtime_error("no such segment");
+}
+
+// The JPEG with its frame header declaring another size; the data stays as it was.
+inline std::vector<std::uint8_t> declaringSize(std::vector<std::uint8_t> jpeg, int width, int height)
+{
+    const std::size_t frame = segmentOffset(jpeg, {0xC0, 0xC2});
+    jpeg[frame + 5] = std::uint8_t(height >> 8);
+    jpeg[frame + 6] = std::uint8_t(height);
+    jpeg[frame + 7] = std::uint8_t(width >> 8);
+    jpeg[frame + 8] = std::uint8_t(width);
+    return jpeg;
+}
+
+// The JPEG cut `kept` bytes into the data of its first scan.
+inline std::vector<std::uint8_t> cutInsideScan(std::vector<std::uint8_t> jpeg, std::size_t kept)
+{
+    const std::size_t scan = segmentOffset(jpeg, {0xDA});
+    jpeg.resize(scan + 2 + (std::size_t(jpeg[scan + 2]) << 8 | jpeg[scan + 3]) + kept);
+    return jpeg;
 }
 
 inline std::vector<std::uint8_t> readBytes(const std::filesystem::path& file)

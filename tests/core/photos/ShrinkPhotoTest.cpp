@@ -1,4 +1,5 @@
 #include "JpegSamples.h"
+#include "base/Failure.h"
 #include "photos/FileData.h"
 #include "photos/ShrinkPhoto.h"
 #include "support/TestFolder.h"
@@ -44,7 +45,7 @@ TEST(ShrinkPhoto, StoresTheTargetSizeForLandscapePortraitAndSmallPhotos)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         auto jpeg = makeJpeg(c.width, c.height, [](int, int) { return Rgb{40, 160, 220}; }, 90, c.subsampling);
-        auto shrunk = decodeJpeg(shrinkJpeg(jpeg, 1024, 50));
+        auto shrunk = decodeJpeg(shrinkJpeg(jpeg, {1024, 50}));
         EXPECT_EQ(shrunk.width, c.expectedWidth);
         EXPECT_EQ(shrunk.height, c.expectedHeight);
         // A flat colour stays that colour (grey stays grey), up to the edges.
@@ -66,7 +67,7 @@ TEST(ShrinkPhoto, GradientStaysInPlace)
         auto v = static_cast<std::uint8_t>(std::lround(level(x)));
         return Rgb{v, v, v};
     });
-    auto shrunk = decodeJpeg(shrinkJpeg(jpeg, 1024, 95));
+    auto shrunk = decodeJpeg(shrinkJpeg(jpeg, {1024, 95}));
     ASSERT_EQ(shrunk.width, 1024);
     for (int x : {0, 1, 100, 511, 512, 900, 1022, 1023})
         for (int y : {0, 384, 767}) {
@@ -80,7 +81,7 @@ TEST(ShrinkPhoto, GradientStaysInPlace)
 TEST(ShrinkPhoto, PhonePhotoIsStoredUpright)
 {
     auto jpeg = readBytes(TestFolder::fixtures() / "photos" / "rotated_phone.jpg");
-    auto shrunk = decodeJpeg(shrinkJpeg(jpeg, 1024, 80));
+    auto shrunk = decodeJpeg(shrinkJpeg(jpeg, {1024, 80}));
     ASSERT_EQ(shrunk.width, 768);
     ASSERT_EQ(shrunk.height, 1024);
     auto isRed = [](Rgb c) { return c.r > 200 && c.b < 60; };
@@ -101,7 +102,7 @@ TEST(ShrinkPhoto, EachOrientationIsTurnedUpright)
                            90, TJSAMP_420);
     for (int orientation = 1; orientation <= 8; ++orientation) {
         SCOPED_TRACE(orientation);
-        auto shown = decodeJpeg(shrinkJpeg(withOrientation(stored, orientation), 1024, 80));
+        auto shown = decodeJpeg(shrinkJpeg(withOrientation(stored, orientation), {1024, 80}));
         const bool portrait = orientation >= 5;
         ASSERT_EQ(shown.width, portrait ? 512 : 1024);
         ASSERT_EQ(shown.height, portrait ? 1024 : 512);
@@ -124,9 +125,9 @@ TEST(ShrinkPhoto, UnreadableSourceLeavesTheTargetAlone)
     for (const char* name : {"not_a_jpeg.jpg", "missing.jpg"}) {
         const auto source = TestFolder::fixtures() / "photos" / name;
         try {
-            ShrinkPhoto(source, target, 1024, 50);
+            ShrinkPhoto(source, target, {1024, 50});
             ADD_FAILURE() << name;
-        } catch (const PhotoError& e) {
+        } catch (const std::runtime_error& e) {
             EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
         }
         EXPECT_EQ(readBytes(target), (std::vector<std::uint8_t>{1, 2, 3}));
@@ -140,7 +141,7 @@ TEST(ShrinkPhoto, WritesTheTargetFile)
     const auto source = dir.path() / "in.jpg";
     const auto target = dir.path() / "out.jpg";
     writeBytes(source, makeJpeg(300, 200, [](int, int) { return Rgb{10, 200, 30}; }));
-    ShrinkPhoto(source, target, 150, 50);
+    ShrinkPhoto(source, target, {150, 50});
     auto shrunk = decodeJpeg(readBytes(target));
     EXPECT_EQ(shrunk.width, 150);
     EXPECT_EQ(shrunk.height, 100);
@@ -151,9 +152,9 @@ TEST(ShrinkPhoto, WritesTheTargetFile)
 TEST(ShrinkPhoto, RefusesSettingsOutOfRange)
 {
     auto jpeg = makeJpeg(16, 16, [](int, int) { return Rgb{0, 0, 0}; });
-    EXPECT_THROW(shrinkJpeg(jpeg, 0, 50), PhotoError);
-    EXPECT_THROW(shrinkJpeg(jpeg, 1024, 0), PhotoError);
-    EXPECT_THROW(shrinkJpeg(jpeg, 1024, 101), PhotoError);
+    EXPECT_THROW(shrinkJpeg(jpeg, {0, 50}), veltora::Failure);
+    EXPECT_THROW(shrinkJpeg(jpeg, {1024, 0}), veltora::Failure);
+    EXPECT_THROW(shrinkJpeg(jpeg, {1024, 101}), veltora::Failure);
 }
 
 TEST(ShrinkPhoto, CmykPictureIsRefusedWithAReason)
@@ -167,9 +168,10 @@ TEST(ShrinkPhoto, CmykPictureIsRefusedWithAReason)
     tjFree(out);
     tjDestroy(h);
     try {
-        shrinkJpeg(jpeg, 1024, 50);
+        shrinkJpeg(jpeg, {1024, 50});
         FAIL() << "no error";
-    } catch (const PhotoError& e) {
+    } catch (const veltora::Failure& e) {
+        EXPECT_EQ(e.kind(), veltora::FailureKind::Refused);
         EXPECT_NE(std::string(e.what()).find("CMYK"), std::string::npos) << e.what();
     }
 }

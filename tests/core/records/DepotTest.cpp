@@ -1,4 +1,5 @@
 #include "RecordSamples.h"
+#include "base/Failure.h"
 #include "records/DepotChecks.h"
 #include "records/FieldText.h"
 #include "records/RecordLists.h"
@@ -73,6 +74,9 @@ TEST(DepotChecks, FirstStageReportsEachFailureWithItsField)
         {"no photo, three characters", [](DepotEntry& e) { e.photoName.clear(); e.depot.remark = "未拍照"; },
          "备注信息长度5-20个汉字！", "Edit3"},
         {"no photo, nine ASCII bytes", [](DepotEntry& e) { e.photoName.clear(); e.depot.remark = "no camera"; },
+         "备注信息长度5-20个汉字！", "Edit3"},
+        {"no photo, three characters and two emoji",
+         [](DepotEntry& e) { e.photoName.clear(); e.depot.remark = "未拍照\xF0\x9F\x98\x80\xF0\x9F\x98\x80"; },
          "备注信息长度5-20个汉字！", "Edit3"},
         {"photo without position, four characters",
          [](DepotEntry& e) { e.depot.qyjd.clear(); e.depot.qywd.clear(); e.depot.remark = "无定位数"; },
@@ -234,7 +238,7 @@ TEST_F(DepotStore, EntrancePhotoIsShrunkAndAnUnreadableOneStopsTheSave)
     Depot d = test::validDepot();
     EXPECT_THROW(records::saveDepot(db, {folder.dir(), photos}, d,
                                     {sourceImage("s.jpg"), fixtures / "not_a_jpeg.jpg"}),
-                 photos::PhotoError);
+                 Failure);
     EXPECT_EQ(text("SELECT count(*) FROM tz_kudian"), "0");
     const auto images = folder.dir() / "upload/images/河南省/郑州市/金水区";
     EXPECT_TRUE(!std::filesystem::exists(images) || std::filesystem::is_empty(images));

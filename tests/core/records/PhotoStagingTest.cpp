@@ -1,4 +1,6 @@
 #include "RecordSamples.h"
+#include "base/Failure.h"
+#include "core/photos/JpegSamples.h"
 #include "photos/FileData.h"
 #include "records/Depot.h"
 #include "records/StagedPhotos.h"
@@ -186,17 +188,41 @@ TEST_F(StagedPhotosTest, ShrinksIntoTheCountyFolderOnlyWhenPutInPlace)
 
 TEST_F(StagedPhotosTest, DepotSketchIsAByteCopy)
 {
-    const auto source = kPhotos / "not_a_jpeg.jpg";
+    const auto source = kPhotos / "not_a_jpeg.jpg"; // a sketch is not decoded
     const auto stored = staged.stage(photos::PhotoKind::DepotSketch, key, source);
     staged.putInPlace();
     EXPECT_EQ(fs::path(stored).filename(), "330106_12345678X_001_p.jpg");
     EXPECT_EQ(photos::readFileData(folder.dir() / stored), photos::readFileData(source));
 }
 
-TEST_F(StagedPhotosTest, UnreadableSourceStagesNothing)
+// A photo that is refused stages nothing, and the message names the file.
+TEST_F(StagedPhotosTest, RefusedSourceStagesNothing)
 {
-    EXPECT_THROW(staged.stage(photos::PhotoKind::Tank, key, kPhotos / "not_a_jpeg.jpg"), photos::PhotoError);
-    EXPECT_THROW(staged.stage(photos::PhotoKind::DepotSketch, key, kPhotos / "gone.jpg"), photos::PhotoError);
+    test::TempDir chosen;
+    const auto progressive = test::makeJpeg(
+        16, 16, [](int, int) { return test::Rgb{90, 90, 90}; }, 90, TJSAMP_420, TJFLAG_PROGRESSIVE);
+    test::writeBytes(chosen.path() / "huge.jpg", test::declaringSize(progressive, 30000, 30000));
+    test::writeBytes(chosen.path() / "cut.jpg",
+                     test::cutInsideScan(test::readBytes(kPhotos / "rotated_phone.jpg"), 200));
+    struct Case {
+        fs::path file;
+        FailureKind kind;
+    };
+    const Case cases[] = {
+        {kPhotos / "not_a_jpeg.jpg", FailureKind::Corrupt},
+        {chosen.path() / "huge.jpg", FailureKind::Refused},
+        {chosen.path() / "cut.jpg", FailureKind::Corrupt},
+    };
+    for (const auto& c : cases) {
+        try {
+            staged.stage(photos::PhotoKind::Tank, key, c.file);
+            ADD_FAILURE() << c.file.filename() << " staged";
+        } catch (const Failure& e) {
+            EXPECT_EQ(e.kind(), c.kind) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.file.filename().string()), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_THROW(staged.stage(photos::PhotoKind::DepotSketch, key, chosen.path() / "gone.jpg"), photos::PhotoError);
     staged.putInPlace();
     EXPECT_TRUE(!fs::exists(countyFolder) || fs::is_empty(countyFolder));
 }

@@ -54,6 +54,9 @@ const TankCase kFirstStage[] = {
     {"no photo, no remark", [](TankFields& f) { f.remark = ""; }, "油罐照片未上传，请在备注栏中填写理由！", "REMARK"},
     {"no photo, four characters", [](TankFields& f) { f.remark = "尚未拍摄"; }, "备注信息长度5-20个汉字！", "REMARK"},
     {"no photo, five characters", [](TankFields& f) { f.remark = "仍未曾拍摄"; }, "", ""},
+    // Characters outside GBK help no remark reach its five characters.
+    {"no photo, four characters and an emoji", [](TankFields& f) { f.remark = "尚未拍摄\xF0\x9F\x98\x80"; },
+     "备注信息长度5-20个汉字！", "REMARK"},
     {"photo without position", [](TankFields& f) { f.photoName = "y.jpg"; f.remark = ""; f.wd = "39.900000"; },
      "油罐照片中不含经纬度信息，请在备注栏中填写理由！", "REMARK"},
     {"photo, no position, short remark", [](TankFields& f) { f.photoName = "y.jpg"; f.remark = "无"; },

@@ -72,6 +72,8 @@ const CheckCase kCheckCases[] = {
     {"no photo, four characters", [](WarehouseFields& f) { f.remark = "尚未拍摄"; },
      "备注信息长度5-20个汉字！", "REMARK", MessageIcon::Information},
     {"no photo, five characters", [](WarehouseFields& f) { f.remark = "仍未曾拍摄"; }, "", "", MessageIcon::Information},
+    {"no photo, five emoji", [](WarehouseFields& f) { f.remark = "\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80"; },
+     "备注信息长度5-20个汉字！", "REMARK", MessageIcon::Information},
     {"no photo, nine ASCII and a blank", [](WarehouseFields& f) { f.remark = "abcdefghi "; }, "", "", MessageIcon::Information},
     {"photo without position, no remark",
      [](WarehouseFields& f) { f.photoName = "a.jpg"; f.remark = ""; },

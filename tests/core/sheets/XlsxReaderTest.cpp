@@ -116,21 +116,23 @@ std::vector<Layout> layouts()
 
 } // namespace
 
+const sheets::SheetBounds kWhole{1048576, 16384};
+
 TEST(XlsxReader, ReadsTheLayoutsOfDifferentPrograms)
 {
     test::TempDir dir;
     for (const auto& layout : layouts()) {
         SCOPED_TRACE(layout.name);
         sheets::XlsxReader reader(writePackage(dir.path() / "book.xlsx", layout.parts));
-        ASSERT_EQ(reader.sheets().size(), 2u);
-        const auto& list = reader.sheets()[0];
+        EXPECT_EQ(reader.sheetNames(), (std::vector<std::string>{"表清单", "tz_qiye"}));
+        const auto list = reader.sheetAt(0, kWhole);
         EXPECT_EQ(list.name, "表清单");
         EXPECT_EQ(list.lastRow(), 1);
         EXPECT_EQ(list.cell(1, 1), "tz_qiye");
         EXPECT_EQ(list.cell(1, 2), "企业信息 ");
         EXPECT_EQ(list.cell(1, 3), "1");
-        const auto* columns = reader.sheet("tz_qiye");
-        ASSERT_NE(columns, nullptr);
+        const auto columns = reader.sheet("tz_qiye", kWhole);
+        ASSERT_TRUE(columns);
         EXPECT_EQ(columns->lastRow(), 2);
         EXPECT_EQ(columns->cell(1, 1), "");
         EXPECT_EQ(columns->cell(2, 1), "qymc");
@@ -138,7 +140,7 @@ TEST(XlsxReader, ReadsTheLayoutsOfDifferentPrograms)
         EXPECT_EQ(columns->cell(2, 4), "line\rend");
         EXPECT_EQ(columns->cell(2, 5), "3.14");
         EXPECT_EQ(columns->cell(9, 9), "");
-        EXPECT_EQ(reader.sheet("nope"), nullptr);
+        EXPECT_FALSE(reader.sheet("nope", kWhole));
     }
 }
 
@@ -158,9 +160,9 @@ TEST(XlsxReader, ReadsWhatTheWriterWrites)
     writer.close();
 
     sheets::XlsxReader reader(file);
-    ASSERT_EQ(reader.sheets().size(), 2u);
-    EXPECT_EQ(reader.sheets()[0].lastRow(), 0);
-    const auto& s = reader.sheets()[1];
+    ASSERT_EQ(reader.sheetNames().size(), 2u);
+    EXPECT_EQ(reader.sheetAt(0, kWhole).lastRow(), 0);
+    const auto s = reader.sheetAt(1, kWhole);
     EXPECT_EQ(s.name, "库区");
     EXPECT_EQ(s.lastRow(), 3);
     EXPECT_EQ(s.cell(1, 2), "库区名称");
@@ -177,6 +179,7 @@ TEST(XlsxReader, RefusesBrokenWorkbooks)
     struct Case {
         const char* name;
         Parts parts;
+        veltora::FailureKind kind;
     };
     auto without = [&](const std::string& part) {
         Parts p = valid;
@@ -188,23 +191,106 @@ TEST(XlsxReader, RefusesBrokenWorkbooks)
         p[part] = data;
         return p;
     };
+    using K = veltora::FailureKind;
+    // Entity definitions are the classic XML bomb; a workbook part never has a document type.
+    const std::string entities = R"(<?xml version="1.0"?><!DOCTYPE w [<!ENTITY a "aaaaaaaaaa"><!ENTITY b "&a;&a;&a;&a;">]>)"
+                                 R"(<worksheet><sheetData><row r="1"><c r="A1" t="inlineStr"><is><t>&b;</t></is></c></row></sheetData></worksheet>)";
     const std::vector<Case> cases = {
-        {"missing workbook", without("xl/workbook.xml")},
-        {"missing sheet part", without("xl/worksheets/sheet2.xml")},
-        {"shared string out of range", with("xl/worksheets/sheet2.xml", sheetXml(R"(<row r="1"><c r="A1" t="s"><v>99</v></c></row>)"))},
-        {"malformed XML", with("xl/worksheets/sheet1.xml", "<worksheet><sheetData><row>")},
-        {"bad cell reference", with("xl/worksheets/sheet1.xml", sheetXml(R"(<row r="1"><c r="1A"><v>1</v></c></row>)"))},
-        {"row beyond the sheet", with("xl/worksheets/sheet1.xml", sheetXml(R"(<row r="99999999"><c><v>1</v></c></row>)"))},
-        {"no sheets", with("xl/workbook.xml", R"(<workbook><sheets/></workbook>)")},
+        {"missing workbook", without("xl/workbook.xml"), K::Corrupt},
+        {"missing sheet part", without("xl/worksheets/sheet2.xml"), K::Corrupt},
+        {"shared string out of range", with("xl/worksheets/sheet2.xml", sheetXml(R"(<row r="1"><c r="A1" t="s"><v>99</v></c></row>)")), K::Corrupt},
+        {"malformed XML", with("xl/worksheets/sheet1.xml", "<worksheet><sheetData><row>"), K::Corrupt},
+        {"bad cell reference", with("xl/worksheets/sheet1.xml", sheetXml(R"(<row r="1"><c r="1A"><v>1</v></c></row>)")), K::Corrupt},
+        {"row beyond the sheet", with("xl/worksheets/sheet1.xml", sheetXml(R"(<row r="99999999"><c><v>1</v></c></row>)")), K::Corrupt},
+        {"rows out of order", with("xl/worksheets/sheet1.xml", sheetXml(R"(<row r="5"><c><v>1</v></c></row><row r="2"/>)")), K::Corrupt},
+        {"document type with entities", with("xl/worksheets/sheet1.xml", entities), K::Corrupt},
+        {"elements nested without end", with("xl/worksheets/sheet1.xml", [] {
+             std::string deep;
+             for (int i = 0; i < 100000; ++i)
+                 deep += "<a>";
+             return "<worksheet>" + deep;
+         }()), K::Corrupt},
+        {"no sheets", with("xl/workbook.xml", R"(<workbook><sheets/></workbook>)"), K::Corrupt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_THROW(sheets::XlsxReader(writePackage(dir.path() / "bad.xlsx", c.parts)), sheets::XlsxError);
+        try {
+            sheets::XlsxReader reader(writePackage(dir.path() / "bad.xlsx", c.parts));
+            for (std::size_t i = 0; i < reader.sheetNames().size(); ++i)
+                reader.sheetAt(i, kWhole);
+            ADD_FAILURE() << "read";
+        } catch (const sheets::XlsxError& e) {
+            EXPECT_EQ(e.kind(), c.kind) << e.what();
+            EXPECT_NE(std::string(e.what()).find("工作簿"), std::string::npos) << e.what();
+        }
     }
     std::ofstream(dir.path() / "text.xlsx") << "not a zip";
     EXPECT_THROW(sheets::XlsxReader(dir.path() / "text.xlsx"), sheets::XlsxError);
-    EXPECT_THROW(sheets::XlsxReader(writePackage(dir.path() / "big.xlsx", valid), 100), sheets::XlsxError)
-        << "a part larger than the limit";
+    try {
+        sheets::XlsxReader(writePackage(dir.path() / "big.xlsx", valid), {100});
+        ADD_FAILURE() << "a part larger than the limit was read";
+    } catch (const sheets::XlsxError& e) {
+        EXPECT_EQ(e.kind(), K::Refused) << e.what();
+    }
+}
+
+// A sheet is read within the caller's bounds: what lies to the right is
+// skipped, a value further down refuses the sheet, and sheets nobody asks for
+// are never parsed (the damaged one here would be refused).
+TEST(XlsxReader, ReadsOnlyTheSheetsAndCellsAskedFor)
+{
+    test::TempDir dir;
+    auto parts = layouts()[0].parts;
+    parts["xl/worksheets/sheet1.xml"] = "<worksheet><sheetData><row>";
+    struct Case {
+        const char* name;
+        std::string rows;
+        const char* refusal; // empty when the sheet is read
+        std::string b3;      // cell B3 when read
+    };
+    const std::vector<Case> cases = {
+        {"within the bounds", R"(<row r="3"><c r="B3"><v>7</v></c></row>)", "", "7"},
+        {"right of the columns", R"(<row r="3"><c r="B3"><v>7</v></c><c r="XFD3"><v>1</v></c></row>)", "", "7"},
+        {"far right on the last row", R"(<row r="3"><c r="B3"><v>7</v></c></row><row r="1048576"><c r="XFD1048576"><v>1</v></c></row>)", "", "7"},
+        {"empty cells below", R"(<row r="3"><c r="B3"><v>7</v></c></row><row r="900"><c r="A900" s="1"/><c r="B900" t="inlineStr"><is><t></t></is></c></row>)", "", "7"},
+        {"a value below", R"(<row r="3"><c r="B3"><v>7</v></c></row><row r="1048576"><c r="A1048576"><v>1</v></c></row>)",
+         "工作表“tz_qiye”第 1048576 行有数据，超出了允许的 10 行", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        parts["xl/worksheets/sheet2.xml"] = sheetXml(c.rows);
+        sheets::XlsxReader reader(writePackage(dir.path() / "book.xlsx", parts));
+        try {
+            const auto sheet = reader.sheet("tz_qiye", {10, 3});
+            ASSERT_TRUE(sheet);
+            EXPECT_STREQ(c.refusal, "");
+            EXPECT_EQ(sheet->cell(3, 2), c.b3);
+            EXPECT_EQ(sheet->lastRow(), 3);
+        } catch (const sheets::XlsxError& e) {
+            EXPECT_EQ(e.kind(), veltora::FailureKind::Refused);
+            EXPECT_EQ(e.what(), std::string(c.refusal));
+        }
+    }
+}
+
+TEST(XlsxReader, SharedStringsAreCounted)
+{
+    test::TempDir dir;
+    auto parts = layouts()[0].parts;
+    std::string items;
+    for (int i = 0; i < 1000; ++i)
+        items += "<si><t>" + std::to_string(i) + "</t></si>";
+    parts["xl/sharedStrings.xml"] = "<sst>" + items + "</sst>";
+    parts["xl/worksheets/sheet2.xml"] = sheetXml(R"(<row r="1"><c r="A1" t="s"><v>999</v></c></row>)");
+    const auto file = writePackage(dir.path() / "book.xlsx", parts);
+    EXPECT_EQ(sheets::XlsxReader(file, {1 << 20, 1000}).sheet("tz_qiye", kWhole)->cell(1, 1), "999");
+    try {
+        sheets::XlsxReader(file, {1 << 20, 999}).sheet("tz_qiye", kWhole);
+        ADD_FAILURE() << "read";
+    } catch (const sheets::XlsxError& e) {
+        EXPECT_EQ(e.kind(), veltora::FailureKind::Refused);
+        EXPECT_EQ(e.what(), std::string("工作簿的共享字符串超过 999 个，不能读取"));
+    }
 }
 
 TEST(XlsxReader, CellReferences)

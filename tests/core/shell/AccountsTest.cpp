@@ -1,4 +1,5 @@
 #include "shell/Accounts.h"
+#include "base/Failure.h"
 #include "shell/Scope.h"
 #include "support/TestFolder.h"
 
@@ -82,6 +83,14 @@ TEST(Login, AScopeWrittenBeforeAnyAccountStillAsksForOne)
     EXPECT_EQ(rows.integer(0), 1);
 }
 
+TEST(AccountChecks, SavingARefusedNameWritesNothing)
+{
+    test::TestFolder folder;
+    saveAccount(folder.db(), "admin", "pass");
+    EXPECT_THROW(saveAccount(folder.db(), "ad\nmin", "pass"), Failure);
+    EXPECT_EQ(firstUserName(folder.db()), "admin");
+}
+
 TEST(AccountChecks, FirstFailureInFormOrder)
 {
     using F = AccountProblem::Field;
@@ -111,6 +120,7 @@ TEST(AccountChecks, FirstFailureInFormOrder)
         EXPECT_EQ(problem->message, c.message);
         EXPECT_EQ(problem->focus, c.focus);
     }
+    EXPECT_EQ(checkAccount("a\x01", "x", "x")->focus, F::Name);
     EXPECT_EQ(checkLoginFields(" ", "x"), "请将信息填写完整！");
     EXPECT_EQ(checkLoginFields("a", " "), "请将信息填写完整！");
     EXPECT_FALSE(checkLoginFields("a", "b"));

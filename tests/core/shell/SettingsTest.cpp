@@ -13,6 +13,7 @@ TEST(Settings, MissingFileGivesTheDefaults)
     EXPECT_EQ(s.imageSizeLimit, 5);
     EXPECT_EQ(s.imageWidth, 1024);
     EXPECT_EQ(s.compressScale, 50);
+    EXPECT_EQ(s.imagePixelLimit, 100);
     EXPECT_EQ(s.freshTime, 500);
     EXPECT_EQ(s.freshTime2, 800);
     EXPECT_EQ(s.version, 0);
@@ -24,12 +25,13 @@ TEST(Settings, MissingFileGivesTheDefaults)
 TEST(Settings, BadValuesTakeTheDefaultAndAreReported)
 {
     veltora::test::TempDir dir;
-    std::ofstream(dir.path() / "conf.ini") << "[pic_upload]\nimageSizeLimit = 8\nimageWidth=wide\n"
+    std::ofstream(dir.path() / "conf.ini") << "[pic_upload]\nimageSizeLimit = 8\nimageWidth=wide\nimagePixelLimit=40\n"
                                               "[SYS]\r\nVersion=1\r\n[record]\nrecordcount=12.5\n"
                                               "[sys_op]\nfreshTime=\nfreshTime2= -3 \n";
     auto s = Settings::load(dir.path() / "conf.ini");
     EXPECT_EQ(s.imageSizeLimit, 8);
     EXPECT_EQ(s.imageWidth, 1024);
+    EXPECT_EQ(s.imagePixelLimit, 40);
     EXPECT_TRUE(s.summaryEdition());
     EXPECT_EQ(s.recordcount, 3000);
     EXPECT_EQ(s.freshTime, 500);

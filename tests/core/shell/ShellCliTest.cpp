@@ -2,7 +2,9 @@
 // a user would run them.
 #include "shell/Accounts.h"
 #include "shell/Scope.h"
+#include "support/ChildProcess.h"
 #include "support/TestFolder.h"
+#include "text/Trim.h"
 
 #include <cstdio>
 #include <fstream>
@@ -57,6 +59,44 @@ TEST(ShellCli, UserSetReadsThePasswordFromStdin)
 
     run = cli(folder, "user set admin s3cret2", "x\n");
     EXPECT_NE(run.status, 0) << "a password is never taken from the command line";
+}
+
+TEST(ShellCli, UserSetRefusesNamesTheAccountCannotHold)
+{
+    test::TestFolder folder;
+    ASSERT_EQ(cli(folder, "user set admin", "s3cret\n").status, 0);
+    std::string chinese25;
+    for (int i = 0; i < 25; ++i)
+        chinese25 += "库";
+    const std::string tooLong = "用户名不能超过50个字符（一个汉字算两个）！";
+    struct Case {
+        const char* what;
+        std::string name;
+        const char* message; // nullptr: accepted
+    };
+    const std::vector<Case> cases = {
+        {"an emoji", "admin\xF0\x9F\x98\x80", "用户名含有无法保存的字符（如表情符号），请修改！"},
+        {"a line break inside", "ad\nmin", "用户名不能含有换行、制表符等控制字符！"},
+        {"a tab inside", "ad\tmin", "用户名不能含有换行、制表符等控制字符！"},
+        {"10,000 letters", std::string(10000, 'a'), tooLong.c_str()},
+        {"51 letters", std::string(51, 'a'), tooLong.c_str()},
+        {"26 Chinese characters", chinese25 + "库", tooLong.c_str()},
+        {"50 letters", std::string(50, 'b'), nullptr},
+        {"25 Chinese characters, blanks around", " " + chinese25 + "\n", nullptr},
+    };
+    std::string stored = "admin";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto run = test::runCli(folder.dir(), {"user", "set", c.name}, "other\n");
+        if (c.message) {
+            EXPECT_EQ(run.status, 1) << run.output;
+            EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+        } else {
+            EXPECT_EQ(run.status, 0) << run.output;
+            stored = text::trimmed(c.name);
+        }
+        EXPECT_EQ(shell::firstUserName(folder.db()), stored);
+    }
 }
 
 TEST(ShellCli, ScopeSetAndShow)

@@ -27,6 +27,25 @@ TEST(GbkByteLength, CountsChineseAsTwoBytes)
         EXPECT_EQ(gbkByteLength(c.text), c.bytes) << c.text;
 }
 
+// Minimum lengths count only what GBK holds: the rest can never make a text long enough.
+TEST(GbkHeldByteLength, CountsNothingForCharactersOutsideGbk)
+{
+    struct Case {
+        const char* text;
+        std::size_t bytes;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"abc中", 5},
+        {"备注\xF0\x9F\x98\x80", 4},
+        {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80", 0},
+        {"a\xFF" "b", 2},
+        {"中\xE4\xB8", 2},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(gbkHeldByteLength(c.text), c.bytes) << c.text;
+}
+
 TEST(GbkConversion, RoundTripsAndRefusesWhatGbkCannotHold)
 {
     auto gbk = toGbk("粮库A");
