@@ -4,6 +4,7 @@
 #include "shell/Accounts.h"
 #include "shell/Maintenance.h"
 #include "shell/Scope.h"
+#include "text/Trim.h"
 
 #include <iostream>
 #include <termios.h>
@@ -69,7 +70,7 @@ const Registration user([](CLI::App& app, Context& context) {
         if (auto problem = shell::checkAccount(*name, password, confirmation))
             throw UserError(problem->message);
         shell::saveAccount(context.database(), *name, password);
-        std::cout << "login account saved: " << shell::trimmed(*name) << "\n";
+        std::cout << "login account saved: " << text::trimmed(*name) << "\n";
     });
 });
 

@@ -126,8 +126,8 @@ int renderRecordScreenshots(const QString& out)
             " ('41010523X', '001', '001', 32000, 1, 1, 1, 1, 0, 0), ('41010523X', '001', '002', 28000, 1, 1, 0, 0, 0, 0);"
             "INSERT INTO tz_youguan (qyzzjgdm, kdbm, ygbm, shjgr) VALUES ('41010523X', '001', '001', 5000);");
     records::saveEnterprise(db, sampleEnterprise());
-    records::saveDepot(db, context.appDir, {}, sampleDepot("001", "金水一号库区", 1), {});
-    records::saveDepot(db, context.appDir, {}, sampleDepot("002", "中牟二号库区", 2), {});
+    records::saveDepot(db, {context.appDir, {}}, sampleDepot("001", "金水一号库区", 1), {});
+    records::saveDepot(db, {context.appDir, {}}, sampleDepot("002", "中牟二号库区", 2), {});
 
     ui::QtPrompter prompter;
     ui::TQIYEEditForm enterprise(context, db, prompter, "41010523X");

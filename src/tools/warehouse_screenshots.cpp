@@ -62,7 +62,7 @@ void fillSampleDepot(db::Database& db)
     w.remark = "照片待补拍，已向库区申请";
     w.jd = "116.416357";
     w.wd = "39.928353";
-    records::saveWarehouse(db, w, "");
+    records::saveWarehouse(db, {}, w);
     const records::WarehouseOfBays bays{"71093243X", "001", "001"};
     records::saveBay(db, bays, "002", "二号廒间", "北侧");
     records::savePosition(db, bays, "001", "02", "二号货位", "");
@@ -87,7 +87,7 @@ void fillSampleDepot(db::Database& db)
     t.remark = "照片待补拍，已向库区申请";
     t.jd = "116.417012";
     t.wd = "39.927640";
-    records::saveTank(db, t, "");
+    records::saveTank(db, {}, t);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "documents/QrSymbol.h"
 #include "sheets/XlsxWriter.h"
 #include "text/Gbk.h"
+#include "text/Trim.h"
 
 #include <algorithm>
 #include <atomic>
@@ -25,15 +26,7 @@ constexpr double kGapColumnWidth = 2;
 constexpr double kRangePixels = 180;
 constexpr int kLabelColumns = 12; // A to L
 
-std::string trimmed(const std::string& text)
-{
-    std::size_t begin = 0, end = text.size();
-    while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ')
-        ++begin;
-    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ')
-        --end;
-    return text.substr(begin, end - begin);
-}
+using text::trimmed;
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "sheets/XlsxReader.h"
 #include "sheets/XlsxWriter.h"
 #include "text/Csv.h"
+#include "text/Trim.h"
 
 #include <memory>
 #include <optional>
@@ -21,13 +22,7 @@ const sheets::SheetBounds kTableListBounds{1000, 3};
 const sheets::SheetBounds kColumnSheetBounds{1000, 5};
 const std::vector<std::string> kColumnSheetHeading = {"字段名", "字段说明", "是否上报", "类型", "是否主键"};
 
-std::string trimmed(const std::string& s)
-{
-    auto first = s.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
-}
+using text::trimmed;
 
 ExchangeType typeOf(const std::string& word)
 {

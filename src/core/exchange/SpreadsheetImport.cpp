@@ -5,6 +5,7 @@
 #include "exchange/ExchangeConfiguration.h"
 #include "model/Sbbs.h"
 #include "sheets/XlsxReader.h"
+#include "text/Trim.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -17,13 +18,7 @@ namespace {
 
 const char* const kEnterpriseTables[] = {"tz_qiye", "tz_kudian", "tz_cangfang", "tz_aojian", "tz_huowei", "tz_youguan"};
 
-std::string trimmed(const std::string& s)
-{
-    auto first = s.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
-}
+using text::trimmed;
 
 bool parseNumber(const std::string& text, db::Value& out)
 {

@@ -1,7 +1,5 @@
 #include "photos/PhotoFiles.h"
 #include "model/Regions.h"
-#include "photos/FileData.h"
-#include "photos/ShrinkPhoto.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -67,25 +65,6 @@ std::string photoFileName(PhotoKind kind, const PhotoKey& key)
         name += "_" + key.code;
     }
     return name + suffixOf(kind) + ".jpg";
-}
-
-std::optional<std::string> storePendingPhoto(const PendingPhoto& photo, const std::string& photoNameField,
-                                             PhotoKind kind, const PhotoKey& key, const model::Regions& regions,
-                                             const std::filesystem::path& appDir, const PhotoSettings& settings)
-{
-    if (!photo.pending || photoNameField.empty())
-        return std::nullopt;
-    std::string relative = photoFolder(regions, key.xzqhdm) + photoFileName(kind, key);
-    std::filesystem::path target = appDir / std::filesystem::path(relative);
-    std::error_code ec;
-    std::filesystem::create_directories(target.parent_path(), ec);
-    if (ec)
-        throw PhotoError("cannot create the photo folder \"" + target.parent_path().string() + "\": " + ec.message());
-    if (kind == PhotoKind::DepotSketch)
-        CopyFileData(photo.source, target);
-    else
-        ShrinkPhoto(photo.source, target, settings);
-    return relative;
 }
 
 std::optional<std::filesystem::path> storedPhotoFile(const std::filesystem::path& appDir,

@@ -1,6 +1,4 @@
 #pragma once
-#include "photos/ShrinkPhoto.h"
-
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -67,17 +65,6 @@ struct PendingPhoto {
         source.clear();
     }
 };
-
-// Writes a pending photo into its folder (created with its parents when
-// missing): a byte copy for the depot sketch, ShrinkPhoto for the others.
-// The file is replaced whole or left as it was. Returns the relative path the
-// record stores, or nothing when the photo is not pending or the editor's photo
-// name field is empty. Throws what ShrinkPhoto throws, PhotoError when the
-// photo cannot be read or written, and std::invalid_argument for codes unfit
-// for a file name.
-std::optional<std::string> storePendingPhoto(const PendingPhoto& photo, const std::string& photoNameField,
-                                             PhotoKind kind, const PhotoKey& key, const model::Regions& regions,
-                                             const std::filesystem::path& appDir, const PhotoSettings& settings);
 
 // Deletes the file of a stored relative path; an empty path does nothing.
 // Failures are ignored, and so is a path that leads outside the photo tree

@@ -3,7 +3,7 @@
 #include "db/SqlText.h"
 #include "db/Transaction.h"
 #include "records/CharacterCount.h"
-#include "records/FieldText.h"
+#include "text/Trim.h"
 
 namespace veltora::records {
 
@@ -30,8 +30,8 @@ GridRows rows(db::Statement s)
 
 CheckResult checkBayFields(const std::string& ajmc, const std::string& ajbh)
 {
-    const std::string code = trimmed(ajbh);
-    if (trimmed(ajmc).empty())
+    const std::string code = text::trimmed(ajbh);
+    if (text::trimmed(ajmc).empty())
         return info("请输入廒间名称", "Edit1");
     if (code.empty())
         return info("请输入廒间编号", "Edit2");
@@ -44,10 +44,10 @@ CheckResult checkBayFields(const std::string& ajmc, const std::string& ajbh)
 
 CheckResult checkPositionFields(const std::string& currentBay, const std::string& hwmc, const std::string& hwbh)
 {
-    const std::string code = trimmed(hwbh);
+    const std::string code = text::trimmed(hwbh);
     if (currentBay.empty())
         return info("请选择廒间", "");
-    if (trimmed(hwmc).empty())
+    if (text::trimmed(hwmc).empty())
         return info("请输入货位名称", "Edit4");
     if (code.empty())
         return info("请输入货位编号", "Edit5");
@@ -77,7 +77,7 @@ GridRows listPositions(db::Database& db, const WarehouseOfBays& w, const std::st
 bool saveBay(db::Database& db, const WarehouseOfBays& w, const std::string& ajbh, const std::string& ajmc,
              const std::string& remark)
 {
-    const std::string code = trimmed(ajbh);
+    const std::string code = text::trimmed(ajbh);
     db::Transaction tx(db);
     auto update = db.prepare("UPDATE tz_aojian SET ajmc = ?, remark = ?, xgsj = ?"
                              " WHERE qyzzjgdm = ? AND kdbm = ? AND cfbm = ? AND ajbh = ?");
@@ -108,7 +108,7 @@ void deleteBay(db::Database& db, const WarehouseOfBays& w, const std::string& aj
 bool savePosition(db::Database& db, const WarehouseOfBays& w, const std::string& ajbh, const std::string& hwbh,
                   const std::string& hwmc, const std::string& remark)
 {
-    const std::string code = trimmed(hwbh);
+    const std::string code = text::trimmed(hwbh);
     db::Transaction tx(db);
     db.prepare("UPDATE tz_huowei SET hwmc = ?, remark = ?, xgsj = ?"
                " WHERE qyzzjgdm = ? AND kdbm = ? AND cfbm = ? AND ajbh = ? AND hwbh = ?")

@@ -1,5 +1,5 @@
 #pragma once
-#include "photos/PhotoFiles.h"
+#include "records/StagedPhotos.h"
 
 #include <filesystem>
 #include <map>
@@ -32,13 +32,13 @@ struct NewDepotImages {
     std::filesystem::path photo;  // shrunk
 };
 
-// Saves the depot: new images are written under temporary names first, then
-// the row (updated with xgsj, or inserted), the depot's warehouse and tank
-// totals and the enterprise totals in one transaction; only after it commits
-// are the images renamed into place. Returns the row as written (with the
-// stored image paths). Any failure leaves rows and files as they were.
-Depot saveDepot(db::Database& db, const std::filesystem::path& appDir, const photos::PhotoSettings& photoSettings,
-                Depot depot, const NewDepotImages& images);
+// Saves the depot: new images are staged first (StagedPhotos), then the row
+// (updated with xgsj, or inserted), the depot's warehouse and tank totals and
+// the enterprise totals are written in one transaction; only after it commits
+// are the images put in place. Returns the row as written (with the stored
+// image paths). Any failure leaves rows and files as they were; a coordinate
+// or indicator that is not a number throws FieldValueError.
+Depot saveDepot(db::Database& db, const PhotoPlace& place, Depot depot, const NewDepotImages& images);
 
 // Deletes the depot with its warehouses, bays, cargo positions and tanks and
 // recomputes the enterprise totals in one transaction, then the photo files.

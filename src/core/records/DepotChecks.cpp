@@ -1,10 +1,9 @@
 #include "records/DepotChecks.h"
 #include "records/CharacterCount.h"
 #include "text/Gbk.h"
+#include "text/Numbers.h"
 #include "text/Validators.h"
-#include "records/WholeNumber.h"
 
-#include <cstdlib>
 
 namespace veltora::records {
 
@@ -29,7 +28,7 @@ std::string indicator(const Depot& d, const char* column)
 // A typed measure as a number; the empty text counts 0.
 double measure(const Depot& d, const char* column)
 {
-    return std::strtod(indicator(d, column).c_str(), nullptr);
+    return text::parseDecimal(indicator(d, column)).value_or(0.0);
 }
 
 bool partsMatchTotal(const Depot& d, const char* total, std::initializer_list<const char*> parts)
@@ -66,7 +65,7 @@ CheckResult checkDepotFields(const DepotEntry& entry)
     if (d.xxdz.empty())
         return inputError("请输入详细地址", "Edit7");
 
-    const auto dryers = wholeNumberValue(indicator(d, "hgsbsl"));
+    const auto dryers = text::parseWholeNumberNoLeadingZeros(indicator(d, "hgsbsl"));
     if (!dryers)
         return inputError("请输入正确的烘干机数量", "MaskEdit18");
     if (indicator(d, "hgnl").empty())
@@ -77,7 +76,7 @@ CheckResult checkDepotFields(const DepotEntry& entry)
     if (*dryers > 0 && drying == 0)
         return inputError("有烘干设备而无烘干能力？请重新填写！", "MaskEdit20");
 
-    const auto siding = wholeNumberValue(indicator(d, "tlzyx"));
+    const auto siding = text::parseWholeNumberNoLeadingZeros(indicator(d, "tlzyx"));
     if (!siding)
         return inputError("请输入正确的铁路专用线长度", "MaskEdit2");
     if (indicator(d, "yxcd").empty())

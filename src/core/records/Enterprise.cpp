@@ -1,126 +1,89 @@
 #include "records/Enterprise.h"
 #include "db/Database.h"
-#include "db/SqlText.h"
 #include "db/Transaction.h"
+#include "records/Columns.h"
 #include "records/PhotoCleanup.h"
 #include "records/PhotoFileRemoval.h"
-#include "records/WholeNumber.h"
-
-#include <stdexcept>
+#include "text/Numbers.h"
 
 namespace veltora::records {
 
 namespace {
 
+using C = ColumnsOf<Enterprise>;
+
+// A staff count: a whole number without leading zeros; NULL reads as "0".
+Column<Enterprise> staffCount(const char* name, std::string Enterprise::*field, const char* caption)
+{
+    return {name,
+            [field, caption](const Enterprise& e) -> db::Value {
+                auto value = text::parseWholeNumberNoLeadingZeros(e.*field);
+                if (!value)
+                    throw FieldValueError(std::string(caption) + "应为整数：" + e.*field);
+                return *value;
+            },
+            [field](Enterprise& e, const db::Statement& s, int i) {
+                e.*field = s.isNull(i) ? std::string("0") : std::to_string(s.integer(i));
+            }};
+}
+
 // The editor's columns in the order they are written.
-constexpr const char* kColumns[] = {
-    "qymc",      "qyzzjgdm",  "xzqhdm",    "sheng",      "shi",      "xian",      "yzbm",     "xxdz",
-    "qyxzbh",    "qyxzmc",    "jyywlxbh",  "jyywlxmc",   "lsgx",     "yqmc",      "fgs",      "sjdw",
-    "gnsx_wljd", "gnsx_zxlk", "gnsx_qt",   "bzzj_gj",    "bzzj_sheng", "bzzj_shi", "bzzj_xian", "bzzj_fou",
-    "fddbr",     "lxdh",      "fax",       "qyyx",       "tbr",      "shr",       "tbsj",     "remark",
-    "cyry",      "bgy",       "czlybgy",   "jhyy",       "czlyzljyy",
-};
-constexpr int kColumnCount = sizeof kColumns / sizeof *kColumns;
-
-std::int64_t staffCount(const std::string& text, const char* column)
+const C::List& columns()
 {
-    auto value = wholeNumberValue(text);
-    if (!value)
-        throw std::invalid_argument(std::string(column) + " is not a whole number: " + text);
-    return *value;
-}
-
-void bindColumns(db::Statement& stmt, const Enterprise& e)
-{
-    int i = 0;
-    auto next = [&](const auto& v) { stmt.bind(++i, v); };
-    for (const auto* s : {&e.qymc, &e.qyzzjgdm, &e.xzqhdm, &e.sheng, &e.shi, &e.xian, &e.yzbm, &e.xxdz, &e.qyxzbh,
-                          &e.qyxzmc, &e.jyywlxbh, &e.jyywlxmc, &e.lsgx, &e.yqmc, &e.fgs, &e.sjdw})
-        next(*s);
-    for (bool flag : {e.gnsx_wljd, e.gnsx_zxlk, e.gnsx_qt, e.bzzj_gj, e.bzzj_sheng, e.bzzj_shi, e.bzzj_xian})
-        next(flag ? 1 : 0);
-    next(e.bzzj_gj || e.bzzj_sheng || e.bzzj_shi || e.bzzj_xian ? 0 : 1);
-    for (const auto* s : {&e.fddbr, &e.lxdh, &e.fax, &e.qyyx, &e.tbr, &e.shr, &e.tbsj, &e.remark})
-        next(*s);
-    next(staffCount(e.cyry, "cyry"));
-    next(staffCount(e.bgy, "bgy"));
-    next(staffCount(e.czlybgy, "czlybgy"));
-    next(staffCount(e.jhyy, "jhyy"));
-    next(staffCount(e.czlyzljyy, "czlyzljyy"));
-}
-
-std::string insertSql()
-{
-    std::string names, marks;
-    for (int i = 0; i < kColumnCount; ++i) {
-        names += std::string(i ? ", " : "") + kColumns[i];
-        marks += i ? ", ?" : "?";
-    }
-    return "INSERT INTO tz_qiye (" + names + ") VALUES (" + marks + ")";
-}
-
-std::string updateSql()
-{
-    std::string sets;
-    for (int i = 0; i < kColumnCount; ++i)
-        sets += std::string(i ? ", " : "") + kColumns[i] + " = ?" + std::to_string(i + 1);
-    return "UPDATE tz_qiye SET " + sets + ", xgsj = ?" + std::to_string(kColumnCount + 1) +
-           " WHERE qyzzjgdm = ?" + std::to_string(kColumnCount + 2);
-}
-
-std::string countText(const db::Statement& stmt, const char* column)
-{
-    return stmt.isNull(column) ? std::string("0") : std::to_string(stmt.integer(column));
+    static const C::List list{
+        "tz_qiye",
+        {
+            C::typed("qymc", &Enterprise::qymc),
+            C::key("qyzzjgdm", &Enterprise::qyzzjgdm),
+            C::typed("xzqhdm", &Enterprise::xzqhdm),
+            C::typed("sheng", &Enterprise::sheng),
+            C::typed("shi", &Enterprise::shi),
+            C::typed("xian", &Enterprise::xian),
+            C::typed("yzbm", &Enterprise::yzbm),
+            C::typed("xxdz", &Enterprise::xxdz),
+            C::typed("qyxzbh", &Enterprise::qyxzbh),
+            C::typed("qyxzmc", &Enterprise::qyxzmc),
+            C::typed("jyywlxbh", &Enterprise::jyywlxbh),
+            C::typed("jyywlxmc", &Enterprise::jyywlxmc),
+            C::typed("lsgx", &Enterprise::lsgx),
+            C::typed("yqmc", &Enterprise::yqmc),
+            C::typed("fgs", &Enterprise::fgs),
+            C::typed("sjdw", &Enterprise::sjdw),
+            C::flag("gnsx_wljd", &Enterprise::gnsx_wljd),
+            C::flag("gnsx_zxlk", &Enterprise::gnsx_zxlk),
+            C::flag("gnsx_qt", &Enterprise::gnsx_qt),
+            C::flag("bzzj_gj", &Enterprise::bzzj_gj),
+            C::flag("bzzj_sheng", &Enterprise::bzzj_sheng),
+            C::flag("bzzj_shi", &Enterprise::bzzj_shi),
+            C::flag("bzzj_xian", &Enterprise::bzzj_xian),
+            // Set when none of the four levels is: written, never read back.
+            {"bzzj_fou",
+             [](const Enterprise& e) -> db::Value {
+                 return std::int64_t{e.bzzj_gj || e.bzzj_sheng || e.bzzj_shi || e.bzzj_xian ? 0 : 1};
+             },
+             {}},
+            C::typed("fddbr", &Enterprise::fddbr),
+            C::typed("lxdh", &Enterprise::lxdh),
+            C::typed("fax", &Enterprise::fax),
+            C::typed("qyyx", &Enterprise::qyyx),
+            C::typed("tbr", &Enterprise::tbr),
+            C::typed("shr", &Enterprise::shr),
+            C::typed("tbsj", &Enterprise::tbsj),
+            C::typed("remark", &Enterprise::remark),
+            staffCount("cyry", &Enterprise::cyry, "从业人员"),
+            staffCount("bgy", &Enterprise::bgy, "粮油保管员"),
+            staffCount("czlybgy", &Enterprise::czlybgy, "持证粮油保管员"),
+            staffCount("jhyy", &Enterprise::jhyy, "粮油质量检验员"),
+            staffCount("czlyzljyy", &Enterprise::czlyzljyy, "持证质量检验员"),
+        }};
+    return list;
 }
 
 } // namespace
 
 std::optional<Enterprise> loadEnterprise(db::Database& db, const std::string& qyzzjgdm)
 {
-    auto stmt = db.prepare("SELECT * FROM tz_qiye WHERE qyzzjgdm = ?");
-    stmt.bind(1, qyzzjgdm);
-    if (!stmt.step())
-        return std::nullopt;
-    Enterprise e;
-    auto t = [&](const char* c) { return stmt.text(c); };
-    auto flag = [&](const char* c) { return stmt.integer(c) == 1; };
-    e.qymc = t("qymc");
-    e.qyzzjgdm = t("qyzzjgdm");
-    e.xzqhdm = t("xzqhdm");
-    e.sheng = t("sheng");
-    e.shi = t("shi");
-    e.xian = t("xian");
-    e.yzbm = t("yzbm");
-    e.xxdz = t("xxdz");
-    e.qyxzbh = t("qyxzbh");
-    e.qyxzmc = t("qyxzmc");
-    e.jyywlxbh = t("jyywlxbh");
-    e.jyywlxmc = t("jyywlxmc");
-    e.lsgx = t("lsgx");
-    e.yqmc = t("yqmc");
-    e.fgs = t("fgs");
-    e.sjdw = t("sjdw");
-    e.gnsx_wljd = flag("gnsx_wljd");
-    e.gnsx_zxlk = flag("gnsx_zxlk");
-    e.gnsx_qt = flag("gnsx_qt");
-    e.bzzj_gj = flag("bzzj_gj");
-    e.bzzj_sheng = flag("bzzj_sheng");
-    e.bzzj_shi = flag("bzzj_shi");
-    e.bzzj_xian = flag("bzzj_xian");
-    e.fddbr = t("fddbr");
-    e.lxdh = t("lxdh");
-    e.fax = t("fax");
-    e.qyyx = t("qyyx");
-    e.tbr = t("tbr");
-    e.shr = t("shr");
-    e.tbsj = t("tbsj");
-    e.remark = t("remark");
-    e.cyry = countText(stmt, "cyry");
-    e.bgy = countText(stmt, "bgy");
-    e.czlybgy = countText(stmt, "czlybgy");
-    e.jhyy = countText(stmt, "jhyy");
-    e.czlyzljyy = countText(stmt, "czlyzljyy");
-    return e;
+    return columns().load(db, {qyzzjgdm});
 }
 
 bool enterpriseExists(db::Database& db, const std::string& qyzzjgdm)
@@ -133,15 +96,7 @@ bool enterpriseExists(db::Database& db, const std::string& qyzzjgdm)
 void saveEnterprise(db::Database& db, const Enterprise& e)
 {
     db::Transaction tx(db);
-    if (enterpriseExists(db, e.qyzzjgdm)) {
-        auto stmt = db.prepare(updateSql());
-        bindColumns(stmt, e);
-        stmt.bind(kColumnCount + 1, db::currentDateTime()).bind(kColumnCount + 2, e.qyzzjgdm).run();
-    } else {
-        auto stmt = db.prepare(insertSql());
-        bindColumns(stmt, e);
-        stmt.run();
-    }
+    columns().write(db, e);
     tx.commit();
 }
 

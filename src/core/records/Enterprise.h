@@ -26,7 +26,7 @@ bool enterpriseExists(db::Database& db, const std::string& qyzzjgdm);
 
 // Writes the row in one transaction: an existing row is updated (with xgsj set
 // to now), a new one inserted. The derived indicator columns are never written.
-// Staff counts that are not whole numbers throw std::invalid_argument.
+// Staff counts that are not whole numbers throw FieldValueError.
 void saveEnterprise(db::Database& db, const Enterprise& e);
 
 // Deletes the enterprise with its depots, warehouses, bays, cargo positions and

@@ -1,7 +1,7 @@
 #include "records/EnterpriseChecks.h"
 #include "records/CharacterCount.h"
 #include "text/Validators.h"
-#include "records/WholeNumber.h"
+#include "text/Numbers.h"
 
 namespace veltora::records {
 
@@ -47,11 +47,11 @@ CheckResult checkEnterpriseFields(const Enterprise& e)
         return inputError("请输入填表人", "Edit13");
     if (e.shr.empty())
         return inputError("请输入审核人", "Edit14");
-    const auto cyry = wholeNumberValue(e.cyry);
-    const auto bgy = wholeNumberValue(e.bgy);
-    const auto czlybgy = wholeNumberValue(e.czlybgy);
-    const auto jhyy = wholeNumberValue(e.jhyy);
-    const auto czlyzljyy = wholeNumberValue(e.czlyzljyy);
+    const auto cyry = text::parseWholeNumberNoLeadingZeros(e.cyry);
+    const auto bgy = text::parseWholeNumberNoLeadingZeros(e.bgy);
+    const auto czlybgy = text::parseWholeNumberNoLeadingZeros(e.czlybgy);
+    const auto jhyy = text::parseWholeNumberNoLeadingZeros(e.jhyy);
+    const auto czlyzljyy = text::parseWholeNumberNoLeadingZeros(e.czlyzljyy);
     if (!cyry)
         return inputError("请输入正确的从业人员数", "Edit15");
     if (!bgy)

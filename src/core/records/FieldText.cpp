@@ -1,50 +1,11 @@
 #include "records/FieldText.h"
-#include "shell/Settings.h"
+#include "text/Numbers.h"
+#include "text/Trim.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 namespace veltora::records {
-
-std::string trimmed(std::string_view text)
-{
-    auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    return std::string(text);
-}
-
-std::optional<std::int64_t> wholeNumber(std::string_view text)
-{
-    std::int64_t value = 0;
-    if (!shell::parseInteger(std::string(text), value))
-        return std::nullopt;
-    return value;
-}
-
-std::optional<double> decimalNumber(std::string_view text)
-{
-    std::string t = trimmed(text);
-    bool digit = false, point = false;
-    for (std::size_t i = 0; i < t.size(); ++i) {
-        char c = t[i];
-        if (c >= '0' && c <= '9')
-            digit = true;
-        else if (c == '.' && !point)
-            point = true;
-        else if ((c == '-' || c == '+') && i == 0)
-            continue;
-        else
-            return std::nullopt;
-    }
-    if (!digit)
-        return std::nullopt;
-    return std::strtod(t.c_str(), nullptr);
-}
 
 std::string numberText(const db::Value& value)
 {
@@ -64,7 +25,7 @@ std::string numberText(const db::Value& value)
 
 std::int64_t requiredWhole(const std::string& text, const char* caption)
 {
-    auto v = wholeNumber(trimmed(text));
+    auto v = text::parseWholeNumber(text::trimmed(text));
     if (!v)
         throw FieldValueError(std::string(caption) + "应为整数：" + text);
     return *v;
@@ -72,14 +33,15 @@ std::int64_t requiredWhole(const std::string& text, const char* caption)
 
 std::int64_t wholeOrZero(const std::string& text, const char* caption)
 {
-    return trimmed(text).empty() ? 0 : requiredWhole(text, caption);
+    return text::trimmed(text).empty() ? 0 : requiredWhole(text, caption);
 }
 
 double decimalOrZero(const std::string& text, const char* caption)
 {
-    if (trimmed(text).empty())
+    const std::string t = text::trimmed(text);
+    if (t.empty())
         return 0.0;
-    auto v = decimalNumber(text);
+    auto v = text::parseDecimal(t);
     if (!v)
         throw FieldValueError(std::string(caption) + "应为数字：" + text);
     return *v;

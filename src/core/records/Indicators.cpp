@@ -1,8 +1,8 @@
 #include "records/Indicators.h"
 #include "db/Database.h"
 #include "model/Totals.h"
-
-#include <stdexcept>
+#include "records/FieldText.h"
+#include "text/Numbers.h"
 
 namespace veltora::records {
 
@@ -25,16 +25,6 @@ std::string selectList()
     for (const auto& c : panelIndicatorColumns())
         list += (list.empty() ? "" : ", ") + c;
     return list;
-}
-
-bool allDigits(const std::string& s, std::size_t from, std::size_t to)
-{
-    if (from >= to)
-        return false;
-    for (std::size_t i = from; i < to; ++i)
-        if (s[i] < '0' || s[i] > '9')
-            return false;
-    return true;
 }
 
 } // namespace
@@ -69,16 +59,11 @@ db::Value indicatorValue(const std::string& text)
 {
     if (text.empty())
         return {};
-    std::size_t start = text[0] == '-' ? 1 : 0;
-    auto point = text.find('.');
-    if (point == std::string::npos) {
-        if (!allDigits(text, start, text.size()))
-            throw std::invalid_argument("not a number: " + text);
-        return static_cast<std::int64_t>(std::stoll(text));
-    }
-    if (!allDigits(text, start, point) || !allDigits(text, point + 1, text.size()))
-        throw std::invalid_argument("not a number: " + text);
-    return std::stod(text);
+    if (auto whole = text::parseWholeNumber(text))
+        return *whole;
+    if (auto decimal = text::parseDecimal(text))
+        return *decimal;
+    throw FieldValueError("指标值应为数字：" + text);
 }
 
 } // namespace veltora::records

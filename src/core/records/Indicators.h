@@ -20,8 +20,9 @@ const std::vector<std::string>& panelIndicatorColumns();
 IndicatorValues loadEnterpriseIndicators(db::Database& db, const std::string& qyzzjgdm);
 IndicatorValues loadDepotIndicators(db::Database& db, const std::string& qyzzjgdm, const std::string& kdbm);
 
-// A typed indicator text as stored: "" is NULL, "12" a whole number, "1.5" a
-// decimal; anything else throws std::invalid_argument.
+// A typed indicator text as stored: "" is NULL, a whole number
+// (text::parseWholeNumber) an integer, a decimal (text::parseDecimal) a real;
+// anything else throws FieldValueError.
 db::Value indicatorValue(const std::string& text);
 
 } // namespace veltora::records

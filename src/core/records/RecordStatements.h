@@ -1,47 +1,28 @@
 #pragma once
-#include "records/GridRows.h"
+#include "db/Statement.h"
 
-#include <array>
-#include <optional>
-#include <span>
 #include <string>
+#include <vector>
 
 namespace veltora::db { class Database; }
 
 namespace veltora::records {
 
-// The written columns of a warehouse or tank row after its three key columns:
-// those up to and including remark, then the rest. An update sets xgsj
-// between the two groups; an insert leaves it to the database.
-struct RecordColumns {
+// What the statements of one record need: its table and column names, all
+// fixed in the code (never taken from input), and which columns form the key.
+struct TableColumns {
     const char* table;
-    const char* ownCode; // the third key column (cfbm, ygbm)
-    std::span<const char* const> beforeRemark;
-    std::span<const char* const> afterRemark;
+    std::vector<const char*> names;
+    std::vector<bool> key;
 };
 
-// INSERT of the key columns and both groups, all as parameters.
-std::string insertSql(const RecordColumns& columns);
-// UPDATE of both groups and xgsj, parameters in that order, then the three keys.
-std::string updateSql(const RecordColumns& columns);
+// Writes one row of `values` (one for each column, in order): an UPDATE of the
+// other columns and xgsj (now) when a row with the key's values exists, an
+// INSERT of every column otherwise. Returns true for an insert.
+bool insertOrUpdate(db::Database& db, const TableColumns& columns, const std::vector<db::Value>& values);
 
-
-// The grid of a depot's warehouses or tanks: kdmc, then `columns` (own code,
-// name, type, use and state labels, actual capacity, photo path), then the
-// depot's xzqhdm, ordered by key.
-struct DepotChildList {
-    const char* table;
-    std::array<const char*, 7> columns;
-};
-
-// What the list's filter asks: a literal substring for each of the first five
-// columns, and whether a photo must be present (true), absent (false) or either.
-struct DepotChildFilter {
-    std::array<std::string, 5> texts;
-    std::optional<bool> withPhoto;
-};
-
-GridRows listDepotChildren(db::Database& db, const DepotChildList& list, const std::string& qyzzjgdm,
-                           const std::string& kdbm, const DepotChildFilter* filter);
+// SELECT of every column for the row whose key columns equal `key` (in
+// column order), bound and ready to step.
+db::Statement selectByKey(db::Database& db, const TableColumns& columns, const std::vector<std::string>& key);
 
 } // namespace veltora::records

@@ -14,7 +14,8 @@ struct TankFields {
     std::string zj, zygd, zgd;
     bool jrzz = false, cwzz = false, ywzz = false, qtzz = false;
     std::string remark;
-    std::string photoName; // cfzp
+    std::string photoName; // cfzp: file name of the chosen or stored photo
+    std::string photoPath; // ygzppath: the stored photo, kept unless a save stores a chosen one
     std::string jd, wd;    // longitude, latitude as typed
 };
 

@@ -1,12 +1,8 @@
 #include "records/TankStore.h"
-#include "records/RecordStatements.h"
 #include "db/Database.h"
-#include "db/SqlText.h"
-#include "db/Transaction.h"
 #include "model/Totals.h"
-#include "records/CoordinateCipher.h"
-#include "records/FieldText.h"
-#include "records/PhotoFileRemoval.h"
+#include "records/Columns.h"
+#include "text/Trim.h"
 
 namespace veltora::records {
 
@@ -24,139 +20,92 @@ std::string lastThree(const std::string& code)
     return code.substr(start);
 }
 
-constexpr const char* kColumnsBeforeRemark[] = {
-    "ygmc", "ygggbh", "ygggmc", "sjgr", "shjgr", "zj", "zygd", "zgd", "jsnd", "ygsyqkbh", "ygsyqkmc",
-    "ygztbh", "ygztmc", "jrzz", "cwzz", "ywzz", "remark",
-};
-constexpr const char* kColumnsAfterRemark[] = {"ygzppath", "ygjd", "ygwd", "zyywbh", "zyywmc", "qtzz"};
-
-constexpr RecordColumns kColumns{"tz_youguan", "ygbm", kColumnsBeforeRemark, kColumnsAfterRemark};
-
 void recomputeTotals(db::Database& db, const std::string& q, const std::string& k)
 {
     model::recomputeDepotFromTanks(db, q, k);
     model::recomputeEnterpriseFromTanks(db, q);
 }
 
+using F = TankFields;
+using C = ColumnsOf<F, LoadedTank>;
+
+const C::List& columns()
+{
+    static const C::List list{
+        "tz_youguan",
+        {
+            C::key("qyzzjgdm", &F::qyzzjgdm),
+            C::key("kdbm", &F::kdbm),
+            {"ygbm", [](const F& f) -> db::Value { return text::trimmed(f.ygbm); },
+             [](LoadedTank& t, const db::Statement& s, int i) { t.fields.ygbm = lastThree(s.text(i)); }, true},
+            C::trimmed("ygmc", &F::ygmc),
+            C::choiceCode("ygggbh", &F::yggg),
+            C::choiceLabel("ygggmc", &F::yggg),
+            C::wholeOrZero("sjgr", &F::sjgr, "设计罐容(吨)"),
+            C::requiredWhole("shjgr", &F::shjgr, "实际罐容(吨)"),
+            C::decimalOrZero("zj", &F::zj, "直径(米)"),
+            C::decimalOrZero("zygd", &F::zygd, "装油线高度(米)"),
+            C::decimalOrZero("zgd", &F::zgd, "高度(米)"),
+            C::requiredWhole("jsnd", &F::jsnd, "建设年份"),
+            C::choiceCode("ygsyqkbh", &F::syqk),
+            C::choiceLabel("ygsyqkmc", &F::syqk),
+            C::choiceCode("ygztbh", &F::ygzt),
+            C::choiceLabel("ygztmc", &F::ygzt),
+            C::flag("jrzz", &F::jrzz),
+            C::flag("cwzz", &F::cwzz),
+            C::flag("ywzz", &F::ywzz),
+            C::typed("remark", &F::remark),
+            {"ygzppath", [](const F& f) -> db::Value { return f.photoPath; },
+             [](LoadedTank& t, const db::Statement& s, int i) { t.fields.photoPath = t.fields.photoName = s.text(i); }},
+            C::cipheredCoordinate("ygjd", &F::jd, &LoadedTank::jd, kTankLongitudeKey),
+            C::cipheredCoordinate("ygwd", &F::wd, &LoadedTank::wd, kTankLatitudeKey),
+            C::choiceCode("zyywbh", &F::zyyw),
+            C::choiceLabel("zyywmc", &F::zyyw),
+            C::flag("qtzz", &F::qtzz),
+        }};
+    return list;
+}
+
 } // namespace
 
-std::optional<LoadedTank> loadTank(db::Database& db, const TankKey& key)
+const DepotChildTable& tankTable()
 {
-    auto s = db.prepare("SELECT * FROM tz_youguan WHERE qyzzjgdm = ? AND kdbm = ? AND ygbm = ?");
-    s.bindAll(trimmed(key.qyzzjgdm), trimmed(key.kdbm), trimmed(key.ygbm));
-    if (!s.step())
-        return std::nullopt;
-    LoadedTank t;
-    auto& f = t.fields;
-    auto flag = [&](const char* c) { return numberText(s.value(s.columnIndex(c))) == "1"; };
-    auto number = [&](const char* c) { return numberText(s.value(s.columnIndex(c))); };
-    auto choice = [&](const char* code, const char* label) { return Choice{s.text(code), s.text(label)}; };
-    f.qyzzjgdm = s.text("qyzzjgdm");
-    f.kdbm = s.text("kdbm");
-    f.ygbm = lastThree(s.text("ygbm"));
-    f.ygmc = s.text("ygmc");
-    f.jsnd = number("jsnd");
-    f.yggg = choice("ygggbh", "ygggmc");
-    f.zyyw = choice("zyywbh", "zyywmc");
-    f.ygzt = choice("ygztbh", "ygztmc");
-    f.syqk = choice("ygsyqkbh", "ygsyqkmc");
-    f.sjgr = number("sjgr");
-    f.shjgr = number("shjgr");
-    f.zj = number("zj");
-    f.zygd = number("zygd");
-    f.zgd = number("zgd");
-    f.jrzz = flag("jrzz");
-    f.cwzz = flag("cwzz");
-    f.ywzz = flag("ywzz");
-    f.qtzz = flag("qtzz");
-    f.remark = s.text("remark");
-    t.photoPath = s.text("ygzppath");
-    f.photoName = t.photoPath;
-    t.jd = loadCoordinate(s.text("ygjd"), kTankLongitudeKey);
-    t.wd = loadCoordinate(s.text("ygwd"), kTankLatitudeKey);
-    return t;
+    static const DepotChildTable table{
+        "tz_youguan", "ygbm", "ygmc", "ygzppath", {"ygmc", "ygggmc", "ygsyqkmc", "ygztmc", "shjgr", "ygzppath"},
+        {}, photos::PhotoKind::Tank, recomputeTotals};
+    return table;
+}
+
+std::optional<LoadedTank> loadTank(db::Database& db, const DepotChildKey& key)
+{
+    return columns().load(db, {text::trimmed(key.qyzzjgdm), text::trimmed(key.kdbm), text::trimmed(key.code)});
 }
 
 bool tankOverwriteNeedsQuestion(db::Database& db, const TankFields& f)
 {
-    auto s = db.prepare("SELECT 1 FROM tz_youguan WHERE qyzzjgdm = ? AND kdbm = ? AND ygbm = ? AND ygmc <> ?");
-    s.bindAll(trimmed(f.qyzzjgdm), trimmed(f.kdbm), trimmed(f.ygbm), trimmed(f.ygmc));
-    return s.step();
+    return depotChildOverwriteNeedsQuestion(db, tankTable(), {f.qyzzjgdm, f.kdbm, f.ygbm}, f.ygmc);
 }
 
-bool saveTank(db::Database& db, const TankFields& f, const std::string& photoPath)
+SavedDepotChild saveTank(db::Database& db, const PhotoPlace& place, const TankFields& f, const DepotChildPhoto& photo)
 {
-    const std::string q = trimmed(f.qyzzjgdm), k = trimmed(f.kdbm), c = trimmed(f.ygbm);
-    const auto sjgr = wholeOrZero(f.sjgr, "设计罐容(吨)");
-    const auto shjgr = requiredWhole(f.shjgr, "实际罐容(吨)");
-    const double zj = decimalOrZero(f.zj, "直径(米)");
-    const double zygd = decimalOrZero(f.zygd, "装油线高度(米)");
-    const double zgd = decimalOrZero(f.zgd, "高度(米)");
-    const auto jsnd = requiredWhole(f.jsnd, "建设年份");
-    const std::string ygjd = EncryptToHex(f.jd, kTankLongitudeKey);
-    const std::string ygwd = EncryptToHex(f.wd, kTankLatitudeKey);
-    auto flag = [](bool b) { return std::int64_t{b ? 1 : 0}; };
-
-    db::Transaction tx(db);
-    auto exists = db.prepare("SELECT 1 FROM tz_youguan WHERE qyzzjgdm = ? AND kdbm = ? AND ygbm = ?");
-    exists.bindAll(q, k, c);
-    const bool insert = !exists.step();
-    auto s = db.prepare(insert ? insertSql(kColumns) : updateSql(kColumns));
-    int i = 0;
-    auto put = [&](const auto& v) { s.bind(++i, v); };
-    if (insert)
-        put(q), put(k), put(c);
-    put(trimmed(f.ygmc));
-    put(f.yggg.code), put(trimmed(f.yggg.label));
-    put(sjgr), put(shjgr);
-    put(zj), put(zygd), put(zgd);
-    put(jsnd);
-    put(f.syqk.code), put(trimmed(f.syqk.label));
-    put(f.ygzt.code), put(trimmed(f.ygzt.label));
-    put(flag(f.jrzz)), put(flag(f.cwzz)), put(flag(f.ywzz));
-    put(f.remark);
-    if (!insert)
-        put(db::currentDateTime());
-    put(photoPath);
-    put(ygjd), put(ygwd);
-    put(f.zyyw.code), put(trimmed(f.zyyw.label));
-    put(flag(f.qtzz));
-    if (!insert)
-        put(q), put(k), put(c);
-    s.run();
-    recomputeTotals(db, q, k);
-    tx.commit();
-    return insert;
+    const DepotChildKey key{text::trimmed(f.qyzzjgdm), text::trimmed(f.kdbm), text::trimmed(f.ygbm)};
+    return saveDepotChild(db, place, tankTable(), key, f.photoName, f.photoPath, photo,
+                          [&](const std::string& photoPath) {
+                              TankFields row = f;
+                              row.photoPath = photoPath;
+                              return columns().write(db, row);
+                          });
 }
 
-void deleteTank(db::Database& db, const std::filesystem::path& appDir, const TankKey& key)
+void deleteTank(db::Database& db, const std::filesystem::path& appDir, const DepotChildKey& key)
 {
-    std::vector<std::string> photos;
-    {
-        db::Transaction tx(db);
-        auto s = db.prepare("SELECT ygzppath FROM tz_youguan WHERE qyzzjgdm = ? AND kdbm = ? AND ygbm = ?");
-        s.bindAll(key.qyzzjgdm, key.kdbm, key.ygbm);
-        while (s.step())
-            photos.push_back(s.text(0));
-        db.prepare("DELETE FROM tz_youguan WHERE qyzzjgdm = ? AND kdbm = ? AND ygbm = ?")
-            .bindAll(key.qyzzjgdm, key.kdbm, key.ygbm)
-            .run();
-        recomputeTotals(db, key.qyzzjgdm, key.kdbm);
-        tx.commit();
-    }
-    removePhotoFiles(appDir, photos);
+    deleteDepotChild(db, appDir, tankTable(), key);
 }
 
-GridRows listTanks(db::Database& db, const std::string& qyzzjgdm, const std::string& kdbm, const TankFilter* filter)
+GridRows listTanks(db::Database& db, const std::string& qyzzjgdm, const std::string& kdbm,
+                   const DepotChildFilter* filter)
 {
-    static constexpr DepotChildList kList{
-        "tz_youguan", {"ygbm", "ygmc", "ygggmc", "ygsyqkmc", "ygztmc", "shjgr", "ygzppath"}};
-    if (!filter)
-        return listDepotChildren(db, kList, qyzzjgdm, kdbm, nullptr);
-    DepotChildFilter f{{filter->ygbm, filter->ygmc, filter->ygggmc, filter->ygsyqkmc, filter->ygztmc}, std::nullopt};
-    if (filter->photo != TankFilter::Photo::Any)
-        f.withPhoto = filter->photo == TankFilter::Photo::With;
-    return listDepotChildren(db, kList, qyzzjgdm, kdbm, &f);
+    return listDepotChildren(db, tankTable(), qyzzjgdm, kdbm, filter);
 }
 
 } // namespace veltora::records

@@ -1,8 +1,7 @@
 #include "records/WarehouseFields.h"
 #include "records/CharacterCount.h"
-#include "records/FieldText.h"
-#include "text/Gbk.h"
-#include "text/Validators.h"
+#include "records/DepotChildChecks.h"
+#include "text/Trim.h"
 
 namespace veltora::records {
 
@@ -18,29 +17,14 @@ FieldFailure warn(const char* message, const char* field)
     return {message, kOperationTitle, MessageIcon::Warning, field};
 }
 
-// Fewest bytes of a remark: five Chinese characters.
-constexpr std::size_t kShortestRemark = 10;
-
 } // namespace
-
-bool isValidConstructionYear(const std::string& trimmedYear)
-{
-    auto year = wholeNumber(trimmedYear);
-    return year && *year >= 1900 && *year <= 2099;
-}
 
 CheckResult checkWarehouseFields(const WarehouseFields& f)
 {
-    const std::string cfbm = trimmed(f.cfbm);
-    const std::string jsnd = trimmed(f.jsnd);
-    const std::string remark = trimmed(f.remark);
-    const std::string jd = trimmed(f.jd);
-    const std::string wd = trimmed(f.wd);
-    const bool noPhoto = trimmed(f.photoName).empty();
-    const bool photo = !f.photoName.empty();
-    const bool shortRemark = text::gbkHeldByteLength(f.remark) < kShortestRemark;
+    const std::string cfbm = text::trimmed(f.cfbm);
+    const std::string jsnd = text::trimmed(f.jsnd);
 
-    if (trimmed(f.cfmc).empty())
+    if (text::trimmed(f.cfmc).empty())
         return info("请输入仓房名称", "CFMC");
     if (cfbm.empty())
         return info("请输入仓房编号", "CFBM");
@@ -62,7 +46,7 @@ CheckResult checkWarehouseFields(const WarehouseFields& f)
         return info("请输入仓房墙体结构", "CFJG_QT");
     if (f.cfjgWd.label.empty())
         return info("请输入仓房屋顶结构", "CFJG_WD");
-    if (trimmed(f.shjcr).empty())
+    if (text::trimmed(f.shjcr).empty())
         return info("请输入实际仓容", "SHJCR");
     if (f.zyyw.label.empty())
         return info("请输入主要业务", "ZYYW");
@@ -70,19 +54,7 @@ CheckResult checkWarehouseFields(const WarehouseFields& f)
         return info("请输入仓房状态", "CFZT");
     if (f.cfsyqk.label.empty())
         return info("请输入仓房使用情况", "CFSYQK");
-    if (noPhoto && remark.empty())
-        return info("仓房照片未上传，请在备注栏中填写理由！", "REMARK");
-    if (photo && remark.empty() && (jd.empty() || wd.empty()))
-        return info("仓房照片中不含经纬度信息，请在备注栏中填写理由！", "REMARK");
-    if (noPhoto && shortRemark)
-        return info("备注信息长度5-20个汉字！", "REMARK");
-    if (photo && shortRemark && jd.empty() && wd.empty())
-        return info("备注信息长度5-20个汉字！", "REMARK");
-    if (!jd.empty() && !text::IsSixDecimals(jd))
-        return info("请输入正确的经度，小数点后保留6位！", "JD");
-    if (!wd.empty() && !text::IsSixDecimals(wd))
-        return info("请输入正确的纬度，小数点后保留6位！", "WD");
-    return std::nullopt;
+    return checkPhotoRemarkAndPosition("仓房", f.photoName, f.remark, f.jd, f.wd);
 }
 
 } // namespace veltora::records

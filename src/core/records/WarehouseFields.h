@@ -16,14 +16,12 @@ struct WarehouseFields {
     bool jsjcw = false, jxtf = false, hlxz = false, dwcl = false, qtcl = false, qtjs = false;
     std::string remark;
     std::string photoName; // cfzp: file name of the chosen or stored photo
+    std::string photoPath; // cfzppath: the stored photo, kept unless a save stores a chosen one
     std::string jd, wd;    // longitude, latitude as typed
 };
 
 // The checks of "保存" before the overwrite question, in their fixed order;
 // the first failure or nothing.
 CheckResult checkWarehouseFields(const WarehouseFields& f);
-
-// The year of construction rule shared by warehouses and tanks.
-bool isValidConstructionYear(const std::string& trimmedYear);
 
 } // namespace veltora::records

@@ -1,36 +1,12 @@
 #include "records/WarehouseStore.h"
-#include "records/RecordStatements.h"
 #include "db/Database.h"
-#include "db/SqlText.h"
-#include "db/Transaction.h"
 #include "model/Totals.h"
-#include "records/CoordinateCipher.h"
-#include "records/FieldText.h"
-#include "records/PhotoFileRemoval.h"
+#include "records/Columns.h"
+#include "text/Trim.h"
 
 namespace veltora::records {
 
 namespace {
-
-bool rowExists(db::Database& db, const std::string& q, const std::string& k, const std::string& c)
-{
-    auto s = db.prepare("SELECT 1 FROM tz_cangfang WHERE qyzzjgdm = ? AND kdbm = ? AND cfbm = ?");
-    s.bindAll(q, k, c);
-    return s.step();
-}
-
-// The written columns after the three keys, in insert order; the update adds
-// xgsj after remark.
-constexpr const char* kColumnsBeforeRemark[] = {
-    "cfmc",      "cflxbh",    "cflxmc",   "szbj",   "cfjgbh_wd", "cfjgmc_wd", "cfjgbh_qt", "cfjgmc_qt",
-    "cfjgbh_dm", "cfjgmc_dm", "cfsyqkbh", "cfsyqkmc", "cfztbh",  "cfztmc",    "hlxz",      "jxtf",
-    "jsjcw",     "dwcl",      "qtcl",     "qtjs",   "remark",
-};
-constexpr const char* kColumnsAfterRemark[] = {
-    "jsnd", "cfzppath", "cfjd", "cfwd", "zyywbh", "zyywmc", "sjcr", "shjcr", "cncd", "cnkd", "ykgd", "cnzj", "zlxgd",
-};
-
-constexpr RecordColumns kColumns{"tz_cangfang", "cfbm", kColumnsBeforeRemark, kColumnsAfterRemark};
 
 void recomputeTotals(db::Database& db, const std::string& q, const std::string& k)
 {
@@ -38,154 +14,109 @@ void recomputeTotals(db::Database& db, const std::string& q, const std::string& 
     model::recomputeEnterpriseFromWarehouses(db, q);
 }
 
+using F = WarehouseFields;
+using C = ColumnsOf<F, LoadedWarehouse>;
+
+const C::List& columns()
+{
+    static const C::List list{
+        "tz_cangfang",
+        {
+            C::key("qyzzjgdm", &F::qyzzjgdm),
+            C::key("kdbm", &F::kdbm),
+            C::key("cfbm", &F::cfbm),
+            C::trimmed("cfmc", &F::cfmc),
+            C::choiceCode("cflxbh", &F::cflx),
+            C::choiceLabel("cflxmc", &F::cflx),
+            C::flag("szbj", &F::bagged),
+            C::choiceCode("cfjgbh_wd", &F::cfjgWd),
+            C::choiceLabel("cfjgmc_wd", &F::cfjgWd),
+            C::choiceCode("cfjgbh_qt", &F::cfjgQt),
+            C::choiceLabel("cfjgmc_qt", &F::cfjgQt),
+            C::choiceCode("cfjgbh_dm", &F::cfjgDm),
+            C::choiceLabel("cfjgmc_dm", &F::cfjgDm),
+            C::choiceCode("cfsyqkbh", &F::cfsyqk),
+            C::choiceLabel("cfsyqkmc", &F::cfsyqk),
+            C::choiceCode("cfztbh", &F::cfzt),
+            C::choiceLabel("cfztmc", &F::cfzt),
+            C::flag("hlxz", &F::hlxz),
+            C::flag("jxtf", &F::jxtf),
+            C::flag("jsjcw", &F::jsjcw),
+            C::flag("dwcl", &F::dwcl),
+            C::flag("qtcl", &F::qtcl),
+            C::flag("qtjs", &F::qtjs),
+            C::typed("remark", &F::remark),
+            C::requiredWhole("jsnd", &F::jsnd, "建设年份"),
+            {"cfzppath", [](const F& f) -> db::Value { return f.photoPath; },
+             [](LoadedWarehouse& w, const db::Statement& s, int i) { w.fields.photoPath = w.fields.photoName = s.text(i); }},
+            C::cipheredCoordinate("cfjd", &F::jd, &LoadedWarehouse::jd, kWarehouseLongitudeKey),
+            C::cipheredCoordinate("cfwd", &F::wd, &LoadedWarehouse::wd, kWarehouseLatitudeKey),
+            C::choiceCode("zyywbh", &F::zyyw),
+            C::choiceLabel("zyywmc", &F::zyyw),
+            C::wholeOrZero("sjcr", &F::sjcr, "设计仓容(吨)"),
+            C::requiredWhole("shjcr", &F::shjcr, "实际仓容(吨)"),
+            C::decimalOrZero("cncd", &F::cncd, "仓内长度(米)"),
+            C::decimalOrZero("cnkd", &F::cnkd, "仓内宽度(米)"),
+            C::decimalOrZero("ykgd", &F::ykgd, "檐口高度(米)"),
+            C::decimalOrZero("cnzj", &F::cnzj, "仓内直径(米)"),
+            C::decimalOrZero("zlxgd", &F::zlxgd, "装粮线高度(米)"),
+        }};
+    return list;
+}
+
 } // namespace
 
-std::optional<LoadedWarehouse> loadWarehouse(db::Database& db, const WarehouseKey& key)
+const DepotChildTable& warehouseTable()
 {
-    auto s = db.prepare("SELECT * FROM tz_cangfang WHERE qyzzjgdm = ? AND kdbm = ? AND cfbm = ?");
-    s.bindAll(trimmed(key.qyzzjgdm), trimmed(key.kdbm), trimmed(key.cfbm));
-    if (!s.step())
-        return std::nullopt;
-    LoadedWarehouse w;
-    auto& f = w.fields;
-    auto flag = [&](const char* c) { return numberText(s.value(s.columnIndex(c))) == "1"; };
-    auto number = [&](const char* c) { return numberText(s.value(s.columnIndex(c))); };
-    auto choice = [&](const char* code, const char* label) { return Choice{s.text(code), s.text(label)}; };
-    f.qyzzjgdm = s.text("qyzzjgdm");
-    f.kdbm = s.text("kdbm");
-    f.cfbm = s.text("cfbm");
-    f.cfmc = s.text("cfmc");
-    f.jsnd = number("jsnd");
-    f.cflx = choice("cflxbh", "cflxmc");
-    f.cfjgDm = choice("cfjgbh_dm", "cfjgmc_dm");
-    f.cfjgQt = choice("cfjgbh_qt", "cfjgmc_qt");
-    f.cfjgWd = choice("cfjgbh_wd", "cfjgmc_wd");
-    f.zyyw = choice("zyywbh", "zyywmc");
-    f.cfzt = choice("cfztbh", "cfztmc");
-    f.cfsyqk = choice("cfsyqkbh", "cfsyqkmc");
-    f.bagged = flag("szbj");
-    f.sjcr = number("sjcr");
-    f.shjcr = number("shjcr");
-    f.cncd = number("cncd");
-    f.cnkd = number("cnkd");
-    f.ykgd = number("ykgd");
-    f.cnzj = number("cnzj");
-    f.zlxgd = number("zlxgd");
-    f.jsjcw = flag("jsjcw");
-    f.jxtf = flag("jxtf");
-    f.hlxz = flag("hlxz");
-    f.dwcl = flag("dwcl");
-    f.qtcl = flag("qtcl");
-    f.qtjs = flag("qtjs");
-    f.remark = s.text("remark");
-    w.photoPath = s.text("cfzppath");
-    f.photoName = w.photoPath;
-    w.jd = loadCoordinate(s.text("cfjd"), kWarehouseLongitudeKey);
-    w.wd = loadCoordinate(s.text("cfwd"), kWarehouseLatitudeKey);
-    return w;
+    static const DepotChildTable table{
+        "tz_cangfang", "cfbm", "cfmc", "cfzppath", {"cfmc", "cflxmc", "cfsyqkmc", "cfztmc", "shjcr", "cfzppath"},
+        {"tz_aojian", "tz_huowei"}, photos::PhotoKind::Warehouse, recomputeTotals};
+    return table;
+}
+
+std::optional<LoadedWarehouse> loadWarehouse(db::Database& db, const DepotChildKey& key)
+{
+    return columns().load(db, {text::trimmed(key.qyzzjgdm), text::trimmed(key.kdbm), text::trimmed(key.code)});
 }
 
 bool warehouseOverwriteNeedsQuestion(db::Database& db, const WarehouseFields& f)
 {
-    auto s = db.prepare("SELECT 1 FROM tz_cangfang WHERE qyzzjgdm = ? AND kdbm = ? AND cfbm = ? AND cfmc <> ?");
-    s.bindAll(trimmed(f.qyzzjgdm), trimmed(f.kdbm), trimmed(f.cfbm), trimmed(f.cfmc));
-    return s.step();
+    return depotChildOverwriteNeedsQuestion(db, warehouseTable(), {f.qyzzjgdm, f.kdbm, f.cfbm}, f.cfmc);
 }
 
-bool saveWarehouse(db::Database& db, const WarehouseFields& f, const std::string& photoPath)
+SavedDepotChild saveWarehouse(db::Database& db, const PhotoPlace& place, const WarehouseFields& f,
+                              const DepotChildPhoto& photo)
 {
-    const std::string q = trimmed(f.qyzzjgdm), k = trimmed(f.kdbm), c = trimmed(f.cfbm);
-    const std::string cfmc = trimmed(f.cfmc);
-    const auto jsnd = requiredWhole(f.jsnd, "建设年份");
-    const auto sjcr = wholeOrZero(f.sjcr, "设计仓容(吨)");
-    const auto shjcr = requiredWhole(f.shjcr, "实际仓容(吨)");
-    const double cncd = decimalOrZero(f.cncd, "仓内长度(米)");
-    const double cnkd = decimalOrZero(f.cnkd, "仓内宽度(米)");
-    const double ykgd = decimalOrZero(f.ykgd, "檐口高度(米)");
-    const double cnzj = decimalOrZero(f.cnzj, "仓内直径(米)");
-    const double zlxgd = decimalOrZero(f.zlxgd, "装粮线高度(米)");
-    const std::string cfjd = EncryptToHex(f.jd, kWarehouseLongitudeKey);
-    const std::string cfwd = EncryptToHex(f.wd, kWarehouseLatitudeKey);
-    auto flag = [](bool b) { return std::int64_t{b ? 1 : 0}; };
-
-    db::Transaction tx(db);
-    const bool insert = !rowExists(db, q, k, c);
-    auto s = db.prepare(insert ? insertSql(kColumns) : updateSql(kColumns));
-    int i = 0;
-    auto put = [&](const auto& v) { s.bind(++i, v); };
-    if (insert) {
-        put(q);
-        put(k);
-        put(c);
-    }
-    put(cfmc);
-    put(f.cflx.code), put(f.cflx.label);
-    put(flag(f.bagged));
-    put(f.cfjgWd.code), put(f.cfjgWd.label);
-    put(f.cfjgQt.code), put(f.cfjgQt.label);
-    put(f.cfjgDm.code), put(f.cfjgDm.label);
-    put(f.cfsyqk.code), put(f.cfsyqk.label);
-    put(f.cfzt.code), put(f.cfzt.label);
-    put(flag(f.hlxz)), put(flag(f.jxtf)), put(flag(f.jsjcw)), put(flag(f.dwcl)), put(flag(f.qtcl)), put(flag(f.qtjs));
-    put(f.remark);
-    if (!insert)
-        put(db::currentDateTime());
-    put(jsnd);
-    put(photoPath);
-    put(cfjd), put(cfwd);
-    put(f.zyyw.code), put(f.zyyw.label);
-    put(sjcr), put(shjcr);
-    put(cncd), put(cnkd), put(ykgd), put(cnzj), put(zlxgd);
-    if (!insert) {
-        put(q);
-        put(k);
-        put(c);
-    }
-    s.run();
-
-    if (insert) {
-        db.prepare("INSERT INTO tz_aojian (qyzzjgdm, kdbm, cfbm, ajbh, ajmc) VALUES (?, ?, ?, '001', ?)")
-            .bindAll(q, k, c, cfmc)
-            .run();
-        db.prepare("INSERT INTO tz_huowei (qyzzjgdm, kdbm, cfbm, ajbh, hwbh, hwmc) VALUES (?, ?, ?, '001', '01', ?)")
-            .bindAll(q, k, c, cfmc)
-            .run();
-    }
-    recomputeTotals(db, q, k);
-    tx.commit();
-    return insert;
+    const DepotChildKey key{text::trimmed(f.qyzzjgdm), text::trimmed(f.kdbm), text::trimmed(f.cfbm)};
+    return saveDepotChild(db, place, warehouseTable(), key, f.photoName, f.photoPath, photo,
+                          [&](const std::string& photoPath) {
+                              WarehouseFields row = f;
+                              row.photoPath = photoPath;
+                              const bool inserted = columns().write(db, row);
+                              if (inserted) {
+                                  const std::string name = text::trimmed(f.cfmc);
+                                  db.prepare("INSERT INTO tz_aojian (qyzzjgdm, kdbm, cfbm, ajbh, ajmc)"
+                                             " VALUES (?, ?, ?, '001', ?)")
+                                      .bindAll(key.qyzzjgdm, key.kdbm, key.code, name)
+                                      .run();
+                                  db.prepare("INSERT INTO tz_huowei (qyzzjgdm, kdbm, cfbm, ajbh, hwbh, hwmc)"
+                                             " VALUES (?, ?, ?, '001', '01', ?)")
+                                      .bindAll(key.qyzzjgdm, key.kdbm, key.code, name)
+                                      .run();
+                              }
+                              return inserted;
+                          });
 }
 
-void deleteWarehouse(db::Database& db, const std::filesystem::path& appDir, const WarehouseKey& key)
+void deleteWarehouse(db::Database& db, const std::filesystem::path& appDir, const DepotChildKey& key)
 {
-    std::vector<std::string> photos;
-    {
-        db::Transaction tx(db);
-        auto s = db.prepare("SELECT cfzppath FROM tz_cangfang WHERE qyzzjgdm = ? AND kdbm = ? AND cfbm = ?");
-        s.bindAll(key.qyzzjgdm, key.kdbm, key.cfbm);
-        while (s.step())
-            photos.push_back(s.text(0));
-        for (const char* table : {"tz_cangfang", "tz_aojian", "tz_huowei"})
-            db.prepare(std::string("DELETE FROM ") + table + " WHERE qyzzjgdm = ? AND kdbm = ? AND cfbm = ?")
-                .bindAll(key.qyzzjgdm, key.kdbm, key.cfbm)
-                .run();
-        recomputeTotals(db, key.qyzzjgdm, key.kdbm);
-        tx.commit();
-    }
-    removePhotoFiles(appDir, photos);
+    deleteDepotChild(db, appDir, warehouseTable(), key);
 }
 
 GridRows listWarehouses(db::Database& db, const std::string& qyzzjgdm, const std::string& kdbm,
-                        const WarehouseFilter* filter)
+                        const DepotChildFilter* filter)
 {
-    static constexpr DepotChildList kList{
-        "tz_cangfang", {"cfbm", "cfmc", "cflxmc", "cfsyqkmc", "cfztmc", "shjcr", "cfzppath"}};
-    if (!filter)
-        return listDepotChildren(db, kList, qyzzjgdm, kdbm, nullptr);
-    DepotChildFilter f{{filter->cfbm, filter->cfmc, filter->cflxmc, filter->cfsyqkmc, filter->cfztmc}, std::nullopt};
-    if (filter->photo != WarehouseFilter::Photo::Any)
-        f.withPhoto = filter->photo == WarehouseFilter::Photo::With;
-    return listDepotChildren(db, kList, qyzzjgdm, kdbm, &f);
+    return listDepotChildren(db, warehouseTable(), qyzzjgdm, kdbm, filter);
 }
 
 } // namespace veltora::records

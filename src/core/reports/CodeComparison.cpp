@@ -3,6 +3,7 @@
 #include "model/Regions.h"
 #include "sheets/XlsxWriter.h"
 #include "text/Csv.h"
+#include "text/Trim.h"
 
 #include <fstream>
 #include <stdexcept>
@@ -38,13 +39,7 @@ constexpr const char* kListedPositions =
     "LEFT JOIN tz_kudian kd ON kd.kdbm = yg.kdbm AND kd.qyzzjgdm = yg.qyzzjgdm "
     "LEFT JOIN tz_qiye q ON q.qyzzjgdm = yg.qyzzjgdm";
 
-std::string trimmed(const std::string& text)
-{
-    const auto begin = text.find_first_not_of(' ');
-    if (begin == std::string::npos)
-        return {};
-    return text.substr(begin, text.find_last_not_of(' ') - begin + 1);
-}
+using text::trimmed;
 
 std::vector<std::string> names(const std::vector<model::Region>& regions)
 {

@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "shell/Scope.h"
 #include "text/Gbk.h"
+#include "text/Trim.h"
 
 #include <argon2.h>
 
@@ -30,6 +31,8 @@ std::array<unsigned char, kSaltBytes> randomSalt()
     return salt;
 }
 
+using text::trimmed;
+
 // The problem of a user name (already trimmed), or nothing.
 std::optional<std::string> userNameProblem(const std::string& name)
 {
@@ -46,15 +49,6 @@ std::optional<std::string> userNameProblem(const std::string& name)
 }
 
 } // namespace
-
-std::string trimmed(const std::string& text)
-{
-    const char* blanks = " \t\r\n";
-    auto begin = text.find_first_not_of(blanks);
-    if (begin == std::string::npos)
-        return {};
-    return text.substr(begin, text.find_last_not_of(blanks) - begin + 1);
-}
 
 std::string hashPassword(const std::string& password)
 {

@@ -55,7 +55,4 @@ std::optional<AccountProblem> checkAccount(const std::string& name, const std::s
 // Throws Failure (Refused) for a user name checkAccount refuses.
 void saveAccount(db::Database& db, const std::string& name, const std::string& password);
 
-// Blanks at both ends removed (the trimming of the login and account forms).
-std::string trimmed(const std::string& text);
-
 } // namespace veltora::shell

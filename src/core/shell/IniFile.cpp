@@ -1,4 +1,5 @@
 #include "shell/IniFile.h"
+#include "text/Trim.h"
 
 #include <algorithm>
 #include <fstream>
@@ -7,15 +8,6 @@
 namespace veltora::shell {
 
 namespace {
-
-std::string trim(const std::string& s)
-{
-    const char* ws = " \t\r\n";
-    auto b = s.find_first_not_of(ws);
-    if (b == std::string::npos)
-        return {};
-    return s.substr(b, s.find_last_not_of(ws) - b + 1);
-}
 
 std::string lower(std::string s)
 {
@@ -41,17 +33,17 @@ IniFile IniFile::parse(const std::string& text)
     std::istringstream in(text);
     std::string line, section;
     while (std::getline(in, line)) {
-        line = trim(line);
+        line = text::trimmed(line);
         if (line.empty() || line[0] == ';' || line[0] == '#')
             continue;
         if (line.front() == '[' && line.back() == ']') {
-            section = lower(trim(line.substr(1, line.size() - 2)));
+            section = lower(text::trimmed(line.substr(1, line.size() - 2)));
             continue;
         }
         auto eq = line.find('=');
         if (eq == std::string::npos)
             continue;
-        ini.values_[section + "/" + lower(trim(line.substr(0, eq)))] = trim(line.substr(eq + 1));
+        ini.values_[section + "/" + lower(text::trimmed(line.substr(0, eq)))] = text::trimmed(line.substr(eq + 1));
     }
     return ini;
 }

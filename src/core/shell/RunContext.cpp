@@ -1,30 +1,19 @@
 #include "shell/RunContext.h"
+#include "text/Trim.h"
 
 namespace veltora::shell {
-
-namespace {
-
-std::string trimmed(const std::string& s)
-{
-    auto b = s.find_first_not_of(' ');
-    if (b == std::string::npos)
-        return {};
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
-} // namespace
 
 std::string mainWindowCaption(const SummaryScope& scope)
 {
     std::string caption = "Veltora[" + scope.hzjb;
-    if (!trimmed(scope.hzxzqh).empty())
+    if (!text::trimmed(scope.hzxzqh).empty())
         caption += "-" + scope.sheng + " " + scope.shi + " " + scope.xian;
     return caption + "]";
 }
 
 std::string summaryUnitCaption(const SummaryScope& scope)
 {
-    const std::string level = trimmed(scope.hzjb);
+    const std::string level = text::trimmed(scope.hzjb);
     if (level == "国家汇总")
         return "汇总单位：Ostrel";
     if (level == "新疆生产建设兵团" || level == "黑龙江省农垦总局")

@@ -1,31 +1,16 @@
 #include "shell/Settings.h"
+#include "text/Numbers.h"
 
-#include <charconv>
 #include <climits>
 
 namespace veltora::shell {
 
-bool parseInteger(const std::string& text, std::int64_t& out)
-{
-    auto b = text.find_first_not_of(" \t");
-    auto e = text.find_last_not_of(" \t");
-    if (b == std::string::npos)
-        return false;
-    const char* first = text.data() + b;
-    const char* last = text.data() + e + 1;
-    if (*first == '+')
-        ++first;
-    auto [ptr, ec] = std::from_chars(first, last, out);
-    return ec == std::errc() && ptr == last;
-}
-
 std::int64_t Settings::integer(const std::string& section, const std::string& key, std::int64_t fallback) const
 {
+    // The file's values are trimmed when it is read.
     auto raw = ini.value(section, key);
-    std::int64_t v = 0;
-    if (!raw || !parseInteger(*raw, v))
-        return fallback;
-    return v;
+    auto v = raw ? text::parseWholeNumber(*raw) : std::nullopt;
+    return v.value_or(fallback);
 }
 
 Settings Settings::load(const std::filesystem::path& confIni)
@@ -36,9 +21,9 @@ Settings Settings::load(const std::filesystem::path& confIni)
         auto raw = s.ini.value(section, key);
         if (!raw)
             return;
-        std::int64_t v = 0;
-        if (parseInteger(*raw, v) && v >= INT_MIN && v <= INT_MAX)
-            field = static_cast<int>(v);
+        auto v = text::parseWholeNumber(*raw);
+        if (v && *v >= INT_MIN && *v <= INT_MAX)
+            field = static_cast<int>(*v);
         else
             s.invalidKeys.push_back(std::string(section) + "/" + key);
     };

@@ -32,7 +32,4 @@ struct Settings {
     static Settings load(const std::filesystem::path& confIni);
 };
 
-// Parses a whole decimal integer (optional sign, blanks around allowed).
-bool parseInteger(const std::string& text, std::int64_t& out);
-
 } // namespace veltora::shell

@@ -1,5 +1,5 @@
 #include "ui/common/KeyFilter.h"
-#include "ui/common/GbkText.h"
+#include "ui/common/TextConversions.h"
 
 #include <QLineEdit>
 

@@ -1,6 +1,8 @@
 #include "ui/records/AJHWFrm.h"
 #include "ui/common/GbkLineEdit.h"
 #include "ui/common/Prompter.h"
+#include "ui/common/TextConversions.h"
+#include "ui/records/FormParts.h"
 #include "ui/records/RecordMessages.h"
 #include "ui/records/RecordGrid.h"
 
@@ -16,12 +18,6 @@ namespace veltora::ui {
 namespace {
 
 const QString kTitle = QStringLiteral("操作提示");
-
-template <typename W> W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 const std::vector<GridColumn>& bayColumns()
 {
@@ -40,13 +36,11 @@ const std::vector<GridColumn>& positionColumns()
     return columns;
 }
 
-std::string ss(const QString& s) { return s.toStdString(); }
-
 } // namespace
 
 TAJHWForm::TAJHWForm(shell::RunContext&, db::Database& db, Prompter& prompter, const QString& qyzzjgdm,
                      const QString& kdbm, const QString& cfbm, QWidget* parent)
-    : QDialog(parent), db_(db), prompter_(prompter), warehouse_{ss(qyzzjgdm), ss(kdbm), ss(cfbm)}
+    : QDialog(parent), db_(db), prompter_(prompter), warehouse_{toStdString(qyzzjgdm), toStdString(kdbm), toStdString(cfbm)}
 {
     setObjectName(QStringLiteral("AJHWForm"));
     setWindowTitle(QStringLiteral("廒间货位"));
@@ -125,7 +119,7 @@ void TAJHWForm::refreshBays() { DBGrid1->showRows(records::listBays(db_, warehou
 
 void TAJHWForm::refreshPositions()
 {
-    DBGrid2->showRows(records::listPositions(db_, warehouse_, ss(positionsBay_)), positionColumns());
+    DBGrid2->showRows(records::listPositions(db_, warehouse_, toStdString(positionsBay_)), positionColumns());
 }
 
 // A bay becomes current with its fields, its positions and its first position.
@@ -159,12 +153,12 @@ void TAJHWForm::takePosition(int row)
 
 void TAJHWForm::BitBtn1Click()
 {
-    if (auto failure = records::checkBayFields(ss(Edit1->text()), ss(Edit2->text()))) {
+    if (auto failure = records::checkBayFields(toStdString(Edit1->text()), toStdString(Edit2->text()))) {
         showFailure(prompter_, this, *failure);
         return;
     }
     try {
-        records::saveBay(db_, warehouse_, ss(Edit2->text()), ss(Edit1->text()), ss(Edit3->text()));
+        records::saveBay(db_, warehouse_, toStdString(Edit2->text()), toStdString(Edit1->text()), toStdString(Edit3->text()));
     } catch (const std::exception& e) {
         prompter_.error(this, QStringLiteral("错误"), QString::fromUtf8(e.what()));
         return;
@@ -191,7 +185,7 @@ void TAJHWForm::BitBtn4Click()
         prompter_.error(this, kTitle, QStringLiteral("请选择要删除的廒间信息"));
         return;
     }
-    records::deleteBay(db_, warehouse_, ss(currentBay_));
+    records::deleteBay(db_, warehouse_, toStdString(currentBay_));
     refreshBays();
     refreshPositions();
     currentBay_.clear();
@@ -202,13 +196,13 @@ void TAJHWForm::BitBtn4Click()
 
 void TAJHWForm::BitBtn3Click()
 {
-    if (auto failure = records::checkPositionFields(ss(currentBay_), ss(Edit4->text()), ss(Edit5->text()))) {
+    if (auto failure = records::checkPositionFields(toStdString(currentBay_), toStdString(Edit4->text()), toStdString(Edit5->text()))) {
         showFailure(prompter_, this, *failure);
         return;
     }
     try {
-        records::savePosition(db_, warehouse_, ss(currentBay_), ss(Edit5->text()), ss(Edit4->text()),
-                              ss(Edit6->text()));
+        records::savePosition(db_, warehouse_, toStdString(currentBay_), toStdString(Edit5->text()), toStdString(Edit4->text()),
+                              toStdString(Edit6->text()));
     } catch (const std::exception& e) {
         prompter_.error(this, QStringLiteral("错误"), QString::fromUtf8(e.what()));
         return;
@@ -223,7 +217,7 @@ void TAJHWForm::BitBtn2Click()
         prompter_.error(this, kTitle, QStringLiteral("请选择要删除的货位信息"));
         return;
     }
-    records::deletePosition(db_, warehouse_, ss(currentBay_), ss(currentPosition_));
+    records::deletePosition(db_, warehouse_, toStdString(currentBay_), toStdString(currentPosition_));
     currentPosition_.clear();
     Edit4->clear();
     Edit5->clear();

@@ -1,225 +1,50 @@
 #include "ui/records/CFFrm.h"
-#include "db/Database.h"
-#include "model/CodeLists.h"
-#include "records/DepotChildren.h"
-#include "shell/RunContext.h"
-#include "ui/common/Prompter.h"
+#include "records/WarehouseStore.h"
 #include "ui/records/CFEditFrm.h"
-#include "ui/records/RecordGrid.h"
-
-#include <QComboBox>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace veltora::ui {
 
 namespace {
 
-const QString kTitle = QStringLiteral("操作提示");
-
-template <typename W> W* named(W* widget, const char* name)
+const DepotChildListDescriptor& warehouses()
 {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
+    static const DepotChildListDescriptor descriptor{
+        "CFForm",
+        "仓房信息查询",
+        {"仓房编号：", "仓房名称：", "仓房类型：", "使用情况：", "仓房状态：", "仓房照片："},
+        {"dm_cflx", "dm_cfsyqk", "dm_cfzt"},
+        "CFZP",
+        0,
+        {"仓房编号", "仓房名称", "仓房类型", "使用情况", "仓房状态", "实际仓容", "仓房照片"},
+        "仓房编码",
+        "请选择仓房！",
+        {"请确认是否删除仓房信息和附带的廒间、货位信息，编号为：%1！",
+         "请再次确认是否删除仓房信息和附带的廒间、货位信息，编号为：%1！"},
+        records::listWarehouses,
+        records::deleteWarehouse,
+    };
+    return descriptor;
 }
-
-std::vector<GridColumn> gridColumns(bool deleted)
-{
-    return {{QStringLiteral("库区名称"), 200},
-            {deleted ? QStringLiteral("仓房编码") : QStringLiteral("仓房编号"), 100},
-            {QStringLiteral("仓房名称"), 100},
-            {QStringLiteral("仓房类型"), 100},
-            {QStringLiteral("使用情况"), 100},
-            {QStringLiteral("仓房状态"), 100},
-            {QStringLiteral("实际仓容"), 100},
-            {QStringLiteral("仓房照片"), 100},
-            {"xzqhdm", 0}};
-}
-
-void addLabels(QComboBox* box, const std::vector<model::CodeItem>& items)
-{
-    for (const auto& item : items)
-        box->addItem(QString::fromStdString(item.label));
-    box->setCurrentIndex(-1);
-}
-
-std::string ss(const QString& s) { return s.toStdString(); }
 
 } // namespace
 
 TCFForm::TCFForm(shell::RunContext& ctx, db::Database& db, Prompter& prompter, const QString& qyzzjgdm,
-                 const QString& kdbm, const QString& kdmc, QWidget* parent)
-    : TCFForm(ctx, db, prompter, qyzzjgdm, kdbm, kdmc,
-              QString::fromStdString(records::depotRegionCode(db, ss(qyzzjgdm), ss(kdbm))), parent)
+                 const QString& kdbm, const QString& kdmc, const QString& xzqhdm, QWidget* parent)
+    : DepotChildList(warehouses(), ctx, db, prompter, qyzzjgdm, kdbm, kdmc, xzqhdm, parent)
 {
 }
 
 TCFForm::TCFForm(shell::RunContext& ctx, db::Database& db, Prompter& prompter, const QString& qyzzjgdm,
-                 const QString& kdbm, const QString& kdmc, const QString& xzqhdm, QWidget* parent)
-    : QDialog(parent), ctx_(ctx), db_(db), prompter_(prompter), qyzzjgdm_(qyzzjgdm), kdbm_(kdbm), kdmc_(kdmc),
-      currentRegion_(xzqhdm), depotRegion_(xzqhdm)
+                 const QString& kdbm, const QString& kdmc, QWidget* parent)
+    : DepotChildList(warehouses(), ctx, db, prompter, qyzzjgdm, kdbm, kdmc, std::nullopt, parent)
 {
-    setObjectName(QStringLiteral("CFForm"));
-    setWindowTitle(QStringLiteral("仓房信息查询"));
-    buildControls();
-    addLabels(ComboBox1, model::codeList(db_, "dm_cflx"));
-    addLabels(ComboBox2, model::codeList(db_, "dm_cfsyqk"));
-    addLabels(ComboBox3, model::codeList(db_, "dm_cfzt"));
-    refresh(false);
 }
 
-void TCFForm::buildControls()
+TCFEditForm* TCFForm::editor() const { return static_cast<TCFEditForm*>(openEditor()); }
+
+DepotChildEditor* TCFForm::createEditor(const QString& code, const QString& xzqhdm)
 {
-    auto* filters = new QGroupBox;
-    auto* grid = new QGridLayout(filters);
-    int column = 0;
-    auto add = [&](const char* caption, QWidget* control) {
-        auto* label = new QLabel(QString::fromUtf8(caption));
-        label->setBuddy(control);
-        grid->addWidget(label, column / 6, column % 6);
-        grid->addWidget(control, column / 6, column % 6 + 1);
-        column += 2;
-    };
-    auto editableCombo = [](const char* name) {
-        auto* box = named(new QComboBox, name);
-        box->setEditable(true);
-        box->setMinimumWidth(140);
-        return box;
-    };
-    add("仓房编号：", Edit1 = named(new QLineEdit, "Edit1"));
-    add("仓房名称：", Edit2 = named(new QLineEdit, "Edit2"));
-    add("仓房类型：", ComboBox1 = editableCombo("ComboBox1"));
-    add("使用情况：", ComboBox2 = editableCombo("ComboBox2"));
-    add("仓房状态：", ComboBox3 = editableCombo("ComboBox3"));
-    add("仓房照片：", CFZP = named(new QComboBox, "CFZP"));
-    CFZP->addItems({QString(), QStringLiteral("已上传图片"), QStringLiteral("未上传图片")});
-    CFZP->setCurrentIndex(0);
-
-    auto* tools = new QHBoxLayout;
-    BitBtn1 = named(new QPushButton(QStringLiteral("查询")), "BitBtn1");
-    BitBtn2 = named(new QPushButton(QStringLiteral("添加")), "BitBtn2");
-    BitBtn3 = named(new QPushButton(QStringLiteral("修改")), "BitBtn3");
-    BitBtn4 = named(new QPushButton(QStringLiteral("删除")), "BitBtn4");
-    BitBtn5 = named(new QPushButton(QStringLiteral("返回")), "BitBtn5");
-    for (auto* b : {BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5}) {
-        b->setAutoDefault(false);
-        tools->addWidget(b);
-    }
-    tools->addStretch();
-
-    DBGrid1 = named(new RecordGrid, "DBGrid1");
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(filters);
-    layout->addLayout(tools);
-    layout->addWidget(DBGrid1, 1);
-    resize(1000, 560);
-
-    connect(DBGrid1, &QTableWidget::cellClicked, this, [this](int row, int) { takeRow(row); });
-    connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this](int row, int) { takeRow(row); });
-    connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, &TCFForm::BitBtn3Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &TCFForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TCFForm::BitBtn2Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &TCFForm::BitBtn3Click);
-    connect(BitBtn4, &QPushButton::clicked, this, &TCFForm::BitBtn4Click);
-    connect(BitBtn5, &QPushButton::clicked, this, &QDialog::accept);
-}
-
-void TCFForm::refresh(bool clearRegion, bool deleted)
-{
-    DBGrid1->showRows(records::listWarehouses(db_, ss(qyzzjgdm_), ss(kdbm_), filter_ ? &*filter_ : nullptr),
-                      gridColumns(deleted));
-    if (DBGrid1->rowCount() > 0) {
-        takeRow(0);
-        return;
-    }
-    currentCode_.clear();
-    if (clearRegion)
-        currentRegion_.clear();
-}
-
-void TCFForm::takeRow(int row)
-{
-    if (row < 0 || row >= DBGrid1->rowCount()) {
-        if (DBGrid1->rowCount() == 0)
-            currentCode_.clear(), currentRegion_.clear();
-        return;
-    }
-    currentCode_ = DBGrid1->cell(row, 1);
-    currentRegion_ = DBGrid1->cell(row, 8);
-}
-
-void TCFForm::openEditor(const QString& cfbm)
-{
-    editor_ = new TCFEditForm(ctx_, db_, prompter_, qyzzjgdm_, kdbm_, kdmc_, cfbm,
-                              currentRegion_.isEmpty() ? depotRegion_ : currentRegion_, this);
-    editor_->setAttribute(Qt::WA_DeleteOnClose);
-    connect(editor_, &TCFEditForm::saved, this, [this] {
-        refresh(true);
-        emit totalsChanged();
-    });
-    connect(editor_, &QDialog::finished, this, [this] {
-        editor_ = nullptr;
-        refresh(true);
-        emit totalsChanged();
-    });
-    editor_->open();
-}
-
-void TCFForm::BitBtn1Click()
-{
-    records::WarehouseFilter f;
-    f.cfbm = ss(Edit1->text());
-    f.cfmc = ss(Edit2->text());
-    f.cflxmc = ss(ComboBox1->currentText());
-    f.cfsyqkmc = ss(ComboBox2->currentText());
-    f.cfztmc = ss(ComboBox3->currentText());
-    const QString photo = CFZP->currentText();
-    f.photo = photo == QStringLiteral("已上传图片")   ? records::WarehouseFilter::Photo::With
-              : photo == QStringLiteral("未上传图片") ? records::WarehouseFilter::Photo::Without
-                                                       : records::WarehouseFilter::Photo::Any;
-    filter_ = f;
-    refresh(true);
-}
-
-void TCFForm::BitBtn2Click() { openEditor(QString()); }
-
-void TCFForm::BitBtn3Click()
-{
-    if (currentCode_.isEmpty()) {
-        prompter_.error(this, kTitle, QStringLiteral("请选择仓房！"));
-        return;
-    }
-    openEditor(currentCode_);
-}
-
-void TCFForm::BitBtn4Click()
-{
-    if (currentCode_.isEmpty()) {
-        prompter_.warning(this, kTitle, QStringLiteral("请选择要删除的记录！"));
-        return;
-    }
-    const QString code = currentCode_;
-    if (prompter_.message(this, Icon::Question, kTitle,
-                          QStringLiteral("请确认是否删除仓房信息和附带的廒间、货位信息，编号为：%1！").arg(code),
-                          Buttons::OkCancel) != Answer::Ok)
-        return;
-    if (prompter_.message(this, Icon::Question, kTitle,
-                          QStringLiteral("请再次确认是否删除仓房信息和附带的廒间、货位信息，编号为：%1！").arg(code),
-                          Buttons::OkCancel) != Answer::Ok)
-        return;
-    try {
-        records::deleteWarehouse(db_, ctx_.appDir, {ss(qyzzjgdm_), ss(kdbm_), ss(code)});
-    } catch (const std::exception& e) {
-        prompter_.error(this, QStringLiteral("错误"), QString::fromUtf8(e.what()));
-        return;
-    }
-    refresh(false, true);
-    emit totalsChanged();
+    return new TCFEditForm(ctx_, db_, prompter_, qyzzjgdm_, kdbm_, kdmc_, code, xzqhdm, this);
 }
 
 } // namespace veltora::ui

@@ -17,7 +17,7 @@ TQIYEEditForm* enterpriseEditorAbove(QObject* object)
     return nullptr;
 }
 
-template <typename List> void openList(TKdEditForm* depotEditor, List* list)
+void openList(TKdEditForm* depotEditor, DepotChildList* list)
 {
     list->setAttribute(Qt::WA_DeleteOnClose);
     auto reload = [depotEditor] {
@@ -25,7 +25,7 @@ template <typename List> void openList(TKdEditForm* depotEditor, List* list)
         if (auto* enterprise = enterpriseEditorAbove(depotEditor))
             enterprise->reloadIndicators();
     };
-    QObject::connect(list, &List::totalsChanged, depotEditor, reload);
+    QObject::connect(list, &DepotChildList::totalsChanged, depotEditor, reload);
     QObject::connect(list, &QDialog::finished, depotEditor, reload);
     list->open();
 }

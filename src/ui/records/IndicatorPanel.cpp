@@ -1,6 +1,7 @@
 #include "ui/records/IndicatorPanel.h"
 #include "records/FieldText.h"
 #include "ui/common/KeyFilter.h"
+#include "ui/records/FormParts.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -199,7 +200,7 @@ std::map<std::string, std::string> IndicatorPanel::texts() const
 {
     std::map<std::string, std::string> out;
     for (const auto& [column, edit] : edits_)
-        out[column] = edit->text().trimmed().toStdString();
+        out[column] = trimmedText(edit);
     for (const auto& [column, list] : flags_)
         out[column] = std::string(1, list->currentIndex() == 0 ? '1' : '0');
     return out;

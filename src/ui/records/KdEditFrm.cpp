@@ -9,6 +9,7 @@
 #include "ui/records/FormParts.h"
 #include "ui/records/FreshWait.h"
 #include "ui/records/IndicatorPanel.h"
+#include "ui/records/PhotoChoice.h"
 #include "ui/records/RecordMessages.h"
 
 #include <QDateTimeEdit>
@@ -29,11 +30,9 @@ namespace {
 
 constexpr const char* kPhotoFilter = "支持文件类型(*.jpg *.JPG)";
 
-std::string text(const QLineEdit* e) { return e->text().trimmed().toStdString(); }
-QString q(const std::string& s) { return QString::fromStdString(s); }
 QString fileNameOf(const std::string& storedPath)
 {
-    return storedPath.empty() ? QString() : QFileInfo(q(storedPath)).fileName();
+    return storedPath.empty() ? QString() : QFileInfo(toQString(storedPath)).fileName();
 }
 
 QWidget* row(QWidget* parent, std::initializer_list<QWidget*> widgets)
@@ -186,7 +185,7 @@ void TKdEditForm::codeChanged()
 void TKdEditForm::codeLeft()
 {
     depot_.clear();
-    const std::string code = text(code_);
+    const std::string code = trimmedText(code_);
     if (auto d = records::loadDepot(db_, enterprise_.toStdString(), code))
         showDepot(*d);
 }
@@ -195,20 +194,20 @@ void TKdEditForm::showDepot(const records::Depot& d)
 {
     {
         const QSignalBlocker block(code_);
-        code_->setText(q(d.kdbm));
+        code_->setText(toQString(d.kdbm));
     }
-    depot_ = q(d.kdbm);
-    depotName_ = q(d.kdmc);
-    name_->setText(q(d.kdmc));
-    formerCode_->setText(q(d.kdysbm));
-    postal_->setText(q(d.yzbm));
-    region_->setRegion(q(d.sheng), q(d.shi), q(d.xian), q(d.xzqhdm));
-    address_->setText(q(d.xxdz));
-    longitude_->setText(q(d.qyjd));
-    latitude_->setText(q(d.qywd));
-    remark_->setText(q(d.remark));
-    filledBy_->setText(q(d.tbr));
-    reviewedBy_->setText(q(d.shr));
+    depot_ = toQString(d.kdbm);
+    depotName_ = toQString(d.kdmc);
+    name_->setText(toQString(d.kdmc));
+    formerCode_->setText(toQString(d.kdysbm));
+    postal_->setText(toQString(d.yzbm));
+    region_->setRegion(toQString(d.sheng), toQString(d.shi), toQString(d.xian), toQString(d.xzqhdm));
+    address_->setText(toQString(d.xxdz));
+    longitude_->setText(toQString(d.qyjd));
+    latitude_->setText(toQString(d.qywd));
+    remark_->setText(toQString(d.remark));
+    filledBy_->setText(toQString(d.tbr));
+    reviewedBy_->setText(toQString(d.shr));
     storedSketch_ = d.kdsypath;
     storedPhoto_ = d.kdqmpath;
     pendingSketch_.clear();
@@ -226,28 +225,28 @@ void TKdEditForm::reloadDerivedIndicators()
     const auto stored = records::loadDepotIndicators(db_, enterprise_.toStdString(), depot_.toStdString());
     for (const char* column : {"jsjcw", "jxtf", "hlxz", "dwcl", "qtcl", "qt", "cfzcr", "ygzcr"}) {
         auto it = stored.find(column);
-        panel_->edit(column)->setText(it == stored.end() ? QString() : q(records::numberText(it->second)));
+        panel_->edit(column)->setText(it == stored.end() ? QString() : toQString(records::numberText(it->second)));
     }
 }
 
 records::Depot TKdEditForm::depotFromFields() const
 {
     records::Depot d;
-    d.kdmc = text(name_);
+    d.kdmc = trimmedText(name_);
     d.qyzzjgdm = enterprise_.toStdString();
-    d.kdbm = text(code_);
-    d.kdysbm = text(formerCode_);
+    d.kdbm = trimmedText(code_);
+    d.kdysbm = trimmedText(formerCode_);
     d.xzqhdm = region_->regionCode().toStdString();
     d.sheng = region_->province().toStdString();
     d.shi = region_->city().toStdString();
     d.xian = region_->county().toStdString();
-    d.yzbm = text(postal_);
-    d.xxdz = text(address_);
-    d.qyjd = text(longitude_);
-    d.qywd = text(latitude_);
-    d.remark = text(remark_);
-    d.tbr = text(filledBy_);
-    d.shr = text(reviewedBy_);
+    d.yzbm = trimmedText(postal_);
+    d.xxdz = trimmedText(address_);
+    d.qyjd = trimmedText(longitude_);
+    d.qywd = trimmedText(latitude_);
+    d.remark = trimmedText(remark_);
+    d.tbr = trimmedText(filledBy_);
+    d.shr = trimmedText(reviewedBy_);
     d.tbsj = filledOn_->dateTime().toString("yyyy-MM-dd HH:mm:ss").toStdString();
     d.kdsypath = storedSketch_;
     d.kdqmpath = storedPhoto_;
@@ -286,8 +285,8 @@ void TKdEditForm::choosePhoto()
         return;
     pendingPhoto_.choose(file.toStdString());
     if (auto position = photos::readPhotoPosition(pendingPhoto_.source, photos::PositionDecimals::Four)) {
-        latitude_->setText(q(position->latitude));
-        longitude_->setText(q(position->longitude));
+        latitude_->setText(toQString(position->latitude));
+        longitude_->setText(toQString(position->longitude));
     }
     photoName_->setText(QFileInfo(file).fileName());
 }
@@ -300,7 +299,7 @@ void TKdEditForm::browse(const photos::PendingPhoto& pending, const std::string&
 
 void TKdEditForm::save()
 {
-    records::DepotEntry entry{depotFromFields(), text(sketchName_), text(photoName_)};
+    records::DepotEntry entry{depotFromFields(), trimmedText(sketchName_), trimmedText(photoName_)};
     if (auto failure = records::checkDepotFields(entry)) {
         showFailure(prompter_, this, *failure);
         return;
@@ -314,9 +313,7 @@ void TKdEditForm::save()
     }
     records::Depot written;
     try {
-        written = records::saveDepot(db_, context_.appDir,
-                                   {context_.settings.imageWidth, context_.settings.compressScale,
-                                    context_.settings.imagePixelLimit}, d,
+        written = records::saveDepot(db_, photoPlace(context_), d,
                                    {pendingSketch_.pending ? pendingSketch_.source : fs::path(),
                                     pendingPhoto_.pending ? pendingPhoto_.source : fs::path()});
     } catch (const std::exception& error) {
@@ -325,8 +322,8 @@ void TKdEditForm::save()
     }
     storedSketch_ = written.kdsypath;
     storedPhoto_ = written.kdqmpath;
-    depot_ = q(written.kdbm);
-    depotName_ = q(written.kdmc);
+    depot_ = toQString(written.kdbm);
+    depotName_ = toQString(written.kdmc);
     reloadDerivedIndicators();
     waitAfterSave(context_.settings.freshTime);
     prompter_.warning(this, records::kOperationTitle, "数据保存成功！");

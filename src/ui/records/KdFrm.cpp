@@ -94,9 +94,9 @@ TKdForm::TKdForm(shell::RunContext& context, db::Database& db, Prompter& prompte
 void TKdForm::query()
 {
     records::DepotFilter filter;
-    filter.kdbm = code_->text().trimmed().toStdString();
-    filter.kdmc = name_->text().trimmed().toStdString();
-    filter.xxdz = address_->text().trimmed().toStdString();
+    filter.kdbm = trimmedText(code_);
+    filter.kdmc = trimmedText(name_);
+    filter.xxdz = trimmedText(address_);
     filter.sketch = imageFilter(sketchFilter_);
     filter.photo = imageFilter(photoFilter_);
     showRows(records::depotList(db_, enterprise_.toStdString(), filter));

@@ -1,5 +1,6 @@
 #pragma once
 #include "photos/PhotoFiles.h"
+#include "records/StagedPhotos.h"
 #include "shell/RunContext.h"
 #include "ui/common/Prompter.h"
 
@@ -14,6 +15,13 @@ struct PhotoFields {
     QLineEdit* longitude; // six decimals, depot text as fallback
     QLineEdit* latitude;
 };
+
+// Where a record editor's save stores chosen photos: the program folder and
+// the pic_upload settings.
+inline records::PhotoPlace photoPlace(const shell::RunContext& ctx)
+{
+    return {ctx.appDir, {ctx.settings.imageWidth, ctx.settings.compressScale, ctx.settings.imagePixelLimit}};
+}
 
 // Asks for a JPEG, refuses an empty or damaged file and one over the size
 // limit, then makes it the pending photo and takes its GPS position (six

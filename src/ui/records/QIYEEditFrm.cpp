@@ -28,13 +28,6 @@ namespace {
 constexpr const char* kCentral = "中央企业";
 constexpr const char* kOtherCentral = "其他央企";
 
-QCheckBox* namedCheck(QWidget* parent, const char* name, const char* caption)
-{
-    auto* box = new QCheckBox(caption, parent);
-    box->setObjectName(name);
-    return box;
-}
-
 QWidget* row(QWidget* parent, std::initializer_list<QWidget*> widgets)
 {
     auto* w = new QWidget(parent);
@@ -45,10 +38,6 @@ QWidget* row(QWidget* parent, std::initializer_list<QWidget*> widgets)
     l->addStretch();
     return w;
 }
-
-std::string text(const QLineEdit* e) { return e->text().trimmed().toStdString(); }
-std::string text(const QComboBox* c) { return c->currentText().trimmed().toStdString(); }
-QString q(const std::string& s) { return QString::fromStdString(s); }
 
 } // namespace
 
@@ -219,53 +208,53 @@ void TQIYEEditForm::companyChanged()
     auto stmt = db_.prepare("SELECT 分公司 FROM 分公司 WHERE 公司 = ? ORDER BY ID");
     stmt.bind(1, company.toStdString());
     while (stmt.step())
-        branch_->addItem(q(stmt.text(0)));
+        branch_->addItem(toQString(stmt.text(0)));
     branch_->setCurrentIndex(-1);
 }
 
 void TQIYEEditForm::codeLeft()
 {
     target_.clear();
-    const std::string code = text(code_);
+    const std::string code = trimmedText(code_);
     if (auto e = records::loadEnterprise(db_, code)) {
-        target_ = q(code);
+        target_ = toQString(code);
         showEnterprise(*e);
     }
 }
 
 void TQIYEEditForm::showEnterprise(const records::Enterprise& e)
 {
-    target_ = q(e.qyzzjgdm);
-    name_->setText(q(e.qymc));
-    code_->setText(q(e.qyzzjgdm));
-    postal_->setText(q(e.yzbm));
-    nature_->selectLabel(q(e.qyxzmc));
-    business_->selectLabel(q(e.jyywlxmc));
+    target_ = toQString(e.qyzzjgdm);
+    name_->setText(toQString(e.qymc));
+    code_->setText(toQString(e.qyzzjgdm));
+    postal_->setText(toQString(e.yzbm));
+    nature_->selectLabel(toQString(e.qyxzmc));
+    business_->selectLabel(toQString(e.jyywlxmc));
     logistics_->setChecked(e.gnsx_wljd);
     central_->setChecked(e.gnsx_zxlk);
     otherFunction_->setChecked(e.gnsx_qt);
-    region_->setRegion(q(e.sheng), q(e.shi), q(e.xian), q(e.xzqhdm));
+    region_->setRegion(toQString(e.sheng), toQString(e.shi), toQString(e.xian), toQString(e.xzqhdm));
     national_->setChecked(e.bzzj_gj);
     provincial_->setChecked(e.bzzj_sheng);
     city_->setChecked(e.bzzj_shi);
     county_->setChecked(e.bzzj_xian);
-    superior_->setText(q(e.sjdw));
-    address_->setText(q(e.xxdz));
-    affiliation_->setCurrentIndex(affiliation_->findText(q(e.lsgx)));
-    company_->setCurrentIndex(company_->findText(q(e.yqmc)));
-    branch_->setCurrentIndex(branch_->findText(q(e.fgs)));
-    representative_->setText(q(e.fddbr));
-    phone_->setText(q(e.lxdh));
-    fax_->setText(q(e.fax));
-    email_->setText(q(e.qyyx));
-    staff_->setText(q(e.cyry));
-    keepers_->setText(q(e.bgy));
-    certifiedKeepers_->setText(q(e.czlybgy));
-    inspectors_->setText(q(e.jhyy));
-    certifiedInspectors_->setText(q(e.czlyzljyy));
-    filledBy_->setText(q(e.tbr));
-    reviewedBy_->setText(q(e.shr));
-    remark_->setText(q(e.remark));
+    superior_->setText(toQString(e.sjdw));
+    address_->setText(toQString(e.xxdz));
+    affiliation_->setCurrentIndex(affiliation_->findText(toQString(e.lsgx)));
+    company_->setCurrentIndex(company_->findText(toQString(e.yqmc)));
+    branch_->setCurrentIndex(branch_->findText(toQString(e.fgs)));
+    representative_->setText(toQString(e.fddbr));
+    phone_->setText(toQString(e.lxdh));
+    fax_->setText(toQString(e.fax));
+    email_->setText(toQString(e.qyyx));
+    staff_->setText(toQString(e.cyry));
+    keepers_->setText(toQString(e.bgy));
+    certifiedKeepers_->setText(toQString(e.czlybgy));
+    inspectors_->setText(toQString(e.jhyy));
+    certifiedInspectors_->setText(toQString(e.czlyzljyy));
+    filledBy_->setText(toQString(e.tbr));
+    reviewedBy_->setText(toQString(e.shr));
+    remark_->setText(toQString(e.remark));
     reloadIndicators();
 }
 
@@ -277,22 +266,22 @@ void TQIYEEditForm::reloadIndicators()
 records::Enterprise TQIYEEditForm::enterpriseFromFields() const
 {
     records::Enterprise e;
-    e.qymc = text(name_);
-    e.qyzzjgdm = text(code_);
+    e.qymc = trimmedText(name_);
+    e.qyzzjgdm = trimmedText(code_);
     e.xzqhdm = region_->regionCode().toStdString();
     e.sheng = region_->province().toStdString();
     e.shi = region_->city().toStdString();
     e.xian = region_->county().toStdString();
-    e.yzbm = text(postal_);
-    e.xxdz = text(address_);
+    e.yzbm = trimmedText(postal_);
+    e.xxdz = trimmedText(address_);
     e.qyxzmc = nature_->label().toStdString();
     e.qyxzbh = nature_->code().toStdString();
     e.jyywlxmc = business_->label().toStdString();
     e.jyywlxbh = business_->code().toStdString();
-    e.lsgx = text(affiliation_);
-    e.yqmc = text(company_);
-    e.fgs = text(branch_);
-    e.sjdw = text(superior_);
+    e.lsgx = trimmedText(affiliation_);
+    e.yqmc = trimmedText(company_);
+    e.fgs = trimmedText(branch_);
+    e.sjdw = trimmedText(superior_);
     e.gnsx_wljd = logistics_->isChecked();
     e.gnsx_zxlk = central_->isChecked();
     e.gnsx_qt = otherFunction_->isChecked();
@@ -300,19 +289,19 @@ records::Enterprise TQIYEEditForm::enterpriseFromFields() const
     e.bzzj_sheng = provincial_->isChecked();
     e.bzzj_shi = city_->isChecked();
     e.bzzj_xian = county_->isChecked();
-    e.fddbr = text(representative_);
-    e.lxdh = text(phone_);
-    e.fax = text(fax_);
-    e.qyyx = text(email_);
-    e.tbr = text(filledBy_);
-    e.shr = text(reviewedBy_);
+    e.fddbr = trimmedText(representative_);
+    e.lxdh = trimmedText(phone_);
+    e.fax = trimmedText(fax_);
+    e.qyyx = trimmedText(email_);
+    e.tbr = trimmedText(filledBy_);
+    e.shr = trimmedText(reviewedBy_);
     e.tbsj = filledOn_->dateTime().toString("yyyy-MM-dd HH:mm:ss").toStdString();
-    e.remark = text(remark_);
-    e.cyry = text(staff_);
-    e.bgy = text(keepers_);
-    e.czlybgy = text(certifiedKeepers_);
-    e.jhyy = text(inspectors_);
-    e.czlyzljyy = text(certifiedInspectors_);
+    e.remark = trimmedText(remark_);
+    e.cyry = trimmedText(staff_);
+    e.bgy = trimmedText(keepers_);
+    e.czlybgy = trimmedText(certifiedKeepers_);
+    e.jhyy = trimmedText(inspectors_);
+    e.czlyzljyy = trimmedText(certifiedInspectors_);
     return e;
 }
 
@@ -338,7 +327,7 @@ void TQIYEEditForm::save()
         prompter_.error(this, "错误", QString::fromStdString(error.what()));
         return;
     }
-    target_ = q(e.qyzzjgdm);
+    target_ = toQString(e.qyzzjgdm);
     waitAfterSave(context_.settings.freshTime2);
     prompter_.warning(this, records::kOperationTitle, "数据保存成功！");
     emit saved(target_);

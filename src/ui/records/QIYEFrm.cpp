@@ -22,12 +22,6 @@
 
 namespace veltora::ui {
 
-namespace {
-
-std::string trimmed(const QString& text) { return text.trimmed().toStdString(); }
-
-} // namespace
-
 TQIYEForm::TQIYEForm(shell::RunContext& context, db::Database& db, Prompter& prompter, QWidget* parent)
     : QDialog(parent), context_(context), db_(db), prompter_(prompter)
 {
@@ -129,9 +123,9 @@ const std::vector<GridColumn>& columnsAfterEditorSave()
 
 void TQIYEForm::showQuery(const std::vector<GridColumn>& columns)
 {
-    const records::EnterpriseFilter filter{trimmed(code_->text()),    trimmed(name_->text()),
-                                           trimmed(nature_->currentText()), trimmed(address_->text()),
-                                           trimmed(province_->currentText()), trimmed(affiliation_->currentText())};
+    const records::EnterpriseFilter filter{trimmedStdString(code_->text()),    trimmedStdString(name_->text()),
+                                           trimmedStdString(nature_->currentText()), trimmedStdString(address_->text()),
+                                           trimmedStdString(province_->currentText()), trimmedStdString(affiliation_->currentText())};
     grid_->showRows(records::enterpriseList(db_, filter), columns);
     selected_ = grid_->cell(grid_->currentRow(), 0);
 }

@@ -1,6 +1,7 @@
 #include "ui/shell/LoginForm.h"
 #include "shell/Accounts.h"
 #include "shell/RunContext.h"
+#include "text/Trim.h"
 #include "ui/common/Prompter.h"
 
 #include <QFormLayout>
@@ -104,7 +105,7 @@ void TDLForm::loginClick()
         return;
     }
     run_.scope = *scope;
-    const bool scoped = !shell::trimmed(scope->hzjb).empty() && run_.settings.summaryEdition();
+    const bool scoped = !text::trimmed(scope->hzjb).empty() && run_.settings.summaryEdition();
     run_.summaryUnitCaption = scoped ? shell::summaryUnitCaption(*scope) : std::string();
     accept();
 }

@@ -4,6 +4,7 @@
 #include "shell/Accounts.h"
 #include "shell/Maintenance.h"
 #include "shell/RunContext.h"
+#include "text/Trim.h"
 #include "ui/common/Prompter.h"
 #include "ui/shell/AboutForm.h"
 #include "ui/shell/HzjbForm.h"
@@ -161,7 +162,7 @@ void TMainForm::buildMenu()
 void TMainForm::applyScope()
 {
     const bool summary = run_.settings.summaryEdition();
-    const bool scoped = !shell::trimmed(run_.scope.hzjb).empty();
+    const bool scoped = !text::trimmed(run_.scope.hzjb).empty();
     Label2->setText(summary ? QStringLiteral("汇总版") : QStringLiteral("企业版"));
     N16->menuAction()->setVisible(summary);
     N18->menuAction()->setVisible(summary && scoped);

@@ -1,5 +1,4 @@
 #include "JpegSamples.h"
-#include "base/Failure.h"
 #include "model/Regions.h"
 #include "photos/FileData.h"
 #include "photos/PhotoFiles.h"
@@ -61,98 +60,6 @@ TEST(PhotoFiles, FolderFollowsTheCountyNames)
     EXPECT_EQ(photoFolder(regions, "330106"), "upload/images/浙江省/杭州市/西湖区/");
     EXPECT_EQ(photoFolder(regions, "999999"), "upload/images/");
     EXPECT_EQ(photoFolder(regions, ""), "upload/images/");
-}
-
-class StorePhoto : public ::testing::Test {
-protected:
-    TestFolder folder;
-    veltora::model::Regions regions{folder.db()};
-    TempDir chosen;
-    const PhotoKey key{"330106", "12345678X", "001", "007"};
-    const PhotoSettings settings{200, 50};
-
-    fs::path chosenPhoto(int width, int height)
-    {
-        auto file = chosen.path() / "IMG_0001.JPG";
-        writeBytes(file, makeJpeg(width, height, [](int x, int) { return Rgb{std::uint8_t(x), 80, 160}; }));
-        return file;
-    }
-    std::optional<std::string> store(const PendingPhoto& photo, PhotoKind kind, const std::string& nameField = "x.jpg")
-    {
-        return storePendingPhoto(photo, nameField, kind, key, regions, folder.dir(), settings);
-    }
-};
-
-TEST_F(StorePhoto, OnlyAPendingPhotoWithANameIsStored)
-{
-    PendingPhoto photo;
-    EXPECT_FALSE(store(photo, PhotoKind::Warehouse));
-    photo.choose(chosenPhoto(400, 300));
-    EXPECT_FALSE(store(photo, PhotoKind::Warehouse, ""));
-    EXPECT_FALSE(fs::exists(folder.dir() / "upload/images/浙江省"));
-}
-
-TEST_F(StorePhoto, ShrinksIntoTheCountyFolderAndOverwritesOnTheNextSave)
-{
-    PendingPhoto photo;
-    photo.choose(chosenPhoto(400, 300));
-    auto stored = store(photo, PhotoKind::Warehouse);
-    ASSERT_TRUE(stored);
-    EXPECT_EQ(*stored, "upload/images/浙江省/杭州市/西湖区/330106_12345678X_001_007_f.jpg");
-    auto first = decodeJpeg(readBytes(folder.dir() / *stored));
-    EXPECT_EQ(first.width, 200);
-    EXPECT_EQ(first.height, 150);
-
-    photo.choose(chosenPhoto(300, 400));
-    EXPECT_EQ(store(photo, PhotoKind::Warehouse), stored);
-    auto second = decodeJpeg(readBytes(folder.dir() / *stored));
-    EXPECT_EQ(second.width, 150);
-    EXPECT_EQ(second.height, 200);
-}
-
-TEST_F(StorePhoto, DepotSketchIsAByteCopy)
-{
-    PendingPhoto photo;
-    photo.choose(chosenPhoto(400, 300));
-    auto stored = store(photo, PhotoKind::DepotSketch);
-    ASSERT_TRUE(stored);
-    EXPECT_EQ(fs::path(*stored).filename(), "330106_12345678X_001_p.jpg");
-    EXPECT_EQ(readBytes(folder.dir() / *stored), readBytes(photo.source));
-}
-
-// What the warehouse and tank editors store: a photo that is refused leaves
-// no file behind, and the editor shows the message.
-TEST_F(StorePhoto, RefusedSourceStoresNothing)
-{
-    const auto progressive = makeJpeg(16, 16, [](int, int) { return Rgb{90, 90, 90}; }, 90, TJSAMP_420,
-                                      TJFLAG_PROGRESSIVE);
-    writeBytes(chosen.path() / "huge.jpg", declaringSize(progressive, 30000, 30000));
-    writeBytes(chosen.path() / "cut.jpg",
-               cutInsideScan(readBytes(TestFolder::fixtures() / "photos" / "rotated_phone.jpg"), 200));
-    struct Case {
-        fs::path file;
-        veltora::FailureKind kind;
-    };
-    const Case cases[] = {
-        {TestFolder::fixtures() / "photos" / "not_a_jpeg.jpg", veltora::FailureKind::Corrupt},
-        {chosen.path() / "huge.jpg", veltora::FailureKind::Refused},
-        {chosen.path() / "cut.jpg", veltora::FailureKind::Corrupt},
-    };
-    for (const auto& c : cases) {
-        PendingPhoto photo;
-        photo.choose(c.file);
-        try {
-            store(photo, PhotoKind::Tank);
-            ADD_FAILURE() << c.file.filename() << " stored";
-        } catch (const veltora::Failure& e) {
-            EXPECT_EQ(e.kind(), c.kind) << e.what();
-            EXPECT_NE(std::string(e.what()).find(c.file.filename().string()), std::string::npos) << e.what();
-        }
-    }
-    PendingPhoto gone;
-    gone.choose(chosen.path() / "gone.jpg");
-    EXPECT_THROW(store(gone, PhotoKind::DepotSketch), PhotoError);
-    EXPECT_TRUE(fs::is_empty(folder.dir() / "upload/images/浙江省/杭州市/西湖区"));
 }
 
 TEST(PhotoFiles, DeleteStaysInsideThePhotoTree)

@@ -1,6 +1,7 @@
 #include "RecordSamples.h"
 #include "base/Failure.h"
 #include "records/DepotChecks.h"
+#include "records/FieldText.h"
 #include "records/RecordLists.h"
 #include "db/Error.h"
 #include "photos/FileData.h"
@@ -174,7 +175,7 @@ struct DepotStore : ::testing::Test {
 TEST_F(DepotStore, SaveRecomputesTheEnterpriseAndDeleteLeavesNullTotals)
 {
     Depot d = test::validDepot();
-    records::saveDepot(db, folder.dir(), photos, d, {});
+    records::saveDepot(db, {folder.dir(), photos}, d, {});
     EXPECT_EQ(text("SELECT zdmj || '/' || kqh || '/' || synx FROM tz_qiye WHERE qyzzjgdm = '41010500X'"), "300/1/4");
     EXPECT_EQ(text("SELECT zdmj IS NULL FROM tz_qiye WHERE qyzzjgdm = '41010500'"), "1");
     EXPECT_EQ(text("SELECT xgsj IS NULL FROM tz_kudian"), "1");
@@ -183,14 +184,14 @@ TEST_F(DepotStore, SaveRecomputesTheEnterpriseAndDeleteLeavesNullTotals)
     Depot second = test::validDepot("41010500X", "002");
     second.indicators["synx"] = "9";
     second.qyjd.clear();
-    records::saveDepot(db, folder.dir(), photos, second, {});
+    records::saveDepot(db, {folder.dir(), photos}, second, {});
     EXPECT_EQ(text("SELECT zdmj || '/' || kqh || '/' || synx FROM tz_qiye WHERE qyzzjgdm = '41010500X'"), "600/2/9");
     EXPECT_EQ(text("SELECT qyjd IS NULL FROM tz_kudian WHERE kdbm = '002'"), "1");
 
     d.indicators["tdxz_qt"] = "50";
     d.indicators["zdmj"] = "350";
     d.indicators["tdjz"] = "12.5";
-    records::saveDepot(db, folder.dir(), photos, d, {});
+    records::saveDepot(db, {folder.dir(), photos}, d, {});
     EXPECT_EQ(text("SELECT length(xgsj) FROM tz_kudian WHERE kdbm = '001'"), "19");
     EXPECT_EQ(text("SELECT zdmj || '/' || kqh FROM tz_qiye WHERE qyzzjgdm = '41010500X'"), "650/2");
     auto loaded = records::loadDepot(db, "41010500X", "001");
@@ -210,7 +211,7 @@ TEST_F(DepotStore, WarehouseAndTankTotalsComeFromTheirRows)
     db.exec("INSERT INTO tz_cangfang (qyzzjgdm, kdbm, cfbm, shjcr, jsjcw) VALUES ('41010500X', '001', '001', 8000, 1);"
             "INSERT INTO tz_youguan (qyzzjgdm, kdbm, ygbm, shjgr) VALUES ('41010500X', '001', '001', 300);");
     Depot d = test::validDepot(); // shows 0 for both: the panel was not refreshed
-    records::saveDepot(db, folder.dir(), photos, d, {});
+    records::saveDepot(db, {folder.dir(), photos}, d, {});
     EXPECT_EQ(text("SELECT cfzcr || '/' || ygzcr || '/' || jsjcw FROM tz_kudian"), "8000/300/1");
     EXPECT_EQ(text("SELECT cfzcr || '/' || ygzcr FROM tz_qiye WHERE qyzzjgdm = '41010500X'"), "8000/300");
 }
@@ -218,7 +219,7 @@ TEST_F(DepotStore, WarehouseAndTankTotalsComeFromTheirRows)
 TEST_F(DepotStore, ImagesAreStoredByTheFolderRule)
 {
     Depot d = test::validDepot();
-    auto saved = records::saveDepot(db, folder.dir(), photos, d, {sourceImage("s.jpg"), {}});
+    auto saved = records::saveDepot(db, {folder.dir(), photos}, d, {sourceImage("s.jpg"), {}});
     const std::string sketch = "upload/images/河南省/郑州市/金水区/410105_41010500X_001_p.jpg";
     EXPECT_EQ(saved.kdsypath, sketch);
     EXPECT_EQ(text("SELECT kdsypath FROM tz_kudian"), sketch);
@@ -227,7 +228,7 @@ TEST_F(DepotStore, ImagesAreStoredByTheFolderRule)
     EXPECT_FALSE(std::filesystem::exists(folder.dir() / (sketch + ".saving")));
 
     // Saving again without a new image keeps the stored path.
-    records::saveDepot(db, folder.dir(), photos, saved, {});
+    records::saveDepot(db, {folder.dir(), photos}, saved, {});
     EXPECT_EQ(text("SELECT kdsypath FROM tz_kudian"), sketch);
 }
 
@@ -235,13 +236,14 @@ TEST_F(DepotStore, EntrancePhotoIsShrunkAndAnUnreadableOneStopsTheSave)
 {
     const auto fixtures = test::TestFolder::fixtures() / "photos";
     Depot d = test::validDepot();
-    EXPECT_THROW(records::saveDepot(db, folder.dir(), photos, d, {sourceImage("s.jpg"), fixtures / "not_a_jpeg.jpg"}),
+    EXPECT_THROW(records::saveDepot(db, {folder.dir(), photos}, d,
+                                    {sourceImage("s.jpg"), fixtures / "not_a_jpeg.jpg"}),
                  Failure);
     EXPECT_EQ(text("SELECT count(*) FROM tz_kudian"), "0");
     const auto images = folder.dir() / "upload/images/河南省/郑州市/金水区";
     EXPECT_TRUE(!std::filesystem::exists(images) || std::filesystem::is_empty(images));
 
-    auto saved = records::saveDepot(db, folder.dir(), photos, d, {{}, fixtures / "no_gps.jpg"});
+    auto saved = records::saveDepot(db, {folder.dir(), photos}, d, {{}, fixtures / "no_gps.jpg"});
     EXPECT_EQ(saved.kdqmpath, "upload/images/河南省/郑州市/金水区/410105_41010500X_001_n.jpg");
     EXPECT_EQ(saved.kdsypath, "");
     const auto bytes = photos::readFileData(folder.dir() / saved.kdqmpath);
@@ -254,7 +256,7 @@ TEST_F(DepotStore, FailedSaveLeavesNoRowAndNoFile)
 {
     db.exec("CREATE TRIGGER refuse BEFORE INSERT ON tz_kudian BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
     Depot d = test::validDepot();
-    EXPECT_THROW(records::saveDepot(db, folder.dir(), photos, d, {sourceImage("s.jpg"), {}}), db::Error);
+    EXPECT_THROW(records::saveDepot(db, {folder.dir(), photos}, d, {sourceImage("s.jpg"), {}}), db::Error);
     EXPECT_EQ(text("SELECT count(*) FROM tz_kudian"), "0");
     const auto folderPath = folder.dir() / "upload/images/河南省/郑州市/金水区";
     if (std::filesystem::exists(folderPath)) {
@@ -265,14 +267,15 @@ TEST_F(DepotStore, FailedSaveLeavesNoRowAndNoFile)
     Depot bad = test::validDepot();
     bad.indicators["dp"] = "1x";
     db.exec("DROP TRIGGER refuse");
-    EXPECT_THROW(records::saveDepot(db, folder.dir(), photos, bad, {sourceImage("s.jpg"), {}}), std::invalid_argument);
+    EXPECT_THROW(records::saveDepot(db, {folder.dir(), photos}, bad, {sourceImage("s.jpg"), {}}),
+                 records::FieldValueError);
     EXPECT_EQ(text("SELECT count(*) FROM tz_kudian"), "0");
 }
 
 TEST_F(DepotStore, DeleteCascadesOverOneDepot)
 {
-    records::saveDepot(db, folder.dir(), photos, test::validDepot(), {sourceImage("s.jpg"), {}});
-    records::saveDepot(db, folder.dir(), photos, test::validDepot("41010500X", "002"), {sourceImage("t.jpg"), {}});
+    records::saveDepot(db, {folder.dir(), photos}, test::validDepot(), {sourceImage("s.jpg"), {}});
+    records::saveDepot(db, {folder.dir(), photos}, test::validDepot("41010500X", "002"), {sourceImage("t.jpg"), {}});
     db.exec(R"sql(
         INSERT INTO tz_cangfang (qyzzjgdm, kdbm, cfbm) VALUES ('41010500X', '001', '001'), ('41010500X', '002', '001');
         INSERT INTO tz_aojian (qyzzjgdm, kdbm, cfbm, ajbh) VALUES ('41010500X', '001', '001', '001');

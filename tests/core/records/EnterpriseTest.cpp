@@ -1,5 +1,6 @@
 #include "RecordSamples.h"
 #include "records/EnterpriseChecks.h"
+#include "records/FieldText.h"
 #include "records/RecordLists.h"
 #include "support/TestFolder.h"
 
@@ -182,7 +183,7 @@ TEST_F(EnterpriseStore, SaveRefusesStaffCountsThatAreNotWholeNumbers)
 {
     Enterprise e = test::validEnterprise();
     e.czlyzljyy = "x";
-    EXPECT_THROW(records::saveEnterprise(db, e), std::invalid_argument);
+    EXPECT_THROW(records::saveEnterprise(db, e), records::FieldValueError);
     EXPECT_EQ(count("SELECT count(*) FROM tz_qiye"), 0);
 }
 

@@ -142,6 +142,12 @@ struct TankStoreTest : ::testing::Test {
         )sql");
     }
 
+    // Saves with `photoPath` as the stored photo; true for an insert.
+    bool save(records::TankFields f, const std::string& photoPath)
+    {
+        f.photoPath = photoPath;
+        return records::saveTank(db, {folder.dir(), {}}, f).inserted;
+    }
     std::optional<std::int64_t> number(const std::string& sql)
     {
         auto s = db.prepare(sql);
@@ -157,19 +163,19 @@ TEST_F(TankStoreTest, SaveUpdateLoadAndTotals)
     auto f = validTank();
     f.wd = "39.900000";
     f.cwzz = f.qtzz = true;
-    EXPECT_TRUE(records::saveTank(db, f, "upload/images/y.jpg"));
+    EXPECT_TRUE(save(f, "upload/images/y.jpg"));
     f.ygbm = "002";
     f.shjgr = "200";
-    EXPECT_TRUE(records::saveTank(db, f, ""));
+    EXPECT_TRUE(save(f, ""));
     f.kdbm = "002";
-    EXPECT_TRUE(records::saveTank(db, f, ""));
+    EXPECT_TRUE(save(f, ""));
     EXPECT_EQ(number("SELECT ygzcr FROM tz_kudian WHERE kdbm = '001'"), 1000);
     EXPECT_EQ(number("SELECT ygzcr FROM tz_kudian WHERE kdbm = '002'"), 200);
     EXPECT_EQ(number("SELECT ygzcr FROM tz_qiye"), 1200);
 
     f.ygmc = "改名罐";
     f.shjgr = "300";
-    EXPECT_FALSE(records::saveTank(db, f, ""));
+    EXPECT_FALSE(save(f, ""));
     EXPECT_EQ(number("SELECT COUNT(*) FROM tz_youguan"), 3);
     EXPECT_EQ(number("SELECT ygzcr FROM tz_qiye"), 1300);
     EXPECT_EQ(number("SELECT COUNT(*) FROM tz_youguan WHERE xgsj IS NOT NULL"), 1);
@@ -190,7 +196,7 @@ TEST_F(TankStoreTest, SaveUpdateLoadAndTotals)
     ASSERT_TRUE(loaded);
     EXPECT_FALSE(loaded->jd.text);
     EXPECT_EQ(loaded->wd.text, "39.900000");
-    EXPECT_EQ(loaded->photoPath, "upload/images/y.jpg");
+    EXPECT_EQ(loaded->fields.photoPath, "upload/images/y.jpg");
     EXPECT_EQ(loaded->fields.yggg, (records::Choice{"02", "500-1000吨"}));
     EXPECT_TRUE(loaded->fields.cwzz);
 }
@@ -198,7 +204,7 @@ TEST_F(TankStoreTest, SaveUpdateLoadAndTotals)
 TEST_F(TankStoreTest, OverwriteQuestionAndLongStoredCode)
 {
     auto f = validTank();
-    records::saveTank(db, f, "");
+    save(f, "");
     EXPECT_FALSE(records::tankOverwriteNeedsQuestion(db, f));
     f.ygmc = "别的罐";
     EXPECT_TRUE(records::tankOverwriteNeedsQuestion(db, f));
@@ -211,7 +217,7 @@ TEST_F(TankStoreTest, OverwriteQuestionAndLongStoredCode)
 
 TEST_F(TankStoreTest, DeletingTheLastTankLeavesNullTotals)
 {
-    records::saveTank(db, validTank(), "");
+    save(validTank(), "");
     records::deleteTank(db, folder.dir(), {"12345678X", "001", "001"});
     EXPECT_EQ(number("SELECT COUNT(*) FROM tz_youguan"), 0);
     EXPECT_EQ(number("SELECT ygzcr FROM tz_kudian WHERE kdbm = '001'"), std::nullopt);
@@ -221,19 +227,19 @@ TEST_F(TankStoreTest, DeletingTheLastTankLeavesNullTotals)
 TEST_F(TankStoreTest, ListWithFilters)
 {
     auto f = validTank();
-    records::saveTank(db, f, "upload/images/y.jpg");
+    save(f, "upload/images/y.jpg");
     f.ygbm = "002";
     f.ygmc = "二号_罐";
-    records::saveTank(db, f, "");
+    save(f, "");
     auto all = records::listTanks(db, "12345678X", "001");
     ASSERT_EQ(all.rows.size(), 2u);
     EXPECT_EQ(all.rows[0], (std::vector<std::string>{"东库", "001", "一号罐", "500-1000吨", "已装油", "完好可用", "800",
                                                      "upload/images/y.jpg", "110101"}));
-    records::TankFilter filter;
-    filter.ygmc = "_";
+    records::DepotChildFilter filter;
+    filter.name = "_";
     ASSERT_EQ(records::listTanks(db, "12345678X", "001", &filter).rows.size(), 1u);
-    filter.ygmc.clear();
-    filter.photo = records::TankFilter::Photo::Without;
+    filter.name.clear();
+    filter.photo = records::DepotChildFilter::Photo::Without;
     auto without = records::listTanks(db, "12345678X", "001", &filter);
     ASSERT_EQ(without.rows.size(), 1u);
     EXPECT_EQ(without.rows[0][1], "002");

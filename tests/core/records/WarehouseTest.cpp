@@ -141,6 +141,12 @@ struct WarehouseStoreTest : ::testing::Test {
         )sql");
     }
 
+    // Saves with `photoPath` as the stored photo; true for an insert.
+    bool save(WarehouseFields f, const std::string& photoPath)
+    {
+        f.photoPath = photoPath;
+        return records::saveWarehouse(db, {folder.dir(), {}}, f).inserted;
+    }
     std::optional<std::int64_t> number(const std::string& sql)
     {
         auto s = db.prepare(sql);
@@ -160,14 +166,14 @@ struct WarehouseStoreTest : ::testing::Test {
 TEST_F(WarehouseStoreTest, NewWarehouseGetsFirstBayAndPositionAndUpdateAddsNothing)
 {
     auto f = validWarehouse();
-    EXPECT_TRUE(records::saveWarehouse(db, f, ""));
+    EXPECT_TRUE(save(f, ""));
     EXPECT_EQ(text("SELECT ajbh || '/' || ajmc FROM tz_aojian"), "001/一号仓");
     EXPECT_EQ(text("SELECT ajbh || hwbh || '/' || hwmc FROM tz_huowei"), "00101/一号仓");
     EXPECT_EQ(text("SELECT COALESCE(xgsj, 'none') FROM tz_cangfang"), "none");
 
     f.cfmc = "改名仓";
     f.shjcr = "7000";
-    EXPECT_FALSE(records::saveWarehouse(db, f, ""));
+    EXPECT_FALSE(save(f, ""));
     EXPECT_EQ(number("SELECT COUNT(*) FROM tz_cangfang"), 1);
     EXPECT_EQ(number("SELECT COUNT(*) FROM tz_aojian"), 1);
     EXPECT_EQ(number("SELECT COUNT(*) FROM tz_huowei"), 1);
@@ -179,7 +185,7 @@ TEST_F(WarehouseStoreTest, EmptyNumbersAreStoredAsZeroAndCoordinatesEnciphered)
 {
     auto f = validWarehouse();
     f.jd = "116.390000";
-    ASSERT_TRUE(records::saveWarehouse(db, f, "upload/images/a.jpg"));
+    ASSERT_TRUE(save(f, "upload/images/a.jpg"));
     auto s = db.prepare("SELECT sjcr, cncd, cnkd, ykgd, cnzj, zlxgd, cfjd, cfwd, szbj, cfzppath FROM tz_cangfang");
     ASSERT_TRUE(s.step());
     for (int c = 0; c < 6; ++c) {
@@ -198,13 +204,13 @@ TEST_F(WarehouseStoreTest, EmptyNumbersAreStoredAsZeroAndCoordinatesEnciphered)
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->jd.text, "116.390000");
     EXPECT_FALSE(loaded->wd.text); // empty: the field keeps what it shows
-    EXPECT_EQ(loaded->photoPath, "upload/images/a.jpg");
+    EXPECT_EQ(loaded->fields.photoPath, "upload/images/a.jpg");
     EXPECT_EQ(loaded->fields.cflx, (records::Choice{"01", "平房仓"}));
 }
 
 TEST_F(WarehouseStoreTest, CoordinateThatIsNotANumberLoadsEmptyAndFlagged)
 {
-    ASSERT_TRUE(records::saveWarehouse(db, validWarehouse(), ""));
+    ASSERT_TRUE(save(validWarehouse(), ""));
     db.prepare("UPDATE tz_cangfang SET cfjd = ?, cfwd = ?")
         .bindAll(records::EncryptToHex("东经", records::kWarehouseLongitudeKey), "39.9")
         .run();
@@ -221,7 +227,7 @@ TEST_F(WarehouseStoreTest, OverwriteQuestionOnlyForSameCodeUnderAnotherName)
 {
     auto f = validWarehouse();
     EXPECT_FALSE(records::warehouseOverwriteNeedsQuestion(db, f));
-    records::saveWarehouse(db, f, "");
+    save(f, "");
     EXPECT_FALSE(records::warehouseOverwriteNeedsQuestion(db, f));
     f.cfmc = " 二号仓 ";
     EXPECT_TRUE(records::warehouseOverwriteNeedsQuestion(db, f));
@@ -233,12 +239,12 @@ TEST_F(WarehouseStoreTest, TotalsFollowSavesAndTheLastDeleteLeavesNull)
 {
     auto f = validWarehouse();
     f.jsjcw = f.qtjs = true;
-    records::saveWarehouse(db, f, "");
+    save(f, "");
     f.cfbm = "002";
     f.cfmc = "二号仓";
     f.shjcr = "3000";
     f.qtjs = false;
-    records::saveWarehouse(db, f, "");
+    save(f, "");
     EXPECT_EQ(number("SELECT cfzcr FROM tz_kudian"), 8000);
     EXPECT_EQ(number("SELECT jsjcw FROM tz_kudian"), 2);
     EXPECT_EQ(number("SELECT qt FROM tz_kudian"), 1);
@@ -261,11 +267,11 @@ TEST_F(WarehouseStoreTest, DeleteRemovesThePhotoFileButNothingOutsideTheFolder)
     fs::create_directories(folder.dir() / "upload/images/x");
     std::ofstream(folder.dir() / "upload/images/x/a_f.jpg") << "jpeg";
     std::ofstream(outside.path() / "keep.jpg") << "keep";
-    records::saveWarehouse(db, validWarehouse(), "upload/images/x/a_f.jpg");
+    save(validWarehouse(), "upload/images/x/a_f.jpg");
     auto second = validWarehouse();
     second.cfbm = "002";
     const auto escape = fs::relative(outside.path() / "keep.jpg", folder.dir()).string();
-    records::saveWarehouse(db, second, escape);
+    save(second, escape);
 
     records::deleteWarehouse(db, folder.dir(), {"12345678X", "001", "001"});
     records::deleteWarehouse(db, folder.dir(), {"12345678X", "001", "002"});
@@ -277,7 +283,7 @@ TEST_F(WarehouseStoreTest, NumberFieldThatIsNotANumberWritesNothing)
 {
     auto f = validWarehouse();
     f.cncd = "1.2.3";
-    EXPECT_THROW(records::saveWarehouse(db, f, ""), records::FieldValueError);
+    EXPECT_THROW(save(f, ""), records::FieldValueError);
     EXPECT_EQ(number("SELECT COUNT(*) FROM tz_cangfang"), 0);
     EXPECT_EQ(number("SELECT COUNT(*) FROM tz_aojian"), 0);
 }
@@ -285,13 +291,13 @@ TEST_F(WarehouseStoreTest, NumberFieldThatIsNotANumberWritesNothing)
 TEST_F(WarehouseStoreTest, ListFiltersMatchLiterallyAndByPhoto)
 {
     auto f = validWarehouse();
-    records::saveWarehouse(db, f, "upload/images/a.jpg");
+    save(f, "upload/images/a.jpg");
     f.cfbm = "002";
     f.cfmc = "100%仓";
-    records::saveWarehouse(db, f, "");
+    save(f, "");
     f.cfbm = "003";
     f.cfmc = "无类型";
-    records::saveWarehouse(db, f, "");
+    save(f, "");
     db.exec("UPDATE tz_cangfang SET cflxmc = NULL WHERE cfbm = '003'");
 
     EXPECT_EQ(records::listWarehouses(db, "12345678X", "001").rows.size(), 3u);
@@ -299,16 +305,16 @@ TEST_F(WarehouseStoreTest, ListFiltersMatchLiterallyAndByPhoto)
     EXPECT_EQ(row, (std::vector<std::string>{"东库", "001", "一号仓", "平房仓", "已装粮", "完好可用", "5000",
                                              "upload/images/a.jpg", "110101"}));
 
-    records::WarehouseFilter filter;
+    records::DepotChildFilter filter;
     // Every filter applies even when empty: a null label is not listed.
     EXPECT_EQ(records::listWarehouses(db, "12345678X", "001", &filter).rows.size(), 2u);
-    filter.cfmc = "%";
+    filter.name = "%";
     auto found = records::listWarehouses(db, "12345678X", "001", &filter);
     ASSERT_EQ(found.rows.size(), 1u);
     EXPECT_EQ(found.rows[0][1], "002");
-    filter.cfmc.clear();
-    filter.photo = records::WarehouseFilter::Photo::With;
+    filter.name.clear();
+    filter.photo = records::DepotChildFilter::Photo::With;
     EXPECT_EQ(records::listWarehouses(db, "12345678X", "001", &filter).rows.size(), 1u);
-    filter.photo = records::WarehouseFilter::Photo::Without;
+    filter.photo = records::DepotChildFilter::Photo::Without;
     EXPECT_EQ(records::listWarehouses(db, "12345678X", "001", &filter).rows.size(), 1u);
 }

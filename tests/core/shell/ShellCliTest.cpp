@@ -4,6 +4,7 @@
 #include "shell/Scope.h"
 #include "support/ChildProcess.h"
 #include "support/TestFolder.h"
+#include "text/Trim.h"
 
 #include <cstdio>
 #include <fstream>
@@ -92,7 +93,7 @@ TEST(ShellCli, UserSetRefusesNamesTheAccountCannotHold)
             EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
         } else {
             EXPECT_EQ(run.status, 0) << run.output;
-            stored = shell::trimmed(c.name);
+            stored = text::trimmed(c.name);
         }
         EXPECT_EQ(shell::firstUserName(folder.db()), stored);
     }

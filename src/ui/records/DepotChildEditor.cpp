@@ -1,0 +1,197 @@
+#include "ui/records/DepotChildEditor.h"
+#include "shell/RunContext.h"
+#include "ui/common/GbkLineEdit.h"
+#include "ui/common/Prompter.h"
+#include "ui/common/TextConversions.h"
+#include "ui/records/EditorGrid.h"
+#include "ui/records/FormParts.h"
+#include "ui/records/FreshWait.h"
+#include "ui/records/PhotoChoice.h"
+#include "ui/records/RecordMessages.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace veltora::ui {
+
+DepotChildEditor::DepotChildEditor(const DepotChildEditorTexts& texts, shell::RunContext& ctx, db::Database& db,
+                                   Prompter& prompter, const QString& xzqhdm, QWidget* parent)
+    : QDialog(parent), ctx_(ctx), db_(db), prompter_(prompter), texts_(texts), xzqhdm_(xzqhdm)
+{
+    setObjectName(QString::fromLatin1(texts_.objectName));
+    setWindowTitle(QString::fromUtf8(texts_.title));
+
+    auto* content = new QWidget;
+    gridLayout_ = new QGridLayout(content);
+    gridLayout_->setHorizontalSpacing(8);
+    gridLayout_->setVerticalSpacing(6);
+    grid_ = std::make_unique<EditorGrid>(gridLayout_);
+    grid_->add("库区名称：", depotName_ = namedShown(nullptr, "KDMC"));
+    grid_->add("组织机构代码：", enterprise_ = namedShown(nullptr, "QYZZJGDM"));
+    grid_->add("库区编号：", depot_ = namedShown(nullptr, "KDBM"));
+    grid_->add(texts_.codeCaption, code_ = namedEdit(nullptr, texts_.codeName, 3, KeyFilter::digits()));
+    grid_->add(texts_.nameCaption, name_ = namedEdit(nullptr, texts_.nameName, 50));
+    grid_->add("建设年份：", year_ = namedEdit(nullptr, "JSND", 4, KeyFilter::digits()));
+
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    buttons_ = new QHBoxLayout;
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(scroll);
+    layout->addLayout(buttons_);
+    resize(760, texts_.height);
+}
+
+DepotChildEditor::~DepotChildEditor() = default;
+
+void DepotChildEditor::finishForm()
+{
+    grid_->add("备注：", remark_ = namedEdit(nullptr, "REMARK", 40), 2);
+    auto* photo = new QWidget;
+    auto* photoLayout = new QHBoxLayout(photo);
+    photoLayout->setContentsMargins(0, 0, 0, 0);
+    photoLayout->addWidget(photoName_ = namedShown(nullptr, "cfzp"), 1);
+    auto* chooseButton = namedButton(nullptr, "BitBtn3", "选择");
+    auto* showButton = namedButton(nullptr, "BitBtn6", "浏览");
+    photoLayout->addWidget(chooseButton);
+    photoLayout->addWidget(showButton);
+    grid_->add(texts_.photoCaption, photo, 2);
+    grid_->add("经度：", longitude_ = named(new QLineEdit, "JD"));
+    grid_->add("纬度：", latitude_ = named(new QLineEdit, "WD"));
+    gridLayout_->setColumnStretch(1, 1);
+    gridLayout_->setColumnStretch(3, 1);
+    gridLayout_->setRowStretch(grid_->row() + 1, 1);
+
+    auto* saveButton = namedButton(nullptr, "BitBtn2", "保存");
+    backButton_ = namedButton(nullptr, "BitBtn5", "返回");
+    buttons_->addStretch();
+    buttons_->addWidget(saveButton);
+    buttons_->addWidget(backButton_);
+    buttons_->addStretch();
+
+    connect(code_, &QLineEdit::editingFinished, this, &DepotChildEditor::codeLeft);
+    connect(code_, &QLineEdit::textChanged, this, &DepotChildEditor::forgetPhoto);
+    connect(saveButton, &QPushButton::clicked, this, &DepotChildEditor::save);
+    connect(chooseButton, &QPushButton::clicked, this, &DepotChildEditor::choosePhoto);
+    connect(showButton, &QPushButton::clicked, this, &DepotChildEditor::showPhoto);
+    connect(backButton_, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+QPushButton* DepotChildEditor::addButton(const char* name, const char* caption)
+{
+    auto* button = namedButton(nullptr, name, caption);
+    buttons_->insertWidget(buttons_->indexOf(backButton_), button);
+    return button;
+}
+
+void DepotChildEditor::start(const QString& qyzzjgdm, const QString& kdbm, const QString& kdmc, const QString& code)
+{
+    depotName_->setText(kdmc);
+    enterprise_->setText(qyzzjgdm);
+    depot_->setText(kdbm);
+    code_->setText(code);
+    savedCode_.clear();
+    pending_.clear();
+    lastLeftCode_ = code.trimmed();
+    if (!code.isEmpty())
+        showStored(code, false);
+}
+
+DepotChildEditor::CommonFields DepotChildEditor::commonFields() const
+{
+    return {toStdString(enterprise_->text()), toStdString(depot_->text()),     toStdString(code_->text()),
+            toStdString(name_->text()),       toStdString(year_->text()),      toStdString(remark_->text()),
+            toStdString(photoName_->text()),  storedPhotoPath_,                toStdString(longitude_->text()),
+            toStdString(latitude_->text())};
+}
+
+void DepotChildEditor::showCommonFields(const CommonFields& fields, const records::LoadedCoordinate& jd,
+                                        const records::LoadedCoordinate& wd)
+{
+    // The code first: changing it forgets the photo and position shown below.
+    savedCode_ = toQString(fields.code);
+    code_->setText(toQString(fields.code));
+    lastLeftCode_ = code_->text().trimmed();
+    name_->setText(toQString(fields.name));
+    year_->setText(toQString(fields.jsnd));
+    remark_->setText(toQString(fields.remark));
+    if (jd.text)
+        longitude_->setText(toQString(*jd.text));
+    if (wd.text)
+        latitude_->setText(toQString(*wd.text));
+    if (jd.unreadable || wd.unreadable)
+        prompter_.warning(this, records::kOperationTitle, QString::fromUtf8(texts_.unreadableCoordinates));
+    storedPhotoPath_ = fields.photoPath;
+    photoName_->setText(toQString(fields.photoPath));
+    photoFullPath_ = fields.photoPath.empty() ? QString() : toQString((ctx_.appDir / fields.photoPath).string());
+}
+
+// Leaving the code field loads the record of that code. A code left
+// unchanged keeps what the form holds, a chosen photo included.
+void DepotChildEditor::codeLeft()
+{
+    const QString code = code_->text().trimmed();
+    if (code == lastLeftCode_)
+        return;
+    lastLeftCode_ = code;
+    savedCode_.clear();
+    pending_.clear();
+    resetChoices();
+    if (!code.isEmpty())
+        showStored(code, true);
+}
+
+// The photo's file name is derived from the code, so a new code forgets it.
+void DepotChildEditor::forgetPhoto()
+{
+    photoName_->clear();
+    longitude_->clear();
+    latitude_->clear();
+    storedPhotoPath_.clear();
+    photoFullPath_.clear();
+    pending_.clear();
+}
+
+void DepotChildEditor::save()
+{
+    if (auto failure = checkFields()) {
+        showFailure(prompter_, this, *failure);
+        return;
+    }
+    try {
+        if (overwriteNeedsQuestion() && !confirm(prompter_, this, QString::fromUtf8(texts_.overwriteQuestion)))
+            return;
+        if (auto failure = checkAfterQuestion()) {
+            showFailure(prompter_, this, *failure);
+            return;
+        }
+        const auto saved = saveRecord({pending_.pending ? pending_.source : std::filesystem::path(),
+                                       toStdString(xzqhdm_)});
+        storedPhotoPath_ = saved.photoPath;
+    } catch (const std::exception& e) {
+        prompter_.error(this, QStringLiteral("错误"), QString::fromUtf8(e.what()));
+        return;
+    }
+    waitAfterSave(ctx_.settings.freshTime);
+    savedCode_ = code_->text();
+    prompter_.warning(this, records::kOperationTitle, QStringLiteral("数据保存成功！"));
+    emit saved();
+}
+
+void DepotChildEditor::choosePhoto()
+{
+    const QString file = ui::choosePhoto(prompter_, this, ctx_, pending_, {photoName_, longitude_, latitude_});
+    if (!file.isEmpty())
+        photoFullPath_ = file;
+}
+
+void DepotChildEditor::showPhoto()
+{
+    if (!photoFullPath_.isEmpty())
+        prompter_.openWithDefaultProgram(photoFullPath_);
+}
+
+} // namespace veltora::ui
