@@ -26,7 +26,7 @@ TImportDataForm::TImportDataForm(shell::RunContext& run, db::Database& db, Promp
 namespace {
 
 // An import and the compaction after it, done on the worker one after the other.
-struct ImportRun {
+struct ImportThenCompact {
     exchange::ImportResult result;
     std::optional<exchange::ExchangeOutcome> compactionFailed;
 };
@@ -61,13 +61,13 @@ void TImportDataForm::BitBtn1Click()
     runInBackground(
         10,
         [run = run_, archive = toPath(file), ask](db::Database& db, const TaskControl& control) {
-            ImportRun done{exchange::importUploadArchive(run, db, archive, ask(control), percentTo(control)), {}};
+            ImportThenCompact done{exchange::importUploadArchive(run, db, archive, ask(control), percentTo(control)), {}};
             // An archive that could not be unpacked, or held no data, changed nothing worth compacting.
             if (done.result.outcome.text != exchange::messages::kImportFailed && done.result.dataFound())
                 done.compactionFailed = exchange::compactDatabase(db);
             return done;
         },
-        [this](const ImportRun& done) {
+        [this](const ImportThenCompact& done) {
             report(done.result.outcome);
             if (done.compactionFailed)
                 report(*done.compactionFailed);
