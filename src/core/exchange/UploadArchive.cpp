@@ -4,7 +4,7 @@
 #include "exchange/ExchangeConfiguration.h"
 #include "exchange/Messages.h"
 #include "exchange/UploadSpreadsheet.h"
-#include "exchange/WorkFolder.h"
+#include "base/WorkFolder.h"
 #include "model/Sbbs.h"
 #include "photos/PhotoFiles.h"
 #include "shell/RunContext.h"
@@ -113,7 +113,7 @@ ExchangeOutcome makeUploadArchive(const shell::RunContext& run, db::Database& db
                 return {true, messages::kTitleError, *item + messages::kPhotoMissingSuffix, {}};
         }
         report(progress, 10);
-        WorkFolder work(run.appDir);
+        WorkFolder work(run.appDir / "temp");
         const std::string stamp = text::shortStamp(text::localNow());
         fs::path file;
         if (entry == UploadEntry::Database) {
