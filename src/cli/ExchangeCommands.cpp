@@ -25,7 +25,7 @@ const Registration exportCommand([](CLI::App& app, Context& context) {
         auto outcome = options->photos
                            ? exchange::makePhotoArchive(context.run(), context.database(), options->out, progress)
                            : exchange::makeUploadArchive(context.run(), context.database(), options->out, progress);
-        if (outcome.failed)
+        if (outcome.failed())
             throw UserError(outcome.fullText());
         std::cout << outcome.fullText() << "\n";
     });
@@ -62,7 +62,7 @@ const Registration importCommand([](CLI::App& app, Context& context) {
                                                   ask, progress);
         for (std::size_t i = 0; i < run.results.size(); ++i) {
             const auto& outcome = run.results[i].outcome;
-            if (outcome.failed)
+            if (outcome.failed())
                 std::cerr << options->archives[i] << ": " << outcome.fullText() << "\n";
             else if (archives.size() == 1)
                 std::cout << outcome.fullText() << "\n";

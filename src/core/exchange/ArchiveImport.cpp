@@ -51,10 +51,10 @@ Cause currentCause()
     }
 }
 
-ImportResult failed(ImportResult result, const fs::path& archive, const char* title, const char* text)
+ImportResult failed(ImportResult result, const fs::path& archive, Severity severity, const char* text)
 {
     const auto cause = currentCause();
-    result.outcome = {true, title, text, archive.filename().string() + ": " + cause.detail};
+    result.outcome = {severity, text, archive.filename().string() + ": " + cause.detail};
     result.diskFull = cause.diskFull;
     return result;
 }
@@ -64,7 +64,7 @@ ImportResult succeeded(ImportResult result, const std::vector<std::string>& skip
     std::string detail;
     for (const auto& line : skipped)
         detail += (detail.empty() ? "未导入的文件：\n" : "\n") + line;
-    result.outcome = {false, messages::kTitleHint, found ? messages::kImported : messages::kNothingFound, detail};
+    result.outcome = {Severity::Information, found ? messages::kImported : messages::kNothingFound, detail};
     return result;
 }
 
@@ -98,7 +98,7 @@ ImportResult importUploadArchive(const shell::RunContext& run, db::Database& db,
         work.emplace(run.appDir / "temp");
         unpacked = unpackArchive(archive, work->path(), ArchiveLimits::from(run.settings));
     } catch (...) {
-        return failed(result, archive, messages::kTitleHint, messages::kImportFailed);
+        return failed(result, archive, Severity::Warning, messages::kImportFailed);
     }
     std::vector<fs::path> data, photos;
     for (const auto& file : unpacked.files) {
@@ -124,7 +124,7 @@ ImportResult importUploadArchive(const shell::RunContext& run, db::Database& db,
         for (std::size_t i = 0; i < photos.size(); ++i)
             step();
     } catch (...) {
-        return failed(result, archive, messages::kTitleHint, messages::kImportFailed);
+        return failed(result, archive, Severity::Warning, messages::kImportFailed);
     }
     if (!data.empty()) {
         try {
@@ -133,7 +133,7 @@ ImportResult importUploadArchive(const shell::RunContext& run, db::Database& db,
                 configuration = &read.emplace(ExchangeConfiguration::read(configurationWorkbook(run.appDir)));
             importData(db, *configuration, data, ask, step);
         } catch (...) {
-            return failed(result, archive, messages::kTitleError, messages::kMergeFailed);
+            return failed(result, archive, Severity::Error, messages::kMergeFailed);
         }
     }
     result.counts.photos = static_cast<int>(photos.size());
@@ -166,7 +166,7 @@ ImportResult importPhotoArchive(const shell::RunContext& run, db::Database& db, 
         result.counts.photos = static_cast<int>(photos.size());
         work.settle();
     } catch (...) {
-        return failed(result, archive, messages::kTitleHint, messages::kImportFailed);
+        return failed(result, archive, Severity::Warning, messages::kImportFailed);
     }
     report(progress, 100);
     return succeeded(result, unpacked.skipped, result.counts.photos > 0);
@@ -175,7 +175,7 @@ ImportResult importPhotoArchive(const shell::RunContext& run, db::Database& db, 
 std::size_t ImportRun::imported() const
 {
     return static_cast<std::size_t>(
-        std::count_if(results.begin(), results.end(), [](const ImportResult& r) { return !r.outcome.failed; }));
+        std::count_if(results.begin(), results.end(), [](const ImportResult& r) { return !r.outcome.failed(); }));
 }
 
 bool ImportRun::dataStored() const
@@ -218,7 +218,7 @@ std::optional<ExchangeOutcome> compactDatabase(db::Database& db)
     try {
         db.exec("VACUUM");
     } catch (const db::Error& e) {
-        return ExchangeOutcome{true, messages::kTitleHint, messages::kCompactFailed, e.what()};
+        return ExchangeOutcome{Severity::Warning, messages::kCompactFailed, e.what()};
     }
     return std::nullopt;
 }

@@ -25,7 +25,7 @@ struct ImportResult {
     bool diskFull = false; // it failed for want of disk space: a run of archives stops here
     bool dataFound() const { return counts.databases + counts.spreadsheets > 0; }
     // Whether the archive's data is now in the database.
-    bool dataStored() const { return !outcome.failed && dataFound(); }
+    bool dataStored() const { return !outcome.failed() && dataFound(); }
 };
 
 // Imports one upload archive into the program folder. The archive is

@@ -38,11 +38,11 @@ void removeAccounts(const fs::path& snapshot)
     copy.exec("PRAGMA secure_delete=ON; DELETE FROM userinfo;");
 }
 
-ExchangeOutcome saved() { return {false, messages::kTitleHint, messages::kSaved, {}}; }
+ExchangeOutcome saved() { return {Severity::Information, messages::kSaved, {}}; }
 
 ExchangeOutcome zipFailed(const std::string& detail)
 {
-    return {true, messages::kTitleError, messages::kZipFailed, detail};
+    return {Severity::Error, messages::kZipFailed, detail};
 }
 
 } // namespace
@@ -110,7 +110,7 @@ ExchangeOutcome makeUploadArchive(const shell::RunContext& run, db::Database& db
         const auto entry = chooseUploadEntry(run.settings, count.integer(0));
         if (entry == UploadEntry::Spreadsheet) {
             if (auto item = firstMissingPhoto(db))
-                return {true, messages::kTitleError, *item + messages::kPhotoMissingSuffix, {}};
+                return {Severity::Error, *item + messages::kPhotoMissingSuffix, {}};
         }
         report(progress, 10);
         WorkFolder work(run.appDir / "temp");

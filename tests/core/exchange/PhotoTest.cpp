@@ -53,7 +53,7 @@ TEST(PhotoArchive, RoundTrip)
 
     const auto archive = enterprise.dir() / "photos.zip";
     auto made = exchange::makePhotoArchive(enterprise.run(), db, archive);
-    ASSERT_FALSE(made.failed) << made.fullText();
+    ASSERT_FALSE(made.failed()) << made.fullText();
     std::vector<std::string> names;
     zip::ZipReader reader(archive);
     for (const auto& e : reader.entries())
@@ -104,12 +104,12 @@ TEST(MissingPhoto, FirstItemWithoutPhotoAndReasonStopsTheSpreadsheet)
         const auto archive = folder.dir() / "a.zip";
         auto outcome = exchange::makeUploadArchive(folder.run(), folder.db(), archive);
         if (*c.expected) {
-            EXPECT_TRUE(outcome.failed);
-            EXPECT_EQ(outcome.title, "错误");
+            EXPECT_TRUE(outcome.failed());
+            EXPECT_EQ(outcome.title(), "错误");
             EXPECT_EQ(outcome.text, std::string(c.expected) + exchange::messages::kPhotoMissingSuffix);
             EXPECT_FALSE(fs::exists(archive));
         } else {
-            EXPECT_FALSE(outcome.failed) << outcome.fullText();
+            EXPECT_FALSE(outcome.failed()) << outcome.fullText();
             EXPECT_TRUE(fs::exists(archive));
         }
     }
@@ -122,7 +122,7 @@ TEST(UploadArchive, ExistingFileIsReplacedOnlyByACompleteArchive)
     const auto archive = folder.dir() / "a.zip";
     std::ofstream(archive) << "previous archive";
     folder.db().exec("UPDATE tz_kudian SET remark = ''"); // stops: no archive
-    EXPECT_TRUE(exchange::makeUploadArchive(folder.run(), folder.db(), archive).failed);
+    EXPECT_TRUE(exchange::makeUploadArchive(folder.run(), folder.db(), archive).failed());
     EXPECT_EQ(test::readFile(archive), "previous archive");
     fs::remove(exchange::configurationWorkbook(folder.dir()));
     folder.db().exec("UPDATE tz_kudian SET remark = 'x'"); // fails while building: no archive

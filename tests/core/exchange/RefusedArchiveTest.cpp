@@ -167,7 +167,7 @@ TEST(RefusedArchive, LeavesDatabaseAndFoldersUnchanged)
         const auto outsideBefore = outsideState();
         auto result = exchange::importUploadArchive(office.run(), office.db(), archive, replaceAll);
         fs::remove(archive);
-        EXPECT_TRUE(result.outcome.failed);
+        EXPECT_TRUE(result.outcome.failed());
         EXPECT_EQ(result.outcome.text, c.message) << result.outcome.fullText();
         EXPECT_FALSE(result.outcome.detail.empty());
         EXPECT_EQ(test::folderState(office), before);
@@ -181,7 +181,7 @@ TEST(RefusedArchive, ArchiveWithoutDataSaysSo)
     const auto archive = office.dir() / "temp" / "photos-only.zip";
     test::writeZip(archive, {{"folder/20240101.mdb", "ignored: not at the top"}});
     const auto result = exchange::importUploadArchive(office.run(), office.db(), archive, replaceAll);
-    EXPECT_FALSE(result.outcome.failed);
+    EXPECT_FALSE(result.outcome.failed());
     EXPECT_EQ(result.outcome.text, exchange::messages::kNothingFound);
 }
 
@@ -198,7 +198,7 @@ TEST(ArchivePhotos, WhatIsNotAPhotoIsSkippedWithALine)
                              {"110101_fake.jpg", "GIF89a"},
                              {"readme.txt", "x"}});
     const auto result = exchange::importUploadArchive(office.run(), office.db(), archive, replaceAll);
-    ASSERT_FALSE(result.outcome.failed) << result.outcome.fullText();
+    ASSERT_FALSE(result.outcome.failed()) << result.outcome.fullText();
     EXPECT_EQ(result.outcome.text, exchange::messages::kImported);
     for (const char* name : {"110101_big.jpg", "110101_fake.jpg", "readme.txt"})
         EXPECT_NE(result.outcome.detail.find(name), std::string::npos) << name << " not named in:\n" << result.outcome.detail;
