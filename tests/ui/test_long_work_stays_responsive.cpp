@@ -182,7 +182,7 @@ private slots:
         const auto result = exchange::importUploadArchive(direct.run, direct.db(), archive, [](const std::string&) {
             return true;
         });
-        QVERIFY(!result.outcome.failed);
+        QVERIFY(!result.outcome.failed());
         QVERIFY(!exchange::compactDatabase(direct.db()));
         QCOMPARE(surveyDigest(office.db()), surveyDigest(direct.db()));
         QCOMPARE(freePages(office.db()), std::int64_t(0));

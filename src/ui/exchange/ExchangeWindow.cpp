@@ -1,5 +1,4 @@
 #include "ui/exchange/ExchangeWindow.h"
-#include "exchange/Messages.h"
 #include "ui/common/SlotGuard.h"
 
 #include <QLabel>
@@ -57,10 +56,10 @@ exchange::Progress ExchangeWindow::percentTo(const TaskControl& control)
 
 void ExchangeWindow::report(const exchange::ExchangeOutcome& outcome)
 {
-    const Icon icon = outcome.title == exchange::messages::kTitleError ? Icon::Error
-                      : outcome.failed                                 ? Icon::Warning
-                                                                       : Icon::Information;
-    prompter_.message(this, icon, QString::fromStdString(outcome.title), QString::fromStdString(outcome.fullText()));
+    const Icon icon = outcome.severity == exchange::Severity::Error     ? Icon::Error
+                      : outcome.severity == exchange::Severity::Warning ? Icon::Warning
+                                                                        : Icon::Information;
+    prompter_.message(this, icon, QString::fromUtf8(outcome.title()), QString::fromStdString(outcome.fullText()));
 }
 
 void ExchangeWindow::reportFailure(const std::exception_ptr& failure) { ui::reportFailure(prompter_, this, failure); }

@@ -1,6 +1,5 @@
 #include "ui/exchange/ImportDataForm.h"
 #include "exchange/ArchiveImport.h"
-#include "exchange/Messages.h"
 #include "shell/RunContext.h"
 
 #include <QPushButton>
@@ -62,8 +61,8 @@ void TImportDataForm::BitBtn1Click()
         10,
         [run = run_, archive = toPath(file), ask](db::Database& db, const TaskControl& control) {
             ImportThenCompact done{exchange::importUploadArchive(run, db, archive, ask(control), percentTo(control)), {}};
-            // An archive that could not be unpacked, or held no data, changed nothing worth compacting.
-            if (done.result.outcome.text != exchange::messages::kImportFailed && done.result.dataFound())
+            // An archive that failed, or held no data, changed nothing worth compacting.
+            if (done.result.dataStored())
                 done.compactionFailed = exchange::compactDatabase(db);
             return done;
         },
