@@ -3,7 +3,7 @@
 // is written and the code comparison runs, the window's event loop never
 // stalls for 200 ms or more, and what the window produced equals what the
 // core functions produce when called directly. The sample is made once per
-// run (about 3 s here).
+// run (3–8 s on two shared cores); the whole test takes about a minute.
 #include "db/Database.h"
 #include "db/Schema.h"
 #include "documents/Labels.h"
