@@ -210,10 +210,15 @@ void THzForm3_4::fillFrom(std::size_t first)
     for (; row < cells_.size() && !slice.hasExpired(kSliceMilliseconds); ++row)
         for (int c = 0; c < reports::kCodeComparisonColumns; ++c)
             setCell(kFixedRows + static_cast<int>(row), c, cells_[row][c]);
-    if (row < cells_.size()) {
+    if (row < cells_.size())
         QTimer::singleShot(0, this, [this, row] { fillFrom(row); });
-        return;
-    }
+    else
+        QTimer::singleShot(0, this, &THzForm3_4::showFilled);
+}
+
+// The widths follow the contents in a turn of their own, after the last slice.
+void THzForm3_4::showFilled()
+{
     cells_.clear();
     AdvStringGrid1->resizeColumnsToContents();
     filling_ = false;

@@ -59,6 +59,7 @@ private:
     };
     void setBusy(bool busy);
     void fillFrom(std::size_t first);
+    void showFilled();
     void buildHeader();
     void setCell(int row, int column, const QString& text);
     static void fill(QComboBox* box, const std::vector<std::string>& names);
