@@ -1,11 +1,11 @@
 #include "zip/ZipReader.h"
+#include "base/AtomicFile.h"
 
 #include <zip.h>
 
 #include <iconv.h>
 
 #include <cerrno>
-#include <fstream>
 #include <memory>
 
 namespace fs = std::filesystem;
@@ -137,13 +137,9 @@ void ZipReader::readPieces(std::size_t index, std::uint64_t limit,
 
 void ZipReader::extract(std::size_t index, const fs::path& target, std::uint64_t limit) const
 {
-    std::ofstream out(target, std::ios::binary | std::ios::trunc);
-    if (!out)
-        throw ZipError("cannot write " + target.string());
-    stream(index, limit, [&out](const char* data, std::size_t n) { out.write(data, static_cast<std::streamsize>(n)); });
-    out.close();
-    if (!out)
-        throw ZipError("cannot write " + target.string());
+    AtomicFile out(target);
+    stream(index, limit, [&out](const char* data, std::size_t n) { out.write(std::string_view(data, n)); });
+    out.commit();
 }
 
 } // namespace veltora::zip

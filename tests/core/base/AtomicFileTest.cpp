@@ -89,15 +89,28 @@ TEST(AtomicFile, FailuresNameTheirKindAndLeaveTheOldFile)
 TEST(AtomicFile, AbandonedTemporariesAreRemovedButLivingOnesKept)
 {
     test::TempDir dir;
-    const fs::path abandoned = dir.path() / ".data.xlsx.AbCdEf.veltora-tmp";
-    std::ofstream(abandoned) << "left by a killed run";
-    std::ofstream(dir.path() / "data.xlsx") << "data";
     AtomicFile living(dir.path() / "other.zip");
     living.write("in progress");
+    // Side files that libraries make beside a temporary: libzip's own
+    // temporary, SQLite's journal.
+    const fs::path livingSide = living.temporaryPath().string() + ".Gh1234";
+    const std::vector<fs::path> abandoned = {
+        dir.path() / ".data.xlsx.AbCdEf.veltora-tmp",
+        dir.path() / ".data.zip.AbCdEf.veltora-tmp.Xy9876",
+        dir.path() / ".ccdata.mdb.AbCdEf.veltora-tmp-journal",
+    };
+    const std::vector<fs::path> kept = {dir.path() / "data.xlsx", dir.path() / ".hidden", dir.path() / "x.veltora-tmp",
+                                        dir.path() / ".a.veltora-tmpfile", livingSide};
+    for (const auto& file : abandoned)
+        std::ofstream(file) << "left by a killed run";
+    for (const auto& file : kept)
+        std::ofstream(file) << "data";
 
     removeAbandonedTemporaries(dir.path());
 
-    EXPECT_FALSE(fs::exists(abandoned));
+    for (const auto& file : abandoned)
+        EXPECT_FALSE(fs::exists(file)) << file;
+    for (const auto& file : kept)
+        EXPECT_TRUE(fs::exists(file)) << file;
     EXPECT_TRUE(fs::exists(living.temporaryPath()));
-    EXPECT_TRUE(fs::exists(dir.path() / "data.xlsx"));
 }
