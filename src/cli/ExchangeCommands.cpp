@@ -1,12 +1,10 @@
 // export and import: upload and photo archives.
 #include "Command.h"
-#include "db/Transaction.h"
 #include "exchange/ArchiveImport.h"
-#include "exchange/ExchangeConfiguration.h"
 #include "exchange/UploadArchive.h"
 
 #include <iostream>
-#include <optional>
+#include <filesystem>
 
 namespace veltora::cli {
 
@@ -27,7 +25,7 @@ const Registration exportCommand([](CLI::App& app, Context& context) {
         auto outcome = options->photos
                            ? exchange::makePhotoArchive(context.run(), context.database(), options->out, progress)
                            : exchange::makeUploadArchive(context.run(), context.database(), options->out, progress);
-        if (outcome.failed)
+        if (outcome.failed())
             throw UserError(outcome.fullText());
         std::cout << outcome.fullText() << "\n";
     });
@@ -47,52 +45,41 @@ const Registration importCommand([](CLI::App& app, Context& context) {
     cmd->add_flag("--keep-existing", options->keepExisting,
                   "answer No when a spreadsheet names an enterprise already stored (default: replace it)");
     cmd->callback([&context, options] {
-        auto& db = context.database();
         const bool replace = !options->keepExisting;
         auto ask = [replace](const std::string& question) {
             std::cerr << question << (replace ? " 是\n" : " 否\n");
             return replace;
         };
-        // Read once for all archives; when it cannot be read, each archive with data says why.
-        std::optional<exchange::ExchangeConfiguration> configuration;
-        if (!options->photos) {
-            try {
-                configuration = exchange::ExchangeConfiguration::read(exchange::configurationWorkbook(context.appDir()));
-            } catch (const exchange::ConfigurationError&) {
-                // Left empty: importUploadArchive reads it again and reports the fault.
-            }
+        const std::vector<std::filesystem::path> archives(options->archives.begin(), options->archives.end());
+        const auto total = static_cast<double>(archives.size());
+        auto progress = [total](std::size_t i, int percent) {
+            progressLine("importing", (static_cast<double>(i) + percent / 100.0) / total);
+        };
+        // Each archive commits on its own: what is reported imported is stored.
+        const auto run = exchange::importArchives(context.run(), context.database(), archives,
+                                                  options->photos ? exchange::ArchiveKind::Photos
+                                                                  : exchange::ArchiveKind::Upload,
+                                                  ask, progress);
+        for (std::size_t i = 0; i < run.results.size(); ++i) {
+            const auto& outcome = run.results[i].outcome;
+            if (outcome.failed())
+                std::cerr << options->archives[i] << ": " << outcome.fullText() << "\n";
+            else if (archives.size() == 1)
+                std::cout << outcome.fullText() << "\n";
+            else if (!outcome.detail.empty())
+                std::cout << options->archives[i] << ": " << outcome.detail << "\n";
         }
-        int failures = 0;
-        bool imported = false;
-        // One outer transaction for the run (each archive is a savepoint inside
-        // it): the disk is synchronised once, not once per archive. A run that
-        // is cut short loses nothing but itself; importing again is harmless.
-        db::Transaction run(db);
-        const auto total = static_cast<double>(options->archives.size());
-        for (std::size_t i = 0; i < options->archives.size(); ++i) {
-            const auto& archive = options->archives[i];
-            auto progress = [i, total](int percent) { progressLine("importing", (i + percent / 100.0) / total); };
-            auto result = options->photos ? exchange::importPhotoArchive(context.run(), db, archive, progress)
-                                          : exchange::importUploadArchive(context.run(), db, archive, ask, progress,
-                                                                          configuration ? &*configuration : nullptr);
-            imported = imported || (!result.outcome.failed && result.dataFound());
-            if (result.outcome.failed) {
-                ++failures;
-                std::cerr << archive << ": " << result.outcome.fullText() << "\n";
-            } else if (options->archives.size() == 1) {
-                std::cout << result.outcome.text << "\n";
-            }
-        }
-        run.commit();
-        if (imported) {
-            if (auto failed = exchange::compactDatabase(db))
+        if (archives.size() > 1)
+            std::cout << run.imported() << " of " << archives.size() << " archives imported\n";
+        // Compacting needs room the full disk lacks; the stored archives stay as they are.
+        if (run.stoppedByFullDisk() && archives.size() > 1)
+            throw UserError("磁盘已满，其余数据包未导入。");
+        if (run.dataStored()) {
+            if (auto failed = exchange::compactDatabase(context.database()))
                 throw UserError(failed->fullText());
         }
-        if (options->archives.size() > 1)
-            std::cout << options->archives.size() - failures << " of " << options->archives.size()
-                      << " archives imported\n";
-        if (failures)
-            throw UserError(std::to_string(failures) + " archive(s) could not be imported");
+        if (run.imported() < archives.size())
+            throw UserError(std::to_string(archives.size() - run.imported()) + " archive(s) could not be imported");
     });
 });
 

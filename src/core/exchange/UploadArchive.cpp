@@ -4,7 +4,7 @@
 #include "exchange/ExchangeConfiguration.h"
 #include "exchange/Messages.h"
 #include "exchange/UploadSpreadsheet.h"
-#include "exchange/WorkFolder.h"
+#include "base/WorkFolder.h"
 #include "model/Sbbs.h"
 #include "photos/PhotoFiles.h"
 #include "shell/RunContext.h"
@@ -38,11 +38,11 @@ void removeAccounts(const fs::path& snapshot)
     copy.exec("PRAGMA secure_delete=ON; DELETE FROM userinfo;");
 }
 
-ExchangeOutcome saved() { return {false, messages::kTitleHint, messages::kSaved, {}}; }
+ExchangeOutcome saved() { return {Severity::Information, messages::kSaved, {}}; }
 
 ExchangeOutcome zipFailed(const std::string& detail)
 {
-    return {true, messages::kTitleError, messages::kZipFailed, detail};
+    return {Severity::Error, messages::kZipFailed, detail};
 }
 
 } // namespace
@@ -110,10 +110,10 @@ ExchangeOutcome makeUploadArchive(const shell::RunContext& run, db::Database& db
         const auto entry = chooseUploadEntry(run.settings, count.integer(0));
         if (entry == UploadEntry::Spreadsheet) {
             if (auto item = firstMissingPhoto(db))
-                return {true, messages::kTitleError, *item + messages::kPhotoMissingSuffix, {}};
+                return {Severity::Error, *item + messages::kPhotoMissingSuffix, {}};
         }
         report(progress, 10);
-        WorkFolder work(run.appDir);
+        WorkFolder work(run.appDir / "temp");
         const std::string stamp = text::shortStamp(text::localNow());
         fs::path file;
         if (entry == UploadEntry::Database) {

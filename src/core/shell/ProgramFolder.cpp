@@ -1,5 +1,6 @@
 #include "shell/ProgramFolder.h"
 #include "base/AtomicFile.h"
+#include "base/WorkFolder.h"
 
 #include <cstdlib>
 #include <stdexcept>
@@ -59,8 +60,10 @@ bool initialiseAppDir(const fs::path& appDir, const fs::path& delivered)
 {
     fs::create_directories(appDir / "upload" / "images");
     fs::create_directories(appDir / "temp");
-    // What a killed run (a restore, a clear, a backup into the folder) left behind.
+    // What a killed run (a restore, a clear, a backup into the folder, an
+    // import or export in temp/) left behind.
     removeAbandonedTemporaries(appDir);
+    removeStaleWorkFolders(appDir / "temp");
     if (fs::exists(appDir / "ccdata.mdb"))
         return false;
 

@@ -5,7 +5,6 @@
 
 #include <iconv.h>
 
-#include <cerrno>
 #include <memory>
 
 namespace fs = std::filesystem;
@@ -14,18 +13,27 @@ namespace veltora::zip {
 
 namespace {
 
+// Strict UTF-8: overlong forms, surrogates and code points above U+10FFFF
+// are not UTF-8 (an overlong "/" must never reach a file name as such).
 bool validUtf8(const std::string& s)
 {
     std::size_t i = 0;
     while (i < s.size()) {
-        auto c = static_cast<unsigned char>(s[i]);
-        int more = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-        if (more < 0 || (more > 0 && i + more >= s.size()))
+        const auto c = static_cast<unsigned char>(s[i]);
+        const int more = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        if (more < 0 || (more > 0 && i + static_cast<std::size_t>(more) >= s.size()))
             return false;
-        for (int k = 1; k <= more; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) >> 6) != 2)
+        std::uint32_t point = more == 0 ? c : c & (0x3F >> more);
+        for (int k = 1; k <= more; ++k) {
+            const auto next = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+            if ((next >> 6) != 2)
                 return false;
-        i += more + 1;
+            point = (point << 6) | (next & 0x3F);
+        }
+        static constexpr std::uint32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+        if (point < kLeast[more] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
+            return false;
+        i += static_cast<std::size_t>(more) + 1;
     }
     return true;
 }
