@@ -69,6 +69,4 @@ void ExchangeWindow::report(const exchange::ExchangeOutcome& outcome)
     prompter_.message(this, icon, QString::fromUtf8(outcome.title()), QString::fromStdString(outcome.fullText()));
 }
 
-std::filesystem::path ExchangeWindow::toPath(const QString& file) { return std::filesystem::path(file.toStdString()); }
-
 } // namespace veltora::ui

@@ -4,8 +4,6 @@
 
 #include <QDialog>
 
-#include <filesystem>
-
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -35,8 +33,6 @@ protected:
     // Moves PB and lets the window repaint while the work goes on.
     void progress(int percent);
     void report(const exchange::ExchangeOutcome& outcome);
-
-    static std::filesystem::path toPath(const QString& file);
 
     shell::RunContext& run_;
     db::Database& db_;

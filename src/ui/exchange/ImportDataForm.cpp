@@ -1,5 +1,6 @@
 #include "ui/exchange/ImportDataForm.h"
 #include "exchange/ArchiveImport.h"
+#include "ui/common/TextConversions.h"
 
 #include <QProgressBar>
 #include <QPushButton>
