@@ -1,4 +1,5 @@
 #include "base/AtomicFile.h"
+#include "FolderContents.h"
 #include "base/Failure.h"
 #include "support/SmallDisk.h"
 #include "support/TestFolder.h"
@@ -6,32 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
 using namespace veltora;
-
-namespace {
-
-std::string contents(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::vector<std::string> namesIn(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-} // namespace
+using test::namesIn;
 
 TEST(AtomicFile, ReplacesTheTargetOnlyOnCommit)
 {
@@ -41,17 +21,17 @@ TEST(AtomicFile, ReplacesTheTargetOnlyOnCommit)
     {
         AtomicFile file(target);
         file.write("new");
-        EXPECT_EQ(contents(target), "old");
+        EXPECT_EQ(test::bytesOf(target), "old");
         EXPECT_TRUE(isAtomicTemporaryName(file.temporaryPath().filename().string()));
     }
-    EXPECT_EQ(contents(target), "old") << "an uncommitted file changes nothing";
+    EXPECT_EQ(test::bytesOf(target), "old") << "an uncommitted file changes nothing";
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"report.csv"});
     {
         AtomicFile file(target);
         file.write("new");
         file.commit();
     }
-    EXPECT_EQ(contents(target), "new");
+    EXPECT_EQ(test::bytesOf(target), "new");
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"report.csv"});
     struct stat st {};
     ASSERT_EQ(stat(target.c_str(), &st), 0);
@@ -72,7 +52,7 @@ TEST(AtomicFile, FailuresNameTheirKindAndLeaveTheOldFile)
         EXPECT_EQ(f.kind(), FailureKind::DiskFull);
         EXPECT_NE(std::string(f.what()).find("磁盘空间不足"), std::string::npos) << f.what();
     }
-    EXPECT_EQ(contents(target), "old");
+    EXPECT_EQ(test::bytesOf(target), "old");
     EXPECT_EQ(namesIn(disk.path()), (std::vector<std::string>{"ballast", "photo.jpg"}));
 
     fs::remove(disk.path() / "ballast");
@@ -83,7 +63,7 @@ TEST(AtomicFile, FailuresNameTheirKindAndLeaveTheOldFile)
     } catch (const Failure& f) {
         EXPECT_EQ(f.kind(), FailureKind::ReadOnly);
     }
-    EXPECT_EQ(contents(target), "old");
+    EXPECT_EQ(test::bytesOf(target), "old");
 }
 
 TEST(AtomicFile, AbandonedTemporariesAreRemovedButLivingOnesKept)

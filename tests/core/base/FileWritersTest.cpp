@@ -1,6 +1,7 @@
 // Every kind of file the program writes goes through AtomicFile: a full disk
 // leaves the old file and no temporary, and two writers of one target leave
 // one complete file.
+#include "FolderContents.h"
 #include "base/AtomicFile.h"
 #include "base/Failure.h"
 #include "documents/QrSymbol.h"
@@ -15,23 +16,15 @@
 #include <gtest/gtest.h>
 
 #include <exception>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <thread>
 
 namespace fs = std::filesystem;
 using namespace veltora;
+using test::bytesOf;
+using test::namesIn;
 
 namespace {
-
-std::string bytesOf(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // The entries of an archive, names and contents, without the workbook's
 // creation time (which differs between two writes of the same workbook).
@@ -102,15 +95,6 @@ const std::vector<WriterKind>& writerKinds()
          bytesOf},
     };
     return kinds;
-}
-
-std::vector<std::string> namesIn(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 } // namespace
