@@ -65,18 +65,29 @@ void AtomicFile::write(std::string_view text)
     write(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
+Failure AtomicFile::failure(int error, const std::string& detail) const
+{
+    return systemFailure(error, quoted(target_), detail);
+}
+
 void AtomicFile::commit()
 {
-    // A library may have replaced the file at the temporary name: synchronise
-    // what is there now, through a fresh descriptor.
+    // A library may have replaced the file at the temporary name (libzip
+    // renames its own temporary over it): synchronise what is there now,
+    // through a fresh descriptor that takes over the lock.
     int fd = ::open(temporary_.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         throw systemFailure(errno, quoted(target_));
-    const bool synced = fsync(fd) == 0 && fchmod(fd, 0644) == 0;
-    const int error = errno;
-    ::close(fd);
-    if (!synced)
-        throw systemFailure(error, quoted(target_));
+    struct stat now {}, ours {};
+    if (fstat(fd, &now) == 0 && fstat(fd_, &ours) == 0 && now.st_ino == ours.st_ino && now.st_dev == ours.st_dev) {
+        ::close(fd);
+    } else {
+        flock(fd, LOCK_EX | LOCK_NB);
+        ::close(fd_);
+        fd_ = fd;
+    }
+    if (fsync(fd_) != 0 || fchmod(fd_, 0644) != 0)
+        throw systemFailure(errno, quoted(target_));
     std::error_code ec;
     fs::rename(temporary_, target_, ec);
     if (ec)
@@ -99,26 +110,66 @@ void writeFileAtomically(const fs::path& target, std::string_view text)
     file.commit();
 }
 
+void copyFileAtomically(const fs::path& source, const fs::path& target)
+{
+    AtomicFile copy(target);
+    std::error_code ec;
+    fs::copy_file(source, copy.temporaryPath(), fs::copy_options::overwrite_existing, ec);
+    if (ec)
+        throw copy.failure(ec.value(), "copying " + source.string() + ": " + ec.message());
+    copy.commit();
+}
+
+namespace {
+
+// The length of the AtomicFile temporary's name within `name` (the whole
+// name, or the part before a library's suffix), or 0 when it is none.
+std::size_t temporaryNameLength(const std::string& name)
+{
+    if (name.empty() || name.front() != '.')
+        return 0;
+    const std::size_t at = name.find(kTemporarySuffix, 1);
+    if (at == std::string::npos)
+        return 0;
+    const std::size_t end = at + kTemporarySuffix.size();
+    if (end == name.size() || name[end] == '.' || name[end] == '-')
+        return end;
+    return 0;
+}
+
+// Whether no living AtomicFile holds `file`.
+bool abandoned(const fs::path& file)
+{
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT;
+    const bool free = flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return free;
+}
+
+} // namespace
+
 bool isAtomicTemporaryName(const std::string& name)
 {
-    return name.size() > kTemporarySuffix.size() && name.front() == '.' && name.ends_with(kTemporarySuffix);
+    return temporaryNameLength(name) > 0;
 }
 
 void removeAbandonedTemporaries(const fs::path& folder)
 {
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (!isAtomicTemporaryName(it->path().filename().string()) || !it->is_regular_file(ec))
+        const std::string name = it->path().filename().string();
+        const std::size_t length = temporaryNameLength(name);
+        if (length == 0 || !it->is_regular_file(ec))
             continue;
-        int fd = ::open(it->path().c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        // A living writer holds the lock; a killed one no longer does.
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        // A living writer holds the lock on its temporary (a library's side
+        // file belongs to the temporary its name starts with); a killed one no
+        // longer does.
+        if (abandoned(folder / name.substr(0, length)) && abandoned(it->path())) {
             std::error_code ignored;
             fs::remove(it->path(), ignored);
         }
-        ::close(fd);
     }
 }
 

@@ -4,6 +4,8 @@
 #include <span>
 #include <string_view>
 
+#include "base/Failure.h"
+
 namespace veltora {
 
 // Writes a file whole or not at all. The bytes go to a unique temporary file
@@ -12,10 +14,13 @@ namespace veltora {
 // anything fails, the old target is untouched; the destructor removes an
 // uncommitted temporary file.
 //
-// Libraries that write by file name (SQLite, libxlsxwriter, libzip) write to
-// temporaryPath() and the caller commits afterwards. While the object lives
-// it holds a lock on the temporary file, so removeAbandonedTemporaries() can
-// tell the leftovers of a killed run from the work of a running one.
+// Libraries that write by file name (SQLite, libxlsxwriter, libzip, QImage)
+// write to temporaryPath() and the caller commits afterwards. Their own side
+// files (SQLite's "-journal", libzip's ".XXXXXX" temporary) carry the
+// temporary's name plus a suffix, so they too are recognised as temporaries.
+// While the object lives it holds a lock on the temporary file, so
+// removeAbandonedTemporaries() can tell the leftovers of a killed run from
+// the work of a running one.
 //
 // Failures throw veltora::Failure (disk full, read-only, ...).
 class AtomicFile {
@@ -30,6 +35,10 @@ public:
 
     void write(std::span<const std::uint8_t> bytes);
     void write(std::string_view text);
+
+    // The failure to report when a library writing temporaryPath() failed
+    // with `error` (an errno value); the message names the target.
+    Failure failure(int error, const std::string& detail = {}) const;
 
     // Synchronises, gives the file the usual permissions (mkstemp makes it
     // private), renames it over the target and synchronises the folder.
@@ -46,7 +55,11 @@ private:
 void writeFileAtomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes);
 void writeFileAtomically(const std::filesystem::path& target, std::string_view text);
 
-// Whether `name` is the name of an AtomicFile temporary file.
+// Copies `source` to `target` whole or not at all.
+void copyFileAtomically(const std::filesystem::path& source, const std::filesystem::path& target);
+
+// Whether `name` is the name of an AtomicFile temporary file, or of a side
+// file a library made beside one (the temporary's name, then '.' or '-' and more).
 bool isAtomicTemporaryName(const std::string& name);
 
 // Removes the temporary files in `folder` (not below it) that no living

@@ -18,7 +18,7 @@ void buildDeliveredFiles(const fs::path& dataDir, const fs::path& shareDir)
     blank.commit();
     exchange::buildConfigurationWorkbook(dataDir / "exchange" / "tables.csv", shareDir / "template" / "configuration.xlsx");
     search::buildSearchCatalogueWorkbook(dataDir / "search" / "columns.csv", shareDir / "template" / "searchConfig.xlsx");
-    fs::copy_file(dataDir / "conf.ini", shareDir / "conf.ini", fs::copy_options::overwrite_existing);
+    copyFileAtomically(dataDir / "conf.ini", shareDir / "conf.ini");
     shell::writeGeneratedHelpPages(shareDir / "doc");
 }
 

@@ -1,9 +1,11 @@
 #include "documents/QrSymbol.h"
+#include "base/AtomicFile.h"
 
 #include <png.h>
 #include <qrencode.h>
 #include <zlib.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -48,20 +50,23 @@ bool writeRows(png_structp png, png_infop info, std::FILE* file, const QRcode& c
 
 void writePng(const QRcode& code, const std::filesystem::path& path, int side)
 {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+    AtomicFile target(path);
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(target.temporaryPath().c_str(), "wb"));
     if (!file)
-        throw std::runtime_error("cannot create " + path.string());
+        throw target.failure(errno);
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_write_struct(&png, nullptr);
-        throw std::runtime_error("out of memory writing " + path.string());
+        throw target.failure(ENOMEM);
     }
     std::vector<png_byte> row(static_cast<std::size_t>((side + 7) / 8));
+    errno = 0;
     const bool written = writeRows(png, info, file.get(), code, side, row.data(), row.size());
     png_destroy_write_struct(&png, &info);
-    if (!written || std::fflush(file.get()) != 0)
-        throw std::runtime_error("cannot write " + path.string());
+    if (!written || std::fclose(file.release()) != 0)
+        throw target.failure(errno);
+    target.commit();
 }
 
 } // namespace

@@ -13,7 +13,8 @@ struct QrEncodeError : std::runtime_error {
 // Encodes `bytes` as one QR symbol (8-bit mode, error correction M) and
 // writes it as a black-and-white PNG with a quiet zone of four modules.
 // Returns the picture's side in pixels. Throws QrEncodeError when encoding
-// fails and std::runtime_error when the file cannot be written.
+// fails and veltora::Failure when the file cannot be written (it is written
+// whole or not at all).
 int writeQrPng(std::string_view bytes, const std::filesystem::path& png);
 
 } // namespace veltora::documents

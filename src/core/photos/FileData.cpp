@@ -1,12 +1,10 @@
 #include "photos/FileData.h"
+#include "base/AtomicFile.h"
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
-#include <sys/stat.h>
 #include <string>
-#include <unistd.h>
 
 namespace veltora::photos {
 
@@ -44,33 +42,7 @@ std::vector<std::uint8_t> readFileData(const std::filesystem::path& file)
 
 void writeFileData(const std::filesystem::path& target, std::span<const std::uint8_t> bytes)
 {
-    std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
-    std::string pattern = (folder / ".veltora-XXXXXX").string();
-    int fd = mkstemp(pattern.data());
-    if (fd < 0)
-        throw PhotoError("cannot write into " + quoted(folder) + ": " + systemReason());
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        written += static_cast<std::size_t>(n);
-    }
-    std::string reason = written < bytes.size() ? systemReason() : std::string();
-    // mkstemp makes the file private; a photo gets the usual permissions.
-    fchmod(fd, 0644);
-    if (::close(fd) != 0 && reason.empty())
-        reason = systemReason();
-    std::error_code ec;
-    if (reason.empty())
-        std::filesystem::rename(pattern, target, ec);
-    if (!reason.empty() || ec) {
-        std::error_code ignored;
-        std::filesystem::remove(pattern, ignored);
-        throw PhotoError("cannot write " + quoted(target) + ": " + (reason.empty() ? ec.message() : reason));
-    }
+    writeFileAtomically(target, bytes);
 }
 
 void CopyFileData(const std::filesystem::path& source, const std::filesystem::path& target)

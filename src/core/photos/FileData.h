@@ -17,13 +17,13 @@ public:
 // All bytes of a file. Throws PhotoError.
 std::vector<std::uint8_t> readFileData(const std::filesystem::path& file);
 
-// Creates or replaces `target` with `bytes`, whole or not at all: the bytes go
-// to a temporary file beside the target, which is then renamed over it.
-// Throws PhotoError.
+// Creates or replaces `target` with `bytes`, whole or not at all (through an
+// AtomicFile). Throws veltora::Failure.
 void writeFileData(const std::filesystem::path& target, std::span<const std::uint8_t> bytes);
 
 // Creates or overwrites `target` with all bytes of `source`, whole or not at
-// all. Throws PhotoError.
+// all. Throws PhotoError when `source` cannot be read, veltora::Failure when
+// `target` cannot be written.
 void CopyFileData(const std::filesystem::path& source, const std::filesystem::path& target);
 
 } // namespace veltora::photos

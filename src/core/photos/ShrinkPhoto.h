@@ -31,8 +31,8 @@ struct PhotoSettings {
 // megapixels is refused before any decoding (Failure Refused), and so is one
 // whose data the codec finds truncated or damaged (Failure Corrupt): a photo
 // is stored whole or not at all. Messages name the file. Throws PhotoError
-// when the file cannot be read or the target cannot be written; the target
-// is replaced whole or left as it was.
+// when the file cannot be read and Failure when the target cannot be
+// written; the target is replaced whole or left as it was.
 void ShrinkPhoto(const std::filesystem::path& source, const std::filesystem::path& target,
                  const PhotoSettings& settings);
 

@@ -1,12 +1,10 @@
 #include "reports/CodeComparison.h"
+#include "base/AtomicFile.h"
 #include "db/Database.h"
 #include "model/Regions.h"
 #include "sheets/XlsxWriter.h"
 #include "text/Csv.h"
 #include "text/Trim.h"
-
-#include <fstream>
-#include <stdexcept>
 
 namespace fs = std::filesystem;
 
@@ -184,31 +182,26 @@ std::array<std::string, kCodeComparisonColumns> codeComparisonCells(const CodeCo
 
 void writeCodeComparisonCsv(const std::vector<CodeComparisonRow>& rows, const fs::path& file)
 {
-    const fs::path partial = file.string() + ".partial";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        if (!out)
-            throw std::runtime_error("cannot create " + file.string());
-        auto line = [&out](const auto& cells) {
-            bool first = true;
-            for (const auto& cell : cells) {
-                out << (first ? "" : ",") << text::csvField(trimmed(cell));
-                first = false;
-            }
-            out << "\r\n";
-        };
-        line(codeComparisonHeadings());
-        int serial = 0;
-        for (const auto& row : rows)
-            line(codeComparisonCells(row, ++serial));
-        out.flush();
-        if (!out) {
-            out.close();
-            fs::remove(partial);
-            throw std::runtime_error("cannot write " + file.string());
+    AtomicFile out(file);
+    std::string pending;
+    auto line = [&](const auto& cells) {
+        bool first = true;
+        for (const auto& cell : cells) {
+            pending += (first ? "" : ",") + text::csvField(trimmed(cell));
+            first = false;
         }
-    }
-    fs::rename(partial, file);
+        pending += "\r\n";
+        if (pending.size() >= 1 << 16) {
+            out.write(pending);
+            pending.clear();
+        }
+    };
+    line(codeComparisonHeadings());
+    int serial = 0;
+    for (const auto& row : rows)
+        line(codeComparisonCells(row, ++serial));
+    out.write(pending);
+    out.commit();
 }
 
 void writeCodeComparisonWorkbook(const std::vector<CodeComparisonRow>& rows, const std::string& title,

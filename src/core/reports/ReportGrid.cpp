@@ -1,6 +1,7 @@
 #include "reports/ReportGrid.h"
 #include "reports/ReportValues.h"
 #include "reports/SummaryLevel.h"
+#include "text/Trim.h"
 
 #include <cstdio>
 
@@ -68,9 +69,7 @@ std::string proposedFileName(const shell::SummaryScope& scope, const std::string
 {
     char date[16];
     std::snprintf(date, sizeof date, "%02d-%02d", month, day);
-    std::string level = scope.hzjb;
-    const auto b = level.find_first_not_of(' ');
-    level = b == std::string::npos ? std::string() : level.substr(b, level.find_last_not_of(' ') - b + 1);
+    const std::string level = text::trimmed(scope.hzjb);
     const std::string head =
         level == kCorps || level == kStateFarms ? level : scope.sheng + scope.shi + scope.xian;
     return head + reportTitle + "(" + date + ")";

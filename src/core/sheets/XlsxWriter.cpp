@@ -2,7 +2,7 @@
 
 #include <xlsxwriter.h>
 
-#include <random>
+#include <cerrno>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
@@ -17,22 +17,19 @@ std::string CellFormat::key() const
            numberFormat + '|' + std::to_string(fillColor) + '|' + std::to_string(fontColor);
 }
 
-XlsxWriter::XlsxWriter(const fs::path& target) : target_(target)
+XlsxWriter::XlsxWriter(const fs::path& target) : file_(target)
 {
-    std::random_device rd;
-    partial_ = target.parent_path() / ("." + target.filename().string() + "." + std::to_string(rd()) + ".partial");
-    workbook_ = workbook_new(partial_.c_str());
+    workbook_ = workbook_new(file_.temporaryPath().c_str());
     if (!workbook_)
-        throw std::runtime_error("cannot create workbook " + target.string());
+        throw file_.failure(ENOMEM, "libxlsxwriter cannot create a workbook");
 }
 
 XlsxWriter::~XlsxWriter()
 {
-    if (workbook_) {
+    // libxlsxwriter frees a workbook only by writing it; the AtomicFile then
+    // removes what it wrote.
+    if (workbook_)
         workbook_close(workbook_);
-        std::error_code ec;
-        fs::remove(partial_, ec);
-    }
 }
 
 void XlsxWriter::check(int error, const char* what) const
@@ -167,14 +164,13 @@ void XlsxWriter::close()
 {
     if (sheets_.empty())
         addSheet("Sheet1");
+    errno = 0;
     lxw_error error = workbook_close(workbook_);
+    const int reason = errno;
     workbook_ = nullptr;
-    if (error != LXW_NO_ERROR) {
-        std::error_code ec;
-        fs::remove(partial_, ec);
-        throw std::runtime_error("cannot write " + target_.string() + ": " + lxw_strerror(error));
-    }
-    fs::rename(partial_, target_);
+    if (error != LXW_NO_ERROR)
+        throw file_.failure(reason, file_.target().string() + ": " + lxw_strerror(error));
+    file_.commit();
 }
 
 } // namespace veltora::sheets

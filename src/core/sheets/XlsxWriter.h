@@ -1,4 +1,6 @@
 #pragma once
+#include "base/AtomicFile.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -34,8 +36,8 @@ struct CellFormat {
 
 // Writes one .xlsx workbook through libxlsxwriter. Rows and columns count
 // from 0. The file appears at `target` only when close() succeeds: it is
-// written under a temporary name beside it and renamed, so an existing file
-// is replaced whole or not at all. Without close() nothing is left behind.
+// written through an AtomicFile, so an existing file is replaced whole or not
+// at all. Without close() nothing is left behind.
 class XlsxWriter {
 public:
     explicit XlsxWriter(const std::filesystem::path& target);
@@ -58,7 +60,7 @@ public:
     void insertImage(int sheet, int row, int col, const std::filesystem::path& image, double xScale = 1.0,
                      double yScale = 1.0, double xOffset = 0, double yOffset = 0);
 
-    // Writes the workbook and moves it into place; throws std::runtime_error on failure.
+    // Writes the workbook and moves it into place; throws veltora::Failure on failure.
     void close();
 
 private:
@@ -66,8 +68,7 @@ private:
     lxw_format* formatFor(const CellFormat& format);
     void check(int error, const char* what) const;
 
-    std::filesystem::path target_;
-    std::filesystem::path partial_;
+    AtomicFile file_;
     lxw_workbook* workbook_ = nullptr;
     std::vector<lxw_worksheet*> sheets_;
     std::map<std::string, lxw_format*> formats_;

@@ -1,8 +1,6 @@
 #include "shell/HelpPages.h"
+#include "base/AtomicFile.h"
 #include "db/Schema.h"
-
-#include <fstream>
-#include <stdexcept>
 
 namespace fs = std::filesystem;
 
@@ -96,11 +94,7 @@ code { color: #444; }
 void writeGeneratedHelpPages(const fs::path& docDir)
 {
     fs::create_directories(docDir);
-    const fs::path file = docDir / "指标解释.html";
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << indicatorGlossaryHtml();
-    if (!out)
-        throw std::runtime_error("cannot write " + file.string());
+    writeFileAtomically(docDir / "指标解释.html", indicatorGlossaryHtml());
 }
 
 } // namespace veltora::shell

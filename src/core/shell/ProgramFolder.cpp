@@ -1,7 +1,6 @@
 #include "shell/ProgramFolder.h"
 #include "base/AtomicFile.h"
 #include "base/WorkFolder.h"
-#include "base/Failure.h"
 
 #include <cstdlib>
 #include <stdexcept>
@@ -12,15 +11,17 @@ namespace veltora::shell {
 
 namespace {
 
-// Copies `source` to `target` whole or not at all.
-void copyFileAtomically(const fs::path& source, const fs::path& target)
+// Copies the files of `source` that `target` lacks, each whole or not at all.
+void copyMissingFiles(const fs::path& source, const fs::path& target)
 {
-    AtomicFile copy(target);
-    std::error_code ec;
-    fs::copy_file(source, copy.temporaryPath(), fs::copy_options::overwrite_existing, ec);
-    if (ec)
-        throw systemFailure(ec.value(), "“" + target.string() + "”", "copying " + source.string() + ": " + ec.message());
-    copy.commit();
+    fs::create_directories(target);
+    for (const auto& entry : fs::recursive_directory_iterator(source)) {
+        const fs::path to = target / fs::relative(entry.path(), source);
+        if (entry.is_directory())
+            fs::create_directories(to);
+        else if (!fs::exists(to))
+            copyFileAtomically(entry.path(), to);
+    }
 }
 
 } // namespace
@@ -69,10 +70,9 @@ bool initialiseAppDir(const fs::path& appDir, const fs::path& delivered)
     const fs::path blank = delivered / "doc" / "ccdata_blank.mdb";
     if (!fs::exists(blank))
         throw std::runtime_error("the delivered blank database is missing: " + blank.string());
-    const auto options = fs::copy_options::recursive | fs::copy_options::skip_existing;
     for (const char* sub : {"doc", "template"})
         if (fs::exists(delivered / sub))
-            fs::copy(delivered / sub, appDir / sub, options);
+            copyMissingFiles(delivered / sub, appDir / sub);
     if (!fs::exists(appDir / "conf.ini") && fs::exists(delivered / "conf.ini"))
         copyFileAtomically(delivered / "conf.ini", appDir / "conf.ini");
     copyFileAtomically(blank, appDir / "ccdata.mdb");

@@ -1,13 +1,10 @@
 #include "zip/ZipReader.h"
-#include "base/Failure.h"
+#include "base/AtomicFile.h"
 
 #include <zip.h>
 
-#include <fcntl.h>
 #include <iconv.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <memory>
 
 namespace fs = std::filesystem;
@@ -148,28 +145,9 @@ void ZipReader::readPieces(std::size_t index, std::uint64_t limit,
 
 void ZipReader::extract(std::size_t index, const fs::path& target, std::uint64_t limit) const
 {
-    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        throw systemFailure(errno, "“" + target.string() + "”");
-    auto closeFd = [fd] { ::close(fd); };
-    try {
-        stream(index, limit, [fd, &target](const char* data, std::size_t n) {
-            while (n > 0) {
-                const ssize_t written = ::write(fd, data, n);
-                if (written < 0 && errno == EINTR)
-                    continue;
-                if (written < 0)
-                    throw systemFailure(errno, "“" + target.string() + "”");
-                data += written;
-                n -= static_cast<std::size_t>(written);
-            }
-        });
-    } catch (...) {
-        closeFd();
-        throw;
-    }
-    if (::close(fd) != 0)
-        throw systemFailure(errno, "“" + target.string() + "”");
+    AtomicFile out(target);
+    stream(index, limit, [&out](const char* data, std::size_t n) { out.write(std::string_view(data, n)); });
+    out.commit();
 }
 
 } // namespace veltora::zip

@@ -42,7 +42,8 @@ public:
     // reader that parses as it goes never holds the whole entry; same checks as read.
     void readPieces(std::size_t index, std::uint64_t limit,
                     const std::function<void(const char* data, std::size_t size)>& piece) const;
-    // Writes the entry to `target` (created or truncated); same checks as read.
+    // Writes the entry to `target`, whole or not at all; same checks as read.
+    // Throws veltora::Failure when the target cannot be written.
     void extract(std::size_t index, const std::filesystem::path& target, std::uint64_t limit) const;
 
 private:

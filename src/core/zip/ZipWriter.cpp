@@ -5,20 +5,15 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <random>
 
 namespace fs = std::filesystem;
 
 namespace veltora::zip {
 
-ZipWriter::ZipWriter(const fs::path& target) : target_(target)
+ZipWriter::ZipWriter(const fs::path& target) : file_(target)
 {
-    std::random_device rd;
-    partial_ = target;
-    partial_ += ".partial-" + std::to_string(rd());
     int error = 0;
-    archive_ = zip_open(partial_.c_str(), ZIP_CREATE | ZIP_EXCL, &error);
+    archive_ = zip_open(file_.temporaryPath().c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!archive_) {
         zip_error_t ze;
         zip_error_init_with_code(&ze, error);
@@ -30,11 +25,8 @@ ZipWriter::ZipWriter(const fs::path& target) : target_(target)
 
 ZipWriter::~ZipWriter()
 {
-    if (archive_) {
+    if (archive_)
         zip_discard(archive_);
-        std::error_code ec;
-        fs::remove(partial_, ec);
-    }
 }
 
 void ZipWriter::add(const std::string& entryName, zip_source_t* source)
@@ -68,26 +60,32 @@ void ZipWriter::addData(const std::string& entryName, std::string data)
 
 void ZipWriter::commit()
 {
-    if (zip_close(archive_) != 0) {
-        std::string message = zip_strerror(archive_);
-        throw ZipError("cannot write " + target_.string() + ": " + message);
-    }
-    archive_ = nullptr;
-    if (!fs::exists(partial_)) {
+    if (zip_get_num_entries(archive_, 0) == 0) {
         // libzip writes no file for an archive without entries: write the
         // end-of-central-directory record alone, which is an empty archive.
+        zip_discard(archive_);
+        archive_ = nullptr;
         static const char emptyArchive[22] = {'P', 'K', 5, 6};
-        std::ofstream out(partial_, std::ios::binary);
-        out.write(emptyArchive, sizeof emptyArchive);
-        if (!out)
-            throw ZipError("cannot write " + target_.string());
+        file_.write(std::string_view(emptyArchive, sizeof emptyArchive));
+    } else if (zip_close(archive_) != 0) {
+        zip_error_t* error = zip_get_error(archive_);
+        const std::string message = zip_strerror(archive_);
+        // Writing the archive failed (disk full, read-only): a failure of the
+        // target. Anything else (an entry's source unreadable) is the archive's.
+        switch (zip_error_code_zip(error)) {
+        case ZIP_ER_WRITE:
+        case ZIP_ER_SEEK:
+        case ZIP_ER_TELL:
+        case ZIP_ER_TMPOPEN:
+        case ZIP_ER_CLOSE:
+        case ZIP_ER_RENAME:
+            throw file_.failure(zip_error_code_system(error), file_.target().string() + ": " + message);
+        default:
+            throw ZipError("cannot write " + file_.target().string() + ": " + message);
+        }
     }
-    std::error_code ec;
-    fs::rename(partial_, target_, ec);
-    if (ec) {
-        fs::remove(partial_);
-        throw ZipError("cannot write " + target_.string() + ": " + ec.message());
-    }
+    archive_ = nullptr;
+    file_.commit();
 }
 
 } // namespace veltora::zip

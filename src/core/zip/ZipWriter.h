@@ -1,4 +1,6 @@
 #pragma once
+#include "base/AtomicFile.h"
+
 #include <filesystem>
 #include <string>
 
@@ -8,9 +10,10 @@ struct zip_source;
 namespace veltora::zip {
 
 // Writes a PKZIP archive with deflated entries stored without folder names.
-// The archive is built under a temporary name beside the target and renamed
-// over it by commit(), so an existing file is replaced only by a complete
-// archive; without commit() nothing is left behind.
+// libzip builds the archive in an AtomicFile's temporary (through a temporary
+// of its own named after it), and commit() moves it over the target, so an
+// existing file is replaced only by a complete archive; without commit()
+// nothing is left behind. Failures to write throw veltora::Failure.
 class ZipWriter {
 public:
     explicit ZipWriter(const std::filesystem::path& target);
@@ -27,9 +30,8 @@ public:
 private:
     void add(const std::string& entryName, ::zip_source* source);
 
+    AtomicFile file_;
     ::zip* archive_ = nullptr;
-    std::filesystem::path target_;
-    std::filesystem::path partial_;
 };
 
 } // namespace veltora::zip

@@ -64,6 +64,4 @@ void ExchangeWindow::report(const exchange::ExchangeOutcome& outcome)
 
 void ExchangeWindow::reportFailure(const std::exception_ptr& failure) { ui::reportFailure(prompter_, this, failure); }
 
-std::filesystem::path ExchangeWindow::toPath(const QString& file) { return std::filesystem::path(file.toStdString()); }
-
 } // namespace veltora::ui

@@ -7,8 +7,6 @@
 #include <QDialog>
 #include <QProgressBar>
 
-#include <filesystem>
-
 class QLabel;
 class QPushButton;
 
@@ -47,8 +45,6 @@ protected:
     static exchange::Progress percentTo(const TaskControl& control);
     void report(const exchange::ExchangeOutcome& outcome);
     void reportFailure(const std::exception_ptr& failure);
-
-    static std::filesystem::path toPath(const QString& file);
 
     shell::RunContext& run_;
     db::Database& db_;

@@ -1,6 +1,7 @@
 #include "ui/exchange/ImportDataForm.h"
 #include "exchange/ArchiveImport.h"
 #include "shell/RunContext.h"
+#include "ui/common/TextConversions.h"
 
 #include <QPushButton>
 

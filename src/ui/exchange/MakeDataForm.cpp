@@ -2,6 +2,7 @@
 #include "exchange/UploadArchive.h"
 #include "shell/RunContext.h"
 #include "text/TimeStamps.h"
+#include "ui/common/TextConversions.h"
 
 #include <QProgressBar>
 #include <QPushButton>

@@ -1,5 +1,8 @@
 #include "ui/reports/ReportChartWindow.h"
+#include "base/AtomicFile.h"
 #include "ui/common/Prompter.h"
+#include "ui/common/SlotGuard.h"
+#include "ui/common/TextConversions.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -11,6 +14,8 @@
 #include <QPushButton>
 #include <QValueAxis>
 #include <QVBoxLayout>
+
+#include <cerrno>
 
 namespace veltora::ui {
 
@@ -111,11 +116,16 @@ void ReportChartWindow::saveImage()
                                               QStringLiteral("png"));
     if (target.isEmpty())
         return;
-    if (!view_->grab().save(withDefaultSuffix(target, QStringLiteral("png")), "PNG")) {
-        prompter_.error(this, QStringLiteral("错误"), QStringLiteral("无法保存图片：") + target);
-        return;
-    }
-    prompter_.information(this, QStringLiteral("提示"), QStringLiteral("保存成功！"));
+    const QString file = withDefaultSuffix(target, QStringLiteral("png"));
+    const bool saved = runGuarded(prompter_, this, [&] {
+        AtomicFile out(toPath(file));
+        errno = 0;
+        if (!view_->grab().save(fromPath(out.temporaryPath()), "PNG"))
+            throw out.failure(errno, toStdString(file) + ": the PNG writer failed");
+        out.commit();
+    });
+    if (saved)
+        prompter_.information(this, QStringLiteral("提示"), QStringLiteral("保存成功！"));
 }
 
 } // namespace veltora::ui

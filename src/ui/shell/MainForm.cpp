@@ -6,6 +6,7 @@
 #include "shell/RunContext.h"
 #include "text/Trim.h"
 #include "ui/common/Prompter.h"
+#include "ui/common/TextConversions.h"
 #include "ui/shell/AboutForm.h"
 #include "ui/shell/HzjbForm.h"
 #include "ui/shell/MainMenuItems.h"
@@ -20,9 +21,6 @@
 namespace veltora::ui {
 
 namespace {
-
-QString qs(const std::string& s) { return QString::fromStdString(s); }
-QString qpath(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
 
 const QString kMaintenanceTitle = QStringLiteral("消息！");
 const QString kUnusable = QStringLiteral("数据库目前不可使用，请重新启动本系统后再试！");
@@ -169,7 +167,7 @@ void TMainForm::applyScope()
     for (QMenu* menu : {N1, N2, N5})
         menu->menuAction()->setVisible(!summary || scoped);
     if (summary && scoped) {
-        setWindowTitle(qs(shell::mainWindowCaption(run_.scope)));
+        setWindowTitle(toQString(shell::mainWindowCaption(run_.scope)));
         run_.summaryUnitCaption = shell::summaryUnitCaption(run_.scope);
     } else {
         setWindowTitle(QStringLiteral("Veltora"));
@@ -198,7 +196,7 @@ void TMainForm::openUserWindow() { openModal(new TUserEditForm(db_, prompter_, t
 void TMainForm::openHelp(const QString& fileName)
 {
     // A missing help page is not reported.
-    prompter_.openWithDefaultProgram(qpath(run_.appDir / "doc" / fileName.toStdString()));
+    prompter_.openWithDefaultProgram(fromPath(run_.appDir / "doc" / toPath(fileName)));
 }
 
 void TMainForm::openUserManual()
@@ -220,16 +218,16 @@ void TMainForm::backup()
         return;
     const QString target =
         prompter_.saveFile(this, QStringLiteral("数据备份"), QStringLiteral("备份文件(*.bak);;所有文件(*)"),
-                           qpath(run_.appDir / shell::defaultBackupName()), QStringLiteral("bak"));
+                           fromPath(run_.appDir / shell::defaultBackupName()), QStringLiteral("bak"));
     if (target.isEmpty()) {
         prompter_.information(this, kMaintenanceTitle, QStringLiteral("数据备份取消！"));
         return;
     }
     try {
-        shell::backupDatabase(db_, target.toStdString());
+        shell::backupDatabase(db_, toPath(target));
         prompter_.information(this, kMaintenanceTitle, QStringLiteral("数据备份成功！"));
     } catch (const Failure& e) {
-        prompter_.warning(this, kMaintenanceTitle, qs(e.what()));
+        prompter_.warning(this, kMaintenanceTitle, toQString(e.what()));
     } catch (const std::exception&) {
         prompter_.warning(this, kMaintenanceTitle, kUnusable);
     }
@@ -240,16 +238,16 @@ void TMainForm::restore()
     if (!confirm(QStringLiteral("请确认是否要进行数据恢复！")))
         return;
     const QString source = prompter_.openFile(this, QStringLiteral("数据恢复"), QStringLiteral("所有文件(*)"),
-                                              qpath(run_.appDir));
+                                              fromPath(run_.appDir));
     if (source.isEmpty()) {
         prompter_.information(this, kMaintenanceTitle, QStringLiteral("数据恢复取消！"));
         return;
     }
     try {
-        shell::restoreDatabase(db_, run_.appDir, source.toStdString());
+        shell::restoreDatabase(db_, run_.appDir, toPath(source));
         prompter_.information(this, kMaintenanceTitle, QStringLiteral("数据恢复成功！"));
     } catch (const Failure& e) {
-        prompter_.warning(this, kMaintenanceTitle, qs(e.what()));
+        prompter_.warning(this, kMaintenanceTitle, toQString(e.what()));
     } catch (const std::exception&) {
         prompter_.warning(this, kMaintenanceTitle, kUnusable);
     }
@@ -264,7 +262,7 @@ void TMainForm::clear()
     try {
         photosRemoved = shell::clearDatabase(db_, run_.appDir);
     } catch (const Failure& e) {
-        prompter_.warning(this, kMaintenanceTitle, qs(e.what()));
+        prompter_.warning(this, kMaintenanceTitle, toQString(e.what()));
         return;
     } catch (const std::exception&) {
         prompter_.warning(this, kMaintenanceTitle, kUnusable);

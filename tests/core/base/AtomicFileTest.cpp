@@ -1,4 +1,5 @@
 #include "base/AtomicFile.h"
+#include "FolderContents.h"
 #include "base/Failure.h"
 #include "support/SmallDisk.h"
 #include "support/TestFolder.h"
@@ -6,32 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
 using namespace veltora;
-
-namespace {
-
-std::string contents(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::vector<std::string> namesIn(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-} // namespace
+using test::namesIn;
 
 TEST(AtomicFile, ReplacesTheTargetOnlyOnCommit)
 {
@@ -41,17 +21,17 @@ TEST(AtomicFile, ReplacesTheTargetOnlyOnCommit)
     {
         AtomicFile file(target);
         file.write("new");
-        EXPECT_EQ(contents(target), "old");
+        EXPECT_EQ(test::bytesOf(target), "old");
         EXPECT_TRUE(isAtomicTemporaryName(file.temporaryPath().filename().string()));
     }
-    EXPECT_EQ(contents(target), "old") << "an uncommitted file changes nothing";
+    EXPECT_EQ(test::bytesOf(target), "old") << "an uncommitted file changes nothing";
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"report.csv"});
     {
         AtomicFile file(target);
         file.write("new");
         file.commit();
     }
-    EXPECT_EQ(contents(target), "new");
+    EXPECT_EQ(test::bytesOf(target), "new");
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"report.csv"});
     struct stat st {};
     ASSERT_EQ(stat(target.c_str(), &st), 0);
@@ -72,7 +52,7 @@ TEST(AtomicFile, FailuresNameTheirKindAndLeaveTheOldFile)
         EXPECT_EQ(f.kind(), FailureKind::DiskFull);
         EXPECT_NE(std::string(f.what()).find("磁盘空间不足"), std::string::npos) << f.what();
     }
-    EXPECT_EQ(contents(target), "old");
+    EXPECT_EQ(test::bytesOf(target), "old");
     EXPECT_EQ(namesIn(disk.path()), (std::vector<std::string>{"ballast", "photo.jpg"}));
 
     fs::remove(disk.path() / "ballast");
@@ -83,21 +63,34 @@ TEST(AtomicFile, FailuresNameTheirKindAndLeaveTheOldFile)
     } catch (const Failure& f) {
         EXPECT_EQ(f.kind(), FailureKind::ReadOnly);
     }
-    EXPECT_EQ(contents(target), "old");
+    EXPECT_EQ(test::bytesOf(target), "old");
 }
 
 TEST(AtomicFile, AbandonedTemporariesAreRemovedButLivingOnesKept)
 {
     test::TempDir dir;
-    const fs::path abandoned = dir.path() / ".data.xlsx.AbCdEf.veltora-tmp";
-    std::ofstream(abandoned) << "left by a killed run";
-    std::ofstream(dir.path() / "data.xlsx") << "data";
     AtomicFile living(dir.path() / "other.zip");
     living.write("in progress");
+    // Side files that libraries make beside a temporary: libzip's own
+    // temporary, SQLite's journal.
+    const fs::path livingSide = living.temporaryPath().string() + ".Gh1234";
+    const std::vector<fs::path> abandoned = {
+        dir.path() / ".data.xlsx.AbCdEf.veltora-tmp",
+        dir.path() / ".data.zip.AbCdEf.veltora-tmp.Xy9876",
+        dir.path() / ".ccdata.mdb.AbCdEf.veltora-tmp-journal",
+    };
+    const std::vector<fs::path> kept = {dir.path() / "data.xlsx", dir.path() / ".hidden", dir.path() / "x.veltora-tmp",
+                                        dir.path() / ".a.veltora-tmpfile", livingSide};
+    for (const auto& file : abandoned)
+        std::ofstream(file) << "left by a killed run";
+    for (const auto& file : kept)
+        std::ofstream(file) << "data";
 
     removeAbandonedTemporaries(dir.path());
 
-    EXPECT_FALSE(fs::exists(abandoned));
+    for (const auto& file : abandoned)
+        EXPECT_FALSE(fs::exists(file)) << file;
+    for (const auto& file : kept)
+        EXPECT_TRUE(fs::exists(file)) << file;
     EXPECT_TRUE(fs::exists(living.temporaryPath()));
-    EXPECT_TRUE(fs::exists(dir.path() / "data.xlsx"));
 }

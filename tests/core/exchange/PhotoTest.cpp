@@ -105,7 +105,7 @@ TEST(MissingPhoto, FirstItemWithoutPhotoAndReasonStopsTheSpreadsheet)
         auto outcome = exchange::makeUploadArchive(folder.run(), folder.db(), archive);
         if (*c.expected) {
             EXPECT_TRUE(outcome.failed());
-            EXPECT_EQ(outcome.title(), "错误");
+            EXPECT_STREQ(outcome.title(), "错误");
             EXPECT_EQ(outcome.text, std::string(c.expected) + exchange::messages::kPhotoMissingSuffix);
             EXPECT_FALSE(fs::exists(archive));
         } else {

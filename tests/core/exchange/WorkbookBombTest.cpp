@@ -84,7 +84,9 @@ TEST(WorkbookBomb, CostsWhatItHoldsNotTheSizeItClaims)
         const auto run = test::runCli(office.dir(), {"import", (scratch.path() / "upload.zip").string()});
         EXPECT_EQ(run.status, c.status) << run.output;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+#ifndef __SANITIZE_ADDRESS__ // AddressSanitizer's shadow memory and quarantine inflate the peak
         EXPECT_LT(run.peakKiB, 200 * 1024) << "reading a sheet costs what it holds";
+#endif
         EXPECT_EQ(test::folderState(office), before);
     }
 }

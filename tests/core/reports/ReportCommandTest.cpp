@@ -155,7 +155,7 @@ TEST_F(ReportCommand, UserErrorsAreReportedAndWriteNothing)
         {"1 --csv " + target + " --xlsx " + target, "give either --csv FILE or --xlsx FILE"},
         {"1", "give either --csv FILE or --xlsx FILE"},
         {"all --xlsx-dir " + quoted((out.path() / "missing").string()), "no folder"},
-        {"1 --csv " + quoted((out.path() / "missing" / "x.csv").string()), "cannot write"},
+        {"1 --csv " + quoted((out.path() / "missing" / "x.csv").string()), "找不到"},
     };
     for (const auto& [arguments, message] : cases) {
         const auto r = report(arguments);

@@ -48,7 +48,8 @@ TEST(ZipReader, HeaderThatUnderstatesTheSizeIsCaughtWhileReading)
     ASSERT_EQ(reader.entries().at(0).size, 100u);
     EXPECT_THROW(reader.read(0, 1u << 20), zip::ZipError);
     EXPECT_THROW(reader.extract(0, dir.path() / "out.bin", 1u << 20), zip::ZipError);
-    EXPECT_LE(fs::file_size(dir.path() / "out.bin"), 64u * 1024) << "stops at the first chunk beyond the claim";
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1)
+        << "a lying entry leaves no file and no temporary beside the archive";
     EXPECT_THROW(zip::ZipReader(file).read(0, 99), zip::ZipError) << "the limit applies before inflating";
 }
 
