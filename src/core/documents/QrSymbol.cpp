@@ -4,6 +4,7 @@
 #include <qrencode.h>
 #include <zlib.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -50,18 +51,19 @@ void writePng(const QRcode& code, const std::filesystem::path& path, int side)
 {
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
     if (!file)
-        throw std::runtime_error("cannot create " + path.string());
+        throw systemFailure(errno, "二维码图片“" + path.string() + "”", "cannot create " + path.string());
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_write_struct(&png, nullptr);
-        throw std::runtime_error("out of memory writing " + path.string());
+        throw Failure(FailureKind::Internal, generalMessage(FailureKind::Internal), "out of memory writing " + path.string());
     }
     std::vector<png_byte> row(static_cast<std::size_t>((side + 7) / 8));
+    errno = 0;
     const bool written = writeRows(png, info, file.get(), code, side, row.data(), row.size());
     png_destroy_write_struct(&png, &info);
     if (!written || std::fflush(file.get()) != 0)
-        throw std::runtime_error("cannot write " + path.string());
+        throw systemFailure(errno ? errno : EIO, "二维码图片“" + path.string() + "”", "cannot write " + path.string());
 }
 
 } // namespace

@@ -21,24 +21,31 @@ std::string quoted(const std::filesystem::path& file)
     return text;
 }
 
-std::string systemReason() { return std::strerror(errno); }
+// The failure of the last system call on `file`; a call that failed without
+// errno (a short read) counts as an input/output error.
+PhotoError systemError(int error, const std::filesystem::path& file, const std::string& detail)
+{
+    return PhotoError(systemFailure(error ? error : EIO, "照片文件" + quoted(file), detail));
+}
 
 } // namespace
 
 std::vector<std::uint8_t> readFileData(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw PhotoError("cannot open " + quoted(file) + ": " + systemReason());
+    if (!in) {
+        const int error = errno;
+        throw systemError(error, file, "cannot open " + quoted(file) + ": " + std::strerror(error));
+    }
     in.seekg(0, std::ios::end);
     auto size = in.tellg();
     in.seekg(0);
     if (size < 0)
-        throw PhotoError("cannot read " + quoted(file));
+        throw systemError(errno, file, "cannot read " + quoted(file));
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
     in.read(reinterpret_cast<char*>(bytes.data()), size);
     if (in.gcount() != size)
-        throw PhotoError("cannot read " + quoted(file));
+        throw systemError(errno, file, "cannot read " + quoted(file));
     return bytes;
 }
 
@@ -47,8 +54,10 @@ void writeFileData(const std::filesystem::path& target, std::span<const std::uin
     std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
     std::string pattern = (folder / ".veltora-XXXXXX").string();
     int fd = mkstemp(pattern.data());
-    if (fd < 0)
-        throw PhotoError("cannot write into " + quoted(folder) + ": " + systemReason());
+    if (fd < 0) {
+        const int error = errno;
+        throw systemError(error, target, "cannot write into " + quoted(folder) + ": " + std::strerror(error));
+    }
     std::size_t written = 0;
     while (written < bytes.size()) {
         ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
@@ -58,18 +67,20 @@ void writeFileData(const std::filesystem::path& target, std::span<const std::uin
             break;
         written += static_cast<std::size_t>(n);
     }
-    std::string reason = written < bytes.size() ? systemReason() : std::string();
+    int error = written < bytes.size() ? (errno ? errno : ENOSPC) : 0;
     // mkstemp makes the file private; a photo gets the usual permissions.
     fchmod(fd, 0644);
-    if (::close(fd) != 0 && reason.empty())
-        reason = systemReason();
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
     std::error_code ec;
-    if (reason.empty())
+    if (error == 0)
         std::filesystem::rename(pattern, target, ec);
-    if (!reason.empty() || ec) {
+    if (error != 0 || ec) {
         std::error_code ignored;
         std::filesystem::remove(pattern, ignored);
-        throw PhotoError("cannot write " + quoted(target) + ": " + (reason.empty() ? ec.message() : reason));
+        if (error == 0)
+            error = ec.value();
+        throw systemError(error, target, "cannot write " + quoted(target) + ": " + std::strerror(error));
     }
 }
 

@@ -1,12 +1,11 @@
 #include "reports/CodeComparison.h"
+#include "base/AtomicFile.h"
 #include "db/Database.h"
 #include "model/Regions.h"
 #include "sheets/XlsxWriter.h"
 #include "text/Csv.h"
 #include "text/Trim.h"
 
-#include <fstream>
-#include <stdexcept>
 
 namespace fs = std::filesystem;
 
@@ -184,31 +183,20 @@ std::array<std::string, kCodeComparisonColumns> codeComparisonCells(const CodeCo
 
 void writeCodeComparisonCsv(const std::vector<CodeComparisonRow>& rows, const fs::path& file)
 {
-    const fs::path partial = file.string() + ".partial";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        if (!out)
-            throw std::runtime_error("cannot create " + file.string());
-        auto line = [&out](const auto& cells) {
-            bool first = true;
-            for (const auto& cell : cells) {
-                out << (first ? "" : ",") << text::csvField(trimmed(cell));
-                first = false;
-            }
-            out << "\r\n";
-        };
-        line(codeComparisonHeadings());
-        int serial = 0;
-        for (const auto& row : rows)
-            line(codeComparisonCells(row, ++serial));
-        out.flush();
-        if (!out) {
-            out.close();
-            fs::remove(partial);
-            throw std::runtime_error("cannot write " + file.string());
+    std::string csv;
+    auto line = [&csv](const auto& cells) {
+        bool first = true;
+        for (const auto& cell : cells) {
+            csv += (first ? "" : ",") + text::csvField(trimmed(cell));
+            first = false;
         }
-    }
-    fs::rename(partial, file);
+        csv += "\r\n";
+    };
+    line(codeComparisonHeadings());
+    int serial = 0;
+    for (const auto& row : rows)
+        line(codeComparisonCells(row, ++serial));
+    writeFileAtomically(file, csv);
 }
 
 void writeCodeComparisonWorkbook(const std::vector<CodeComparisonRow>& rows, const std::string& title,

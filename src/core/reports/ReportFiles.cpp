@@ -1,11 +1,9 @@
 #include "reports/ReportFiles.h"
+#include "base/AtomicFile.h"
 #include "sheets/XlsxWriter.h"
 #include "text/Csv.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <random>
-#include <stdexcept>
 
 namespace fs = std::filesystem;
 
@@ -149,30 +147,13 @@ void writeReportWorkbook(const ReportGrid& grid, const fs::path& target)
 
 void writeReportCsv(const ReportGrid& grid, const fs::path& target)
 {
-    std::random_device rd;
-    const fs::path partial = target.parent_path() / ("." + target.filename().string() + "." + std::to_string(rd()) + ".partial");
-    {
-        std::ofstream out(partial, std::ios::binary);
-        if (!out)
-            throw std::runtime_error("cannot write " + target.string());
-        for (const auto& row : bodyRows(grid)) {
-            for (std::size_t c = 0; c < row.size(); ++c)
-                out << (c ? "," : "") << text::csvField(row[c]);
-            out << "\r\n";
-        }
-        out.close();
-        if (!out) {
-            std::error_code ec;
-            fs::remove(partial, ec);
-            throw std::runtime_error("cannot write " + target.string());
-        }
+    std::string csv;
+    for (const auto& row : bodyRows(grid)) {
+        for (std::size_t c = 0; c < row.size(); ++c)
+            csv += (c ? "," : "") + text::csvField(row[c]);
+        csv += "\r\n";
     }
-    std::error_code ec;
-    fs::rename(partial, target, ec);
-    if (ec) {
-        fs::remove(partial, ec);
-        throw std::runtime_error("cannot write " + target.string() + ": " + ec.message());
-    }
+    writeFileAtomically(target, csv);
 }
 
 } // namespace veltora::reports

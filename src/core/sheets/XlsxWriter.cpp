@@ -1,5 +1,8 @@
 #include "sheets/XlsxWriter.h"
 
+#include "base/Failure.h"
+
+#include <cerrno>
 #include <xlsxwriter.h>
 
 #include <random>
@@ -23,7 +26,8 @@ XlsxWriter::XlsxWriter(const fs::path& target) : target_(target)
     partial_ = target.parent_path() / ("." + target.filename().string() + "." + std::to_string(rd()) + ".partial");
     workbook_ = workbook_new(partial_.c_str());
     if (!workbook_)
-        throw std::runtime_error("cannot create workbook " + target.string());
+        throw Failure(FailureKind::Internal, generalMessage(FailureKind::Internal),
+                      "cannot create workbook " + target.string());
 }
 
 XlsxWriter::~XlsxWriter()
@@ -38,7 +42,8 @@ XlsxWriter::~XlsxWriter()
 void XlsxWriter::check(int error, const char* what) const
 {
     if (error != LXW_NO_ERROR)
-        throw std::runtime_error(std::string(what) + ": " + lxw_strerror(static_cast<lxw_error>(error)));
+        throw Failure(FailureKind::Internal, generalMessage(FailureKind::Internal),
+                      std::string(what) + ": " + lxw_strerror(static_cast<lxw_error>(error)));
 }
 
 int XlsxWriter::addSheet(const std::string& name)
@@ -46,7 +51,7 @@ int XlsxWriter::addSheet(const std::string& name)
     check(workbook_validate_sheet_name(workbook_, name.c_str()), ("sheet name \"" + name + "\"").c_str());
     lxw_worksheet* sheet = workbook_add_worksheet(workbook_, name.c_str());
     if (!sheet)
-        throw std::runtime_error("cannot add sheet " + name);
+        throw Failure(FailureKind::Internal, generalMessage(FailureKind::Internal), "cannot add sheet " + name);
     sheets_.push_back(sheet);
     return static_cast<int>(sheets_.size()) - 1;
 }
@@ -167,14 +172,23 @@ void XlsxWriter::close()
 {
     if (sheets_.empty())
         addSheet("Sheet1");
+    errno = 0;
     lxw_error error = workbook_close(workbook_);
+    const int systemError = errno;
     workbook_ = nullptr;
     if (error != LXW_NO_ERROR) {
         std::error_code ec;
         fs::remove(partial_, ec);
-        throw std::runtime_error("cannot write " + target_.string() + ": " + lxw_strerror(error));
+        throw systemFailure(systemError ? systemError : EIO, "工作簿“" + target_.string() + "”",
+                            "cannot write " + target_.string() + ": " + lxw_strerror(error));
     }
-    fs::rename(partial_, target_);
+    std::error_code ec;
+    fs::rename(partial_, target_, ec);
+    if (ec) {
+        const int renameError = ec.value();
+        fs::remove(partial_, ec);
+        throw systemFailure(renameError, "工作簿“" + target_.string() + "”", "cannot rename " + partial_.string());
+    }
 }
 
 } // namespace veltora::sheets

@@ -58,7 +58,8 @@ public:
     void insertImage(int sheet, int row, int col, const std::filesystem::path& image, double xScale = 1.0,
                      double yScale = 1.0, double xOffset = 0, double yOffset = 0);
 
-    // Writes the workbook and moves it into place; throws std::runtime_error on failure.
+    // Writes the workbook and moves it into place; throws a Failure (disk full,
+    // read-only or missing folder, ...) when it cannot.
     void close();
 
 private:

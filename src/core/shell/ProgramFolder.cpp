@@ -3,7 +3,6 @@
 #include "base/Failure.h"
 
 #include <cstdlib>
-#include <stdexcept>
 
 namespace fs = std::filesystem;
 
@@ -65,7 +64,8 @@ bool initialiseAppDir(const fs::path& appDir, const fs::path& delivered)
 
     const fs::path blank = delivered / "doc" / "ccdata_blank.mdb";
     if (!fs::exists(blank))
-        throw std::runtime_error("the delivered blank database is missing: " + blank.string());
+        throw Failure(FailureKind::Internal, "程序安装不完整：找不到空白数据库 doc/ccdata_blank.mdb。",
+                      "the delivered blank database is missing: " + blank.string());
     const auto options = fs::copy_options::recursive | fs::copy_options::skip_existing;
     for (const char* sub : {"doc", "template"})
         if (fs::exists(delivered / sub))

@@ -1,37 +1,14 @@
-// export and import: upload and photo archives.
-#include "Command.h"
+// import: merge upload archives (or file photo archives) into the database.
+#include "Commands.h"
 #include "db/Transaction.h"
 #include "exchange/ArchiveImport.h"
 #include "exchange/ExchangeConfiguration.h"
-#include "exchange/UploadArchive.h"
 
-#include <iostream>
 #include <optional>
 
 namespace veltora::cli {
 
 namespace {
-
-struct ExportOptions {
-    std::string out;
-    bool photos = false;
-};
-
-const Registration exportCommand([](CLI::App& app, Context& context) {
-    auto options = std::make_shared<ExportOptions>();
-    auto* cmd = app.add_subcommand("export", "make the upload archive (or with --photos the photo archive)");
-    cmd->add_option("--out", options->out, "archive file to write (replaced only when complete)")->required();
-    cmd->add_flag("--photos", options->photos, "pack the photos of the depots, warehouses and tanks instead");
-    cmd->callback([&context, options] {
-        auto progress = [](int percent) { progressLine("packing", percent / 100.0); };
-        auto outcome = options->photos
-                           ? exchange::makePhotoArchive(context.run(), context.database(), options->out, progress)
-                           : exchange::makeUploadArchive(context.run(), context.database(), options->out, progress);
-        if (outcome.failed)
-            throw UserError(outcome.fullText());
-        std::cout << outcome.fullText() << "\n";
-    });
-});
 
 struct ImportOptions {
     std::vector<std::string> archives;
@@ -39,18 +16,21 @@ struct ImportOptions {
     bool keepExisting = false;
 };
 
-const Registration importCommand([](CLI::App& app, Context& context) {
+} // namespace
+
+void addImportCommand(CLI::App& app, Context& context)
+{
     auto options = std::make_shared<ImportOptions>();
     auto* cmd = app.add_subcommand("import", "merge upload archives into the database, then compact it once");
-    cmd->add_option("archives", options->archives, "upload archives (.zip)")->required()->check(CLI::ExistingFile);
+    cmd->add_option("archives", options->archives, "upload archives (.zip)")->required();
     cmd->add_flag("--photos", options->photos, "the archives are photo archives: only file their photos");
     cmd->add_flag("--keep-existing", options->keepExisting,
                   "answer No when a spreadsheet names an enterprise already stored (default: replace it)");
     cmd->callback([&context, options] {
         auto& db = context.database();
         const bool replace = !options->keepExisting;
-        auto ask = [replace](const std::string& question) {
-            std::cerr << question << (replace ? " 是\n" : " 否\n");
+        auto ask = [&context, replace](const std::string& question) {
+            context.err << question << (replace ? " 是\n" : " 否\n");
             return replace;
         };
         // Read once for all archives; when it cannot be read, each archive with data says why.
@@ -62,40 +42,42 @@ const Registration importCommand([](CLI::App& app, Context& context) {
                 // Left empty: importUploadArchive reads it again and reports the fault.
             }
         }
+        std::optional<exchange::ExchangeOutcome> firstFailure;
         int failures = 0;
         bool imported = false;
         // One outer transaction for the run (each archive is a savepoint inside
         // it): the disk is synchronised once, not once per archive. A run that
         // is cut short loses nothing but itself; importing again is harmless.
         db::Transaction run(db);
+        const auto report = context.progress("importing");
         const auto total = static_cast<double>(options->archives.size());
         for (std::size_t i = 0; i < options->archives.size(); ++i) {
             const auto& archive = options->archives[i];
-            auto progress = [i, total](int percent) { progressLine("importing", (i + percent / 100.0) / total); };
+            auto progress = [&report, i, total](int percent) { report((i + percent / 100.0) / total); };
             auto result = options->photos ? exchange::importPhotoArchive(context.run(), db, archive, progress)
                                           : exchange::importUploadArchive(context.run(), db, archive, ask, progress,
                                                                           configuration ? &*configuration : nullptr);
             imported = imported || (!result.outcome.failed && result.dataFound());
             if (result.outcome.failed) {
                 ++failures;
-                std::cerr << archive << ": " << result.outcome.fullText() << "\n";
+                if (!firstFailure)
+                    firstFailure = result.outcome;
+                context.err << archive << ": " << result.outcome.fullText() << "\n";
             } else if (options->archives.size() == 1) {
-                std::cout << result.outcome.text << "\n";
+                context.out << result.outcome.text << "\n";
             }
         }
         run.commit();
         if (imported) {
             if (auto failed = exchange::compactDatabase(db))
-                throw UserError(failed->fullText());
+                throw Failure(failed->kind, failed->text, failed->detail);
         }
         if (options->archives.size() > 1)
-            std::cout << options->archives.size() - failures << " of " << options->archives.size()
-                      << " archives imported\n";
-        if (failures)
-            throw UserError(std::to_string(failures) + " archive(s) could not be imported");
+            context.out << options->archives.size() - failures << " of " << options->archives.size()
+                        << " archives imported\n";
+        if (firstFailure)
+            throw Failure(firstFailure->kind, std::to_string(failures) + " 个压缩包未能导入。");
     });
-});
-
-} // namespace
+}
 
 } // namespace veltora::cli
