@@ -24,7 +24,7 @@ void addExportCommand(CLI::App& app, Context& context)
         auto outcome = options->photos
                            ? exchange::makePhotoArchive(context.run(), context.database(), options->out, progress)
                            : exchange::makeUploadArchive(context.run(), context.database(), options->out, progress);
-        if (outcome.failed)
+        if (outcome.failed())
             throw Failure(outcome.kind, outcome.text, outcome.detail);
         context.out << outcome.fullText() << "\n";
     });

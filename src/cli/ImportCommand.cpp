@@ -1,9 +1,8 @@
 // import: merge upload archives (or file photo archives) into the database.
 #include "Commands.h"
-#include "db/Transaction.h"
 #include "exchange/ArchiveImport.h"
-#include "exchange/ExchangeConfiguration.h"
 
+#include <filesystem>
 #include <optional>
 
 namespace veltora::cli {
@@ -27,56 +26,46 @@ void addImportCommand(CLI::App& app, Context& context)
     cmd->add_flag("--keep-existing", options->keepExisting,
                   "answer No when a spreadsheet names an enterprise already stored (default: replace it)");
     cmd->callback([&context, options] {
-        auto& db = context.database();
         const bool replace = !options->keepExisting;
         auto ask = [&context, replace](const std::string& question) {
             context.err << question << (replace ? " 是\n" : " 否\n");
             return replace;
         };
-        // Read once for all archives; when it cannot be read, each archive with data says why.
-        std::optional<exchange::ExchangeConfiguration> configuration;
-        if (!options->photos) {
-            try {
-                configuration = exchange::ExchangeConfiguration::read(exchange::configurationWorkbook(context.appDir()));
-            } catch (const exchange::ConfigurationError&) {
-                // Left empty: importUploadArchive reads it again and reports the fault.
-            }
-        }
-        std::optional<exchange::ExchangeOutcome> firstFailure;
-        int failures = 0;
-        bool imported = false;
-        // One outer transaction for the run (each archive is a savepoint inside
-        // it): the disk is synchronised once, not once per archive. A run that
-        // is cut short loses nothing but itself; importing again is harmless.
-        db::Transaction run(db);
-        const auto report = context.progress("importing");
-        const auto total = static_cast<double>(options->archives.size());
-        for (std::size_t i = 0; i < options->archives.size(); ++i) {
-            const auto& archive = options->archives[i];
-            auto progress = [&report, i, total](int percent) { report((i + percent / 100.0) / total); };
-            auto result = options->photos ? exchange::importPhotoArchive(context.run(), db, archive, progress)
-                                          : exchange::importUploadArchive(context.run(), db, archive, ask, progress,
-                                                                          configuration ? &*configuration : nullptr);
-            imported = imported || (!result.outcome.failed && result.dataFound());
-            if (result.outcome.failed) {
-                ++failures;
+        const std::vector<std::filesystem::path> archives(options->archives.begin(), options->archives.end());
+        const auto total = static_cast<double>(archives.size());
+        auto progress = [report = context.progress("importing"), total](std::size_t i, int percent) {
+            report((static_cast<double>(i) + percent / 100.0) / total);
+        };
+        // Each archive commits on its own: what is reported imported is stored.
+        const auto run = exchange::importArchives(context.run(), context.database(), archives,
+                                                  options->photos ? exchange::ArchiveKind::Photos
+                                                                  : exchange::ArchiveKind::Upload,
+                                                  ask, progress);
+        std::optional<FailureKind> firstFailure;
+        for (std::size_t i = 0; i < run.results.size(); ++i) {
+            const auto& outcome = run.results[i].outcome;
+            if (outcome.failed()) {
                 if (!firstFailure)
-                    firstFailure = result.outcome;
-                context.err << archive << ": " << result.outcome.fullText() << "\n";
-            } else if (options->archives.size() == 1) {
-                context.out << result.outcome.text << "\n";
+                    firstFailure = run.results[i].diskFull ? FailureKind::DiskFull : outcome.kind;
+                context.err << options->archives[i] << ": " << outcome.fullText() << "\n";
+            } else if (archives.size() == 1) {
+                context.out << outcome.fullText() << "\n";
+            } else if (!outcome.detail.empty()) {
+                context.out << options->archives[i] << ": " << outcome.detail << "\n";
             }
         }
-        run.commit();
-        if (imported) {
-            if (auto failed = exchange::compactDatabase(db))
+        if (archives.size() > 1)
+            context.out << run.imported() << " of " << archives.size() << " archives imported\n";
+        // Compacting needs room the full disk lacks; the stored archives stay as they are.
+        if (run.stoppedByFullDisk() && archives.size() > 1)
+            throw Failure(FailureKind::DiskFull, "磁盘已满，其余数据包未导入。");
+        if (run.dataStored()) {
+            if (auto failed = exchange::compactDatabase(context.database()))
                 throw Failure(failed->kind, failed->text, failed->detail);
         }
-        if (options->archives.size() > 1)
-            context.out << options->archives.size() - failures << " of " << options->archives.size()
-                        << " archives imported\n";
-        if (firstFailure)
-            throw Failure(firstFailure->kind, std::to_string(failures) + " 个压缩包未能导入。");
+        if (run.imported() < archives.size())
+            throw Failure(firstFailure.value_or(FailureKind::Refused),
+                          std::to_string(archives.size() - run.imported()) + " 个数据包未能导入。");
     });
 }
 

@@ -1,5 +1,5 @@
 // Build step: generates the delivered files from data/ into the share folder.
-#include "shell/DeliveredFiles.h"
+#include "delivery/DeliveredFiles.h"
 
 #include <exception>
 #include <iostream>
@@ -11,7 +11,7 @@ int main(int argc, char** argv)
         return 2;
     }
     try {
-        veltora::shell::buildDeliveredFiles(argv[1], argv[2]);
+        veltora::delivery::buildDeliveredFiles(argv[1], argv[2]);
     } catch (const std::exception& e) {
         std::cerr << "veltora-mkshare: " << e.what() << "\n";
         return 1;

@@ -1,4 +1,6 @@
 #include "exchange/ArchiveImport.h"
+#include "base/Failure.h"
+#include "base/WorkFolder.h"
 #include "db/Database.h"
 #include "db/Error.h"
 #include "db/Transaction.h"
@@ -7,11 +9,13 @@
 #include "exchange/ExchangeConfiguration.h"
 #include "exchange/Messages.h"
 #include "exchange/PhotoFiling.h"
-#include "exchange/WorkFolder.h"
 #include "shell/RunContext.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
-#include <memory>
+#include <cerrno>
+#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -19,44 +23,59 @@ namespace veltora::exchange {
 
 namespace {
 
-enum class FileKind { Spreadsheet, Database, Photo };
-
-FileKind kindOf(const fs::path& file)
-{
-    const std::string name = file.filename().string();
-    if (name.find(".xls") != std::string::npos)
-        return FileKind::Spreadsheet;
-    if (name.find(".mdb") != std::string::npos)
-        return FileKind::Database;
-    return FileKind::Photo;
-}
-
 void report(const Progress& progress, int percent)
 {
     if (progress)
         progress(percent);
 }
 
-ExchangeOutcome hint(const char* text) { return {false, messages::kTitleHint, text, {}}; }
+// Why the current exception ended an archive, and whether a full disk did.
+struct Cause {
+    std::string detail;
+    bool diskFull = false;
+};
 
-ExchangeOutcome unpackFailed(const std::string& detail)
+Cause currentCause()
 {
-    return {true, messages::kTitleHint, messages::kImportFailed, detail};
+    try {
+        throw;
+    } catch (const db::Error& e) {
+        return {e.what(), (e.code() & 0xFF) == SQLITE_FULL};
+    } catch (const Failure& e) {
+        return {e.detail().empty() ? e.what() : std::string(e.what()) + " " + e.detail(),
+                e.kind() == FailureKind::DiskFull};
+    } catch (const fs::filesystem_error& e) {
+        return {e.what(), e.code().value() == ENOSPC};
+    } catch (const std::exception& e) {
+        return {e.what(), false};
+    }
 }
 
-ExchangeOutcome mergeFailed(const std::string& detail)
+ImportResult failed(ImportResult result, const fs::path& archive, Severity severity, const char* text)
 {
-    return {true, messages::kTitleError, messages::kMergeFailed, detail};
+    const auto cause = currentCause();
+    result.outcome = {severity, text, archive.filename().string() + ": " + cause.detail};
+    result.diskFull = cause.diskFull;
+    return result;
 }
 
-// Merges and imports the data files under one savepoint; throws on failure
-// with the database unchanged.
+ImportResult succeeded(ImportResult result, const std::vector<std::string>& skipped, bool found)
+{
+    std::string detail;
+    for (const auto& line : skipped)
+        detail += (detail.empty() ? "未导入的文件：\n" : "\n") + line;
+    result.outcome = {Severity::Information, found ? messages::kImported : messages::kNothingFound, detail};
+    return result;
+}
+
+// Merges and imports the data files in one transaction; throws with the
+// database unchanged. A file's name is put before the reason.
 void importData(db::Database& db, const ExchangeConfiguration& config, const std::vector<fs::path>& files,
                 const OverwriteQuestion& ask, const std::function<void()>& step)
 {
     db::Transaction transaction(db);
     for (const auto& file : files) {
-        if (kindOf(file) == FileKind::Database)
+        if (entryKind(file.filename().string()) == EntryKind::Database)
             mergeDatabase(db, file, config);
         else
             importSpreadsheet(db, file, config, ask);
@@ -73,60 +92,60 @@ ImportResult importUploadArchive(const shell::RunContext& run, db::Database& db,
 {
     ImportResult result;
     report(progress, 10);
-    std::unique_ptr<WorkFolder> work;
-    std::vector<fs::path> files;
+    std::optional<WorkFolder> work;
+    UnpackedArchive unpacked;
     try {
-        work = std::make_unique<WorkFolder>(run.appDir);
-        files = unpackArchive(archive, work->path(), ArchiveLimits::from(run.settings));
-    } catch (const std::exception& e) {
-        result.outcome = unpackFailed(archive.filename().string() + ": " + e.what());
-        return result;
+        work.emplace(run.appDir / "temp");
+        unpacked = unpackArchive(archive, work->path(), ArchiveLimits::from(run.settings));
+    } catch (...) {
+        return failed(result, archive, Severity::Warning, messages::kImportFailed);
     }
     std::vector<fs::path> data, photos;
-    for (const auto& file : files) {
-        switch (kindOf(file)) {
-        case FileKind::Spreadsheet:
+    for (const auto& file : unpacked.files) {
+        switch (entryKind(file.filename().string())) {
+        case EntryKind::Spreadsheet:
             ++result.counts.spreadsheets;
             data.push_back(file);
             break;
-        case FileKind::Database:
+        case EntryKind::Database:
             ++result.counts.databases;
             data.push_back(file);
             break;
-        case FileKind::Photo:
+        case EntryKind::Photo:
             photos.push_back(file);
             break;
         }
     }
-    const double share = 80.0 / static_cast<double>(std::max<std::size_t>(files.size(), 1));
+    const double share = 80.0 / static_cast<double>(std::max<std::size_t>(unpacked.files.size(), 1));
     int done = 0;
     auto step = [&] { report(progress, 10 + static_cast<int>(++done * share)); };
+    try {
+        stagePhotos(run.appDir, db, *work, photos);
+        for (std::size_t i = 0; i < photos.size(); ++i)
+            step();
+    } catch (...) {
+        return failed(result, archive, Severity::Warning, messages::kImportFailed);
+    }
     if (!data.empty()) {
         try {
-            if (configuration) {
-                importData(db, *configuration, data, ask, step);
-            } else {
-                const auto config = ExchangeConfiguration::read(configurationWorkbook(run.appDir));
-                importData(db, config, data, ask, step);
-            }
-        } catch (const std::exception& e) {
-            result.outcome = mergeFailed(archive.filename().string() + ": " + e.what());
-            return result;
+            std::optional<ExchangeConfiguration> read;
+            if (!configuration)
+                configuration = &read.emplace(ExchangeConfiguration::read(configurationWorkbook(run.appDir)));
+            importData(db, *configuration, data, ask, step);
+        } catch (...) {
+            return failed(result, archive, Severity::Error, messages::kMergeFailed);
         }
     }
+    result.counts.photos = static_cast<int>(photos.size());
+    std::vector<std::string> skipped = unpacked.skipped;
     try {
-        for (const auto& photo : photos) {
-            filePhoto(run.appDir, db, photo);
-            ++result.counts.photos;
-            step();
-        }
-    } catch (const std::exception& e) {
-        result.outcome = unpackFailed(archive.filename().string() + ": " + e.what());
-        return result;
+        work->settle();
+    } catch (...) {
+        // The data is stored; the photos left are put in place at the next start.
+        skipped.push_back(currentCause().detail);
     }
     report(progress, 100);
-    result.outcome = hint(result.dataFound() ? messages::kImported : messages::kNothingFound);
-    return result;
+    return succeeded(result, skipped, result.dataFound());
 }
 
 ImportResult importPhotoArchive(const shell::RunContext& run, db::Database& db, const fs::path& archive,
@@ -134,24 +153,64 @@ ImportResult importPhotoArchive(const shell::RunContext& run, db::Database& db, 
 {
     ImportResult result;
     report(progress, 10);
+    UnpackedArchive unpacked;
     try {
-        WorkFolder work(run.appDir);
-        fs::create_directories(run.appDir / "upload" / "images");
-        auto files = unpackArchive(archive, work.path(), ArchiveLimits::from(run.settings));
-        for (std::size_t i = 0; i < files.size(); ++i) {
-            if (kindOf(files[i]) == FileKind::Photo) {
-                filePhoto(run.appDir, db, files[i]);
-                ++result.counts.photos;
-            }
-            report(progress, 10 + static_cast<int>(90 * (i + 1) / files.size()));
-        }
-    } catch (const std::exception& e) {
-        result.outcome = unpackFailed(archive.filename().string() + ": " + e.what());
-        return result;
+        WorkFolder work(run.appDir / "temp");
+        unpacked = unpackArchive(archive, work.path(), ArchiveLimits::from(run.settings));
+        report(progress, 60);
+        std::vector<fs::path> photos;
+        for (const auto& file : unpacked.files)
+            if (entryKind(file.filename().string()) == EntryKind::Photo)
+                photos.push_back(file);
+        stagePhotos(run.appDir, db, work, photos);
+        result.counts.photos = static_cast<int>(photos.size());
+        work.settle();
+    } catch (...) {
+        return failed(result, archive, Severity::Warning, messages::kImportFailed);
     }
     report(progress, 100);
-    result.outcome = hint(result.counts.photos > 0 ? messages::kImported : messages::kNothingFound);
-    return result;
+    return succeeded(result, unpacked.skipped, result.counts.photos > 0);
+}
+
+std::size_t ImportRun::imported() const
+{
+    return static_cast<std::size_t>(
+        std::count_if(results.begin(), results.end(), [](const ImportResult& r) { return !r.outcome.failed(); }));
+}
+
+bool ImportRun::dataStored() const
+{
+    return std::any_of(results.begin(), results.end(), [](const ImportResult& r) { return r.dataStored(); });
+}
+
+ImportRun importArchives(const shell::RunContext& run, db::Database& db, const std::vector<fs::path>& archives,
+                         ArchiveKind kind, const OverwriteQuestion& ask,
+                         const std::function<void(std::size_t, int)>& progress)
+{
+    ImportRun outcome;
+    outcome.archives = archives.size();
+    // Read once for all archives; when it cannot be read, each archive with data says why.
+    std::optional<ExchangeConfiguration> configuration;
+    if (kind == ArchiveKind::Upload) {
+        try {
+            configuration = ExchangeConfiguration::read(configurationWorkbook(run.appDir));
+        } catch (const std::exception&) {
+            // Left empty: importUploadArchive reads it again and reports the fault.
+        }
+    }
+    for (std::size_t i = 0; i < archives.size(); ++i) {
+        auto share = [&progress, i](int percent) {
+            if (progress)
+                progress(i, percent);
+        };
+        outcome.results.push_back(kind == ArchiveKind::Photos
+                                      ? importPhotoArchive(run, db, archives[i], share)
+                                      : importUploadArchive(run, db, archives[i], ask, share,
+                                                            configuration ? &*configuration : nullptr));
+        if (outcome.results.back().diskFull)
+            break;
+    }
+    return outcome;
 }
 
 std::optional<ExchangeOutcome> compactDatabase(db::Database& db)
@@ -159,7 +218,7 @@ std::optional<ExchangeOutcome> compactDatabase(db::Database& db)
     try {
         db.exec("VACUUM");
     } catch (const db::Error& e) {
-        return ExchangeOutcome{true, messages::kTitleHint, messages::kCompactFailed, e.what()};
+        return ExchangeOutcome{Severity::Warning, messages::kCompactFailed, e.what()};
     }
     return std::nullopt;
 }

@@ -3,6 +3,8 @@
 #include "zip/ZipReader.h"
 
 #include <algorithm>
+#include <cctype>
+#include <fstream>
 #include <memory>
 #include <set>
 
@@ -38,7 +40,33 @@ bool isSafeEntryName(const std::string& name)
     return std::none_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
 }
 
+bool endsWithJpg(const std::string& name)
+{
+    if (name.size() < 4)
+        return false;
+    std::string suffix = name.substr(name.size() - 4);
+    for (auto& c : suffix)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return suffix == ".jpg";
+}
+
+bool holdsJpegData(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    char start[3] = {};
+    return in.read(start, sizeof start) && start[0] == '\xFF' && start[1] == '\xD8' && start[2] == '\xFF';
+}
+
 } // namespace
+
+EntryKind entryKind(const std::string& name)
+{
+    if (name.find(".xls") != std::string::npos)
+        return EntryKind::Spreadsheet;
+    if (name.find(".mdb") != std::string::npos)
+        return EntryKind::Database;
+    return EntryKind::Photo;
+}
 
 ArchiveLimits ArchiveLimits::from(const shell::Settings& settings)
 {
@@ -46,6 +74,8 @@ ArchiveLimits ArchiveLimits::from(const shell::Settings& settings)
     limits.totalBytes = positiveSetting(settings, "maxArchiveBytes", limits.totalBytes);
     limits.entryBytes = positiveSetting(settings, "maxEntryBytes", limits.entryBytes);
     limits.entries = positiveSetting(settings, "maxArchiveEntries", limits.entries);
+    limits.photos = positiveSetting(settings, "maxArchivePhotos", limits.photos);
+    limits.photoBytes = static_cast<std::uint64_t>(std::max(settings.imageSizeLimit, 0)) << 20;
     return limits;
 }
 
@@ -54,7 +84,7 @@ bool isSafeFileName(const std::string& name)
     return isSafeEntryName(name) && name.find('/') == std::string::npos && name != ".";
 }
 
-std::vector<fs::path> unpackArchive(const fs::path& archive, const fs::path& into, const ArchiveLimits& limits)
+UnpackedArchive unpackArchive(const fs::path& archive, const fs::path& into, const ArchiveLimits& limits)
 {
     std::unique_ptr<zip::ZipReader> reader;
     try {
@@ -66,7 +96,7 @@ std::vector<fs::path> unpackArchive(const fs::path& archive, const fs::path& int
     if (entries.size() > limits.entries)
         throw ArchiveError(FailureKind::Refused, "压缩包中的文件超过 " + std::to_string(limits.entries) + " 个。",
                            "the archive holds more than " + std::to_string(limits.entries) + " entries");
-    std::uint64_t total = 0;
+    std::uint64_t total = 0, photos = 0;
     std::set<std::string> names;
     std::vector<std::size_t> topLevel;
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -87,20 +117,39 @@ std::vector<fs::path> unpackArchive(const fs::path& archive, const fs::path& int
         if (!names.insert(e.name).second)
             throw ArchiveError(FailureKind::Corrupt, "压缩包中 " + e.name + " 出现了两次。",
                                "the archive holds the entry " + e.name + " twice");
+        if (entryKind(e.name) == EntryKind::Photo && ++photos > limits.photos)
+            throw ArchiveError(FailureKind::Refused, "压缩包中的照片超过 " + std::to_string(limits.photos) + " 张。",
+                               "the archive holds more than " + std::to_string(limits.photos) + " photos");
         topLevel.push_back(i);
     }
-    std::vector<fs::path> files;
+    UnpackedArchive unpacked;
     for (auto i : topLevel) {
-        fs::path target = into / entries[i].name;
+        const auto& e = entries[i];
+        const bool photo = entryKind(e.name) == EntryKind::Photo;
+        if (photo && !endsWithJpg(e.name)) {
+            unpacked.skipped.push_back(e.name + "：不是JPG照片");
+            continue;
+        }
+        if (photo && e.size > limits.photoBytes) {
+            unpacked.skipped.push_back(e.name + "：照片大于" + std::to_string(limits.photoBytes >> 20) + "M");
+            continue;
+        }
+        fs::path target = into / e.name;
         try {
             reader->extract(i, target, limits.entryBytes);
-        } catch (const zip::ZipError& e) {
-            throw ArchiveError(e);
+        } catch (const zip::ZipError& error) {
+            throw ArchiveError(error);
         }
-        files.push_back(target);
+        if (photo && !holdsJpegData(target)) {
+            fs::remove(target);
+            unpacked.skipped.push_back(e.name + "：不是JPG照片");
+            continue;
+        }
+        unpacked.files.push_back(target);
     }
-    std::sort(files.begin(), files.end());
-    return files;
+    std::sort(unpacked.files.begin(), unpacked.files.end());
+    std::sort(unpacked.skipped.begin(), unpacked.skipped.end());
+    return unpacked;
 }
 
 } // namespace veltora::exchange

@@ -17,11 +17,14 @@ public:
     explicit ArchiveError(const Failure& failure) : Failure(failure) {}
 };
 
-// Bounds for an untrusted archive, from conf.ini section [exchange].
+// Bounds for an untrusted archive, from conf.ini sections [exchange] and
+// [pic_upload].
 struct ArchiveLimits {
     std::uint64_t totalBytes = 4ull << 30;  // maxArchiveBytes: all entries, uncompressed
     std::uint64_t entryBytes = 4ull << 30;  // maxEntryBytes: one entry, uncompressed
     std::uint64_t entries = 100000;         // maxArchiveEntries
+    std::uint64_t photos = 20000;           // maxArchivePhotos
+    std::uint64_t photoBytes = 5ull << 20;  // imageSizeLimit (MiB): one photo
 
     static ArchiveLimits from(const shell::Settings& settings);
 };
@@ -30,13 +33,24 @@ struct ArchiveLimits {
 // empty, no folder part, no "." or "..", no drive letter, no control characters.
 bool isSafeFileName(const std::string& name);
 
+// What an archive's file is taken for, by its name.
+enum class EntryKind { Spreadsheet, Database, Photo };
+EntryKind entryKind(const std::string& name);
+
+struct UnpackedArchive {
+    std::vector<std::filesystem::path> files; // sorted by name
+    std::vector<std::string> skipped;         // "name：reason" for each photo left out
+};
+
 // Unpacks the files at the top of `archive` into the empty folder `into`.
 // The whole archive is refused, before any file is written, when an entry
 // name is unsafe (".." parts, absolute paths, drive letters, backslashes),
-// two entries share a name, or a limit is exceeded; entries inside folders
-// are left out. Returns the unpacked files sorted by name. On an error the
-// files written so far stay in `into` for the caller to remove.
-std::vector<std::filesystem::path> unpackArchive(const std::filesystem::path& archive,
-                                                 const std::filesystem::path& into, const ArchiveLimits& limits);
+// two entries share a name, or a limit is exceeded (more photos than
+// allowed among them); entries inside folders are left out. A photo that
+// breaks the photo rules (a .jpg file holding JPEG data, at most
+// imageSizeLimit MiB) is skipped with a line. On an error the files written
+// so far stay in `into` for the caller to remove.
+UnpackedArchive unpackArchive(const std::filesystem::path& archive, const std::filesystem::path& into,
+                              const ArchiveLimits& limits);
 
 } // namespace veltora::exchange

@@ -1,7 +1,8 @@
 #include "exchange/DatabaseMerge.h"
 #include "db/Database.h"
-#include "db/Error.h"
+#include "db/Statement.h"
 #include "exchange/ExchangeConfiguration.h"
+#include "exchange/MergedValues.h"
 #include "model/Sbbs.h"
 
 #include <set>
@@ -46,22 +47,80 @@ void checkForeign(db::Database& foreign, const ExchangeConfiguration& config, co
     }
 }
 
+std::string keyList(const ExchangeTable& table)
+{
+    std::string keys;
+    for (const auto& column : table.columns)
+        if (column.key)
+            keys += (keys.empty() ? "" : ", ") + db::quoteIdentifier(column.name);
+    return keys;
+}
+
+std::vector<std::string> rowKey(const db::Statement& row, int count)
+{
+    std::vector<std::string> values;
+    for (int i = 0; i < count; ++i)
+        values.push_back(row.text(i));
+    return values;
+}
+
+int keyCount(const ExchangeTable& table)
+{
+    int n = 0;
+    for (const auto& column : table.columns)
+        n += column.key ? 1 : 0;
+    return n;
+}
+
+// Every row belongs to an enterprise the archive carries: a row without an
+// enterprise code would be added again at every import, and one naming an
+// enterprise the archive lacks would attach to a stored one.
+void checkEnterprises(db::Database& foreign, const ExchangeTable& table)
+{
+    const auto quoted = db::quoteIdentifier(table.name);
+    const std::string keys = keyList(table);
+    if (keys.empty())
+        return;
+    auto blank = foreign.prepare("SELECT " + keys + " FROM " + quoted +
+                                 " NOT INDEXED WHERE qyzzjgdm IS NULL OR trim(qyzzjgdm) = '' LIMIT 1");
+    if (blank.step())
+        throw MergeError(describeRow(table, rowKey(blank, keyCount(table))) + " 没有组织机构代码");
+    if (table.name == "tz_qiye")
+        return;
+    auto orphan = foreign.prepare("SELECT " + keys + " FROM " + quoted +
+                                  " NOT INDEXED WHERE qyzzjgdm NOT IN (SELECT qyzzjgdm FROM tz_qiye NOT INDEXED) LIMIT 1");
+    if (orphan.step())
+        throw MergeError(describeRow(table, rowKey(orphan, keyCount(table))) + " 所属的企业不在数据包的企业表中");
+}
+
 void copyTable(db::Database& from, db::Database& to, const ExchangeTable& table)
 {
     // Names come from the fixed survey lists (checked when the configuration was read).
     std::string columns, marks;
-    for (const auto& column : table.columns) {
-        columns += (columns.empty() ? "" : ", ") + db::quoteIdentifier(column.name);
+    std::vector<std::size_t> keys;
+    for (std::size_t i = 0; i < table.columns.size(); ++i) {
+        columns += (columns.empty() ? "" : ", ") + db::quoteIdentifier(table.columns[i].name);
         marks += marks.empty() ? "?" : ", ?";
+        if (table.columns[i].key)
+            keys.push_back(i);
     }
     const auto quoted = db::quoteIdentifier(table.name);
     auto read = from.prepare("SELECT " + columns + " FROM " + quoted + " NOT INDEXED");
     auto write = to.prepare("INSERT INTO " + quoted + " (" + columns + ") VALUES (" + marks + ")");
+    const MergedValueRules rules(table);
     const int n = static_cast<int>(table.columns.size());
     while (read.step()) {
         write.reset();
-        for (int i = 0; i < n; ++i)
-            write.bind(i + 1, read.value(i));
+        for (int i = 0; i < n; ++i) {
+            const auto value = read.value(i);
+            if (auto fault = rules.fault(static_cast<std::size_t>(i), value)) {
+                std::vector<std::string> key;
+                for (auto k : keys)
+                    key.push_back(read.text(static_cast<int>(k)));
+                throw MergeError(describeRow(table, key) + " 的 " + *fault);
+            }
+            write.bind(i + 1, value);
+        }
         write.run();
     }
 }
@@ -72,29 +131,28 @@ std::vector<std::string> mergeDatabase(db::Database& db, const std::filesystem::
                                        const ExchangeConfiguration& config)
 {
     const std::string name = file.filename().string();
+    auto foreign = db::openForeignReadOnly(file);
+    checkForeign(foreign, config, name);
+    for (const auto& table : config.tables)
+        if (table.exchanged)
+            checkEnterprises(foreign, table);
     std::vector<std::string> enterprises;
-    try {
-        auto foreign = db::openForeignReadOnly(file);
-        checkForeign(foreign, config, name);
-        // Read from the table itself: quick_check does not vouch for its indexes.
-        auto codes = foreign.prepare("SELECT DISTINCT qyzzjgdm FROM tz_qiye NOT INDEXED WHERE qyzzjgdm IS NOT NULL");
-        while (codes.step())
-            enterprises.push_back(codes.text(0));
-        for (const char* table : kEnterpriseTables) {
-            auto remove = db.prepare(std::string("DELETE FROM ") + table + " WHERE qyzzjgdm = ?");
-            for (const auto& code : enterprises) {
-                remove.reset();
-                remove.bind(1, code).run();
-            }
+    // Read from the table itself: quick_check does not vouch for its indexes.
+    auto codes = foreign.prepare("SELECT DISTINCT qyzzjgdm FROM tz_qiye NOT INDEXED");
+    while (codes.step())
+        enterprises.push_back(codes.text(0));
+    for (const char* table : kEnterpriseTables) {
+        auto remove = db.prepare(std::string("DELETE FROM ") + table + " WHERE qyzzjgdm = ?");
+        for (const auto& code : enterprises) {
+            remove.reset();
+            remove.bind(1, code).run();
         }
-        for (const auto& table : config.tables)
-            if (table.exchanged)
-                copyTable(foreign, db, table);
-        for (const auto& code : enterprises)
-            model::refreshSbbsOfEnterprise(db, code);
-    } catch (const db::Error& e) {
-        throw MergeError(name + ": " + e.what());
     }
+    for (const auto& table : config.tables)
+        if (table.exchanged)
+            copyTable(foreign, db, table);
+    for (const auto& code : enterprises)
+        model::refreshSbbsOfEnterprise(db, code);
     return enterprises;
 }
 

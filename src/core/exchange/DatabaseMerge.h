@@ -18,13 +18,15 @@ public:
 
 // Merges the survey tables of a foreign database file (an upload archive's
 // copy) into `db`. The file is opened read-only and hardened, and checked
-// first: integrity, and every exchanged table present as a table with every
-// exchanged column. Then every stored enterprise that the file's tz_qiye
-// names is deleted from all six survey tables, the exchanged columns of the
-// exchanged tables are copied in configuration order as bound values, and
-// sbbs is refreshed for those enterprises. The caller holds the transaction
-// (a savepoint per archive), so a failure leaves `db` as it was. Returns the
-// enterprise codes merged.
+// first: integrity, every exchanged table present as a table with every
+// exchanged column, and every row belonging to an enterprise of the file's
+// tz_qiye (MergeError naming the table and key otherwise). Then every stored
+// enterprise that the file's tz_qiye names is deleted from all six survey
+// tables, the exchanged columns of the exchanged tables are copied in
+// configuration order as bound values, each obeying MergedValueRules, and
+// sbbs is refreshed for those enterprises. The caller holds the transaction,
+// so a failure (MergeError, or db::Error from the engine) leaves `db` as it
+// was. Returns the enterprise codes merged.
 std::vector<std::string> mergeDatabase(db::Database& db, const std::filesystem::path& file,
                                        const ExchangeConfiguration& config);
 

@@ -5,16 +5,27 @@
 
 namespace veltora::exchange {
 
-// What an exchange run tells the user: a message with its title, whether it
-// reports a failure, and for failures the technical reason and the kind.
+// How an exchange run ended, as the message box shows it.
+enum class Severity {
+    Information, // it did what was asked
+    Warning,     // it refused or could not finish; nothing was changed
+    Error,       // a file or a merge failed
+};
+
+// What an exchange run tells the user: a message with its severity and, for
+// failures, the technical reason and the kind of failure (the command line's
+// exit status).
 struct ExchangeOutcome {
-    bool failed = false;
-    std::string title;
+    Severity severity = Severity::Information;
     std::string text;
     std::string detail;
     FailureKind kind = FailureKind::Refused;
 
-    // The message with the reason on a second line, for message boxes and the terminal.
+    bool failed() const { return severity != Severity::Information; }
+    // "错误" for errors, "提示" otherwise.
+    const char* title() const;
+    // The message with the reason (or the skipped files) on further lines,
+    // for message boxes and the terminal.
     std::string fullText() const { return detail.empty() ? text : text + "\n" + detail; }
 };
 

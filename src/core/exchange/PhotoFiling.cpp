@@ -1,4 +1,5 @@
 #include "exchange/PhotoFiling.h"
+#include "base/WorkFolder.h"
 #include "model/Regions.h"
 #include "photos/PhotoFiles.h"
 
@@ -25,19 +26,14 @@ fs::path photoFolderFor(db::Database& db, const std::string& fileName)
     return fs::path(folder.substr(0, folder.size() - 1)); // without the closing "/"
 }
 
-fs::path filePhoto(const fs::path& appDir, db::Database& db, const fs::path& unpacked)
+void stagePhotos(const fs::path& appDir, db::Database& db, WorkFolder& work, const std::vector<fs::path>& unpacked)
 {
-    const std::string name = unpacked.filename().string();
-    const fs::path folder = appDir / photoFolderFor(db, name);
-    fs::create_directories(folder);
-    const fs::path target = folder / name;
-    std::error_code ec;
-    fs::rename(unpacked, target, ec);
-    if (ec) {
-        fs::copy_file(unpacked, target, fs::copy_options::overwrite_existing);
-        fs::remove(unpacked);
+    std::vector<WorkFolder::Move> moves;
+    for (const auto& photo : unpacked) {
+        const std::string name = photo.filename().string();
+        moves.emplace_back(photo, appDir / photoFolderFor(db, name) / name);
     }
-    return target;
+    work.stage(moves);
 }
 
 } // namespace veltora::exchange

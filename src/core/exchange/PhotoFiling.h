@@ -1,7 +1,9 @@
 #pragma once
 #include <filesystem>
 #include <string>
+#include <vector>
 
+namespace veltora { class WorkFolder; }
 namespace veltora::db { class Database; }
 
 namespace veltora::exchange {
@@ -13,9 +15,9 @@ namespace veltora::exchange {
 // The folder rule is the one of the photo editors (photos::photoFolder).
 std::filesystem::path photoFolderFor(db::Database& db, const std::string& fileName);
 
-// Moves an unpacked photo into its folder (created when missing), replacing
-// a file of the same name. Returns the new path.
-std::filesystem::path filePhoto(const std::filesystem::path& appDir, db::Database& db,
-                                const std::filesystem::path& unpacked);
+// Stages unpacked photos (in `work`) for their folders, created when
+// missing; work.settle() files them, replacing files of the same names.
+void stagePhotos(const std::filesystem::path& appDir, db::Database& db, WorkFolder& work,
+                 const std::vector<std::filesystem::path>& unpacked);
 
 } // namespace veltora::exchange

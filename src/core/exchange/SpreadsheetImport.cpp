@@ -1,15 +1,17 @@
 #include "exchange/SpreadsheetImport.h"
 #include "db/Database.h"
-#include "db/Error.h"
 #include "db/Value.h"
 #include "exchange/ExchangeConfiguration.h"
+#include "exchange/MergedValues.h"
 #include "model/Sbbs.h"
 #include "sheets/XlsxReader.h"
+#include "text/Numbers.h"
 #include "text/Trim.h"
 
 #include <algorithm>
-#include <cerrno>
+#include <cmath>
 #include <cstdlib>
+#include <regex>
 #include <set>
 
 namespace veltora::exchange {
@@ -20,24 +22,27 @@ const char* const kEnterpriseTables[] = {"tz_qiye", "tz_kudian", "tz_cangfang", 
 
 using text::trimmed;
 
+// A number cell as a workbook stores it: a whole number, or a decimal with
+// an optional exponent. Hexadecimal, "inf" and "nan" are not numbers here.
 bool parseNumber(const std::string& text, db::Value& out)
 {
-    if (text.empty())
+    if (auto whole = text::parseWholeNumber(text)) {
+        out = *whole;
+        return true;
+    }
+    static const std::regex decimal(R"([+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d{1,3})?)");
+    if (!std::regex_match(text, decimal))
         return false;
-    errno = 0;
-    char* end = nullptr;
-    long long whole = std::strtoll(text.c_str(), &end, 10);
-    if (*end == '\0' && errno == 0) {
-        out = static_cast<std::int64_t>(whole);
-        return true;
-    }
-    errno = 0;
-    double decimal = std::strtod(text.c_str(), &end);
-    if (*end == '\0' && errno == 0) {
-        out = decimal;
-        return true;
-    }
-    return false;
+    const double value = std::strtod(text.c_str(), nullptr);
+    if (!std::isfinite(value))
+        return false;
+    out = value;
+    return true;
+}
+
+std::string rowName(const ExchangeTable& table, int sheetRow)
+{
+    return "工作表 " + table.caption + " 第 " + std::to_string(sheetRow) + " 行";
 }
 
 // One data row ready to write: a value per configured column.
@@ -83,6 +88,7 @@ TablePlan planTable(const ExchangeTable& table, const sheets::XlsxReader& workbo
     const auto sheet = workbook.sheet(table.caption, uploadSheetBounds(table));
     if (!sheet)
         throw SpreadsheetError("上报表格缺少工作表 " + table.caption);
+    const MergedValueRules rules(table);
     for (int d = 2; d <= sheet->lastRow(); ++d) {
         DataRow row{d, {}, {}};
         bool any = false;
@@ -94,8 +100,7 @@ TablePlan planTable(const ExchangeTable& table, const sheets::XlsxReader& workbo
             case ExchangeType::Int:
             case ExchangeType::Float:
                 if (!text.empty() && !parseNumber(text, value))
-                    throw SpreadsheetError("工作表 " + table.caption + " 第 " + std::to_string(d) + " 行的 " +
-                                           column.name + " 不是数字: " + text);
+                    throw SpreadsheetError(rowName(table, d) + "的 " + column.name + " 不是数字: " + text.substr(0, 40));
                 break;
             case ExchangeType::Date:
                 if (!text.empty())
@@ -105,14 +110,15 @@ TablePlan planTable(const ExchangeTable& table, const sheets::XlsxReader& workbo
                 value = sheet->cell(d, column.sheetRow);
                 break;
             }
+            if (auto fault = rules.fault(row.values.size(), value))
+                throw SpreadsheetError(rowName(table, d) + "的 " + *fault);
             row.values.push_back(std::move(value));
         }
         if (!any)
             continue;
         for (std::size_t i = 0; i < table.columns.size(); ++i)
             if (table.columns[i].key && trimmed(sheet->cell(d, table.columns[i].sheetRow)).empty())
-                throw SpreadsheetError("工作表 " + table.caption + " 第 " + std::to_string(d) + " 行缺少主键 " +
-                                       table.columns[i].name);
+                throw SpreadsheetError(rowName(table, d) + "缺少主键 " + table.columns[i].name);
         if (plan.enterpriseColumn >= 0)
             row.enterprise = trimmed(sheet->cell(d, table.columns[static_cast<std::size_t>(plan.enterpriseColumn)].sheetRow));
         plan.rows.push_back(std::move(row));
@@ -168,6 +174,24 @@ void writeTable(db::Database& db, const TablePlan& plan, const OverwriteQuestion
     }
 }
 
+// Every row belongs to an enterprise of the enterprise sheet: a row naming
+// another would attach to a stored enterprise.
+void checkEnterprises(const std::vector<TablePlan>& plans)
+{
+    std::set<std::string> carried;
+    for (const auto& plan : plans)
+        if (plan.table->name == "tz_qiye")
+            for (const auto& row : plan.rows)
+                carried.insert(row.enterprise);
+    for (const auto& plan : plans) {
+        if (plan.enterpriseColumn < 0)
+            throw SpreadsheetError("交换配置的 " + plan.table->name + " 表没有组织机构代码列，不能导入该表");
+        for (const auto& row : plan.rows)
+            if (row.enterprise.empty() || !carried.count(row.enterprise))
+                throw SpreadsheetError(rowName(*plan.table, row.sheetRow) + "所属的企业不在上报表格的企业表中");
+    }
+}
+
 } // namespace
 
 std::string overwriteQuestion(const std::string& enterpriseName)
@@ -187,15 +211,12 @@ std::vector<std::string> importSpreadsheet(db::Database& db, const std::filesyst
     } catch (const sheets::XlsxError& e) {
         throw SpreadsheetError(workbook.filename().string() + ": " + e.what());
     }
+    checkEnterprises(plans);
     std::set<std::string> touched;
-    try {
-        for (const auto& plan : plans)
-            writeTable(db, plan, ask, touched);
-        for (const auto& code : touched)
-            model::refreshSbbsOfEnterprise(db, code);
-    } catch (const db::Error& e) {
-        throw SpreadsheetError(workbook.filename().string() + ": " + e.what());
-    }
+    for (const auto& plan : plans)
+        writeTable(db, plan, ask, touched);
+    for (const auto& code : touched)
+        model::refreshSbbsOfEnterprise(db, code);
     return {touched.begin(), touched.end()};
 }
 

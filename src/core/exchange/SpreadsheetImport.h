@@ -32,7 +32,9 @@ std::string overwriteQuestion(const std::string& enterpriseName);
 // when empty), other cells as text. The caller holds the transaction, so a
 // failure leaves nothing behind. Throws SpreadsheetError before writing
 // anything when an exchanged table has no key column, its sheet is missing,
-// or a row lacks a key value or holds a non-number in a number column.
+// a row lacks a key value, holds a non-number in a number column, a value
+// that breaks MergedValueRules, or belongs to an enterprise the enterprise
+// sheet does not carry. Errors of the engine are db::Error.
 // Returns the enterprise codes whose rows were written.
 std::vector<std::string> importSpreadsheet(db::Database& db, const std::filesystem::path& workbook,
                                            const ExchangeConfiguration& config, const OverwriteQuestion& ask);

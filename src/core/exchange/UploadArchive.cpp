@@ -4,7 +4,7 @@
 #include "exchange/ExchangeConfiguration.h"
 #include "exchange/Messages.h"
 #include "exchange/UploadSpreadsheet.h"
-#include "exchange/WorkFolder.h"
+#include "base/WorkFolder.h"
 #include "model/Sbbs.h"
 #include "photos/PhotoFiles.h"
 #include "shell/RunContext.h"
@@ -38,12 +38,12 @@ void removeAccounts(const fs::path& snapshot)
     copy.exec("PRAGMA secure_delete=ON; DELETE FROM userinfo;");
 }
 
-ExchangeOutcome saved() { return {false, messages::kTitleHint, messages::kSaved, {}}; }
+ExchangeOutcome saved() { return {Severity::Information, messages::kSaved, {}}; }
 
 // A packing run that threw `error`: its text as the reason, and its kind.
 ExchangeOutcome zipFailed(const std::exception& error)
 {
-    ExchangeOutcome outcome{true, messages::kTitleError, messages::kZipFailed, error.what()};
+    ExchangeOutcome outcome{Severity::Error, messages::kZipFailed, error.what()};
     if (const auto* failure = dynamic_cast<const Failure*>(&error))
         outcome.kind = failure->kind();
     else if (const auto* system = dynamic_cast<const fs::filesystem_error*>(&error))
@@ -118,10 +118,10 @@ ExchangeOutcome makeUploadArchive(const shell::RunContext& run, db::Database& db
         const auto entry = chooseUploadEntry(run.settings, count.integer(0));
         if (entry == UploadEntry::Spreadsheet) {
             if (auto item = firstMissingPhoto(db))
-                return {true, messages::kTitleError, *item + messages::kPhotoMissingSuffix, {}};
+                return {Severity::Error, *item + messages::kPhotoMissingSuffix, {}};
         }
         report(progress, 10);
-        WorkFolder work(run.appDir);
+        WorkFolder work(run.appDir / "temp");
         const std::string stamp = text::shortStamp(text::localNow());
         fs::path file;
         if (entry == UploadEntry::Database) {

@@ -1,5 +1,6 @@
 #include "shell/ProgramFolder.h"
 #include "base/AtomicFile.h"
+#include "base/WorkFolder.h"
 #include "base/Failure.h"
 
 #include <cstdlib>
@@ -57,8 +58,10 @@ bool initialiseAppDir(const fs::path& appDir, const fs::path& delivered)
 {
     fs::create_directories(appDir / "upload" / "images");
     fs::create_directories(appDir / "temp");
-    // What a killed run (a restore, a clear, a backup into the folder) left behind.
+    // What a killed run (a restore, a clear, a backup into the folder, an
+    // import or export in temp/) left behind.
     removeAbandonedTemporaries(appDir);
+    removeStaleWorkFolders(appDir / "temp");
     if (fs::exists(appDir / "ccdata.mdb"))
         return false;
 

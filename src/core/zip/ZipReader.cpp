@@ -1,11 +1,13 @@
 #include "zip/ZipReader.h"
+#include "base/Failure.h"
 
 #include <zip.h>
 
+#include <fcntl.h>
 #include <iconv.h>
+#include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
 #include <memory>
 
 namespace fs = std::filesystem;
@@ -14,18 +16,27 @@ namespace veltora::zip {
 
 namespace {
 
+// Strict UTF-8: overlong forms, surrogates and code points above U+10FFFF
+// are not UTF-8 (an overlong "/" must never reach a file name as such).
 bool validUtf8(const std::string& s)
 {
     std::size_t i = 0;
     while (i < s.size()) {
-        auto c = static_cast<unsigned char>(s[i]);
-        int more = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-        if (more < 0 || (more > 0 && i + more >= s.size()))
+        const auto c = static_cast<unsigned char>(s[i]);
+        const int more = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        if (more < 0 || (more > 0 && i + static_cast<std::size_t>(more) >= s.size()))
             return false;
-        for (int k = 1; k <= more; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) >> 6) != 2)
+        std::uint32_t point = more == 0 ? c : c & (0x3F >> more);
+        for (int k = 1; k <= more; ++k) {
+            const auto next = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+            if ((next >> 6) != 2)
                 return false;
-        i += more + 1;
+            point = (point << 6) | (next & 0x3F);
+        }
+        static constexpr std::uint32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+        if (point < kLeast[more] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
+            return false;
+        i += static_cast<std::size_t>(more) + 1;
     }
     return true;
 }
@@ -148,13 +159,28 @@ void ZipReader::readPieces(std::size_t index, std::uint64_t limit,
 
 void ZipReader::extract(std::size_t index, const fs::path& target, std::uint64_t limit) const
 {
-    std::ofstream out(target, std::ios::binary | std::ios::trunc);
-    if (!out)
-        throw ZipError(systemFailure(errno, "“" + target.string() + "”", "cannot write " + target.string()));
-    stream(index, limit, [&out](const char* data, std::size_t n) { out.write(data, static_cast<std::streamsize>(n)); });
-    out.close();
-    if (!out)
-        throw ZipError(systemFailure(errno ? errno : EIO, "“" + target.string() + "”", "cannot write " + target.string()));
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        throw systemFailure(errno, "“" + target.string() + "”");
+    auto closeFd = [fd] { ::close(fd); };
+    try {
+        stream(index, limit, [fd, &target](const char* data, std::size_t n) {
+            while (n > 0) {
+                const ssize_t written = ::write(fd, data, n);
+                if (written < 0 && errno == EINTR)
+                    continue;
+                if (written < 0)
+                    throw systemFailure(errno, "“" + target.string() + "”");
+                data += written;
+                n -= static_cast<std::size_t>(written);
+            }
+        });
+    } catch (...) {
+        closeFd();
+        throw;
+    }
+    if (::close(fd) != 0)
+        throw systemFailure(errno, "“" + target.string() + "”");
 }
 
 } // namespace veltora::zip

@@ -1,5 +1,4 @@
 #include "ui/exchange/ExchangeWindow.h"
-#include "exchange/Messages.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -64,10 +63,10 @@ void ExchangeWindow::progress(int percent)
 
 void ExchangeWindow::report(const exchange::ExchangeOutcome& outcome)
 {
-    const Icon icon = outcome.title == exchange::messages::kTitleError ? Icon::Error
-                      : outcome.failed                                 ? Icon::Warning
-                                                                       : Icon::Information;
-    prompter_.message(this, icon, QString::fromStdString(outcome.title), QString::fromStdString(outcome.fullText()));
+    const Icon icon = outcome.severity == exchange::Severity::Error     ? Icon::Error
+                      : outcome.severity == exchange::Severity::Warning ? Icon::Warning
+                                                                        : Icon::Information;
+    prompter_.message(this, icon, QString::fromUtf8(outcome.title()), QString::fromStdString(outcome.fullText()));
 }
 
 std::filesystem::path ExchangeWindow::toPath(const QString& file) { return std::filesystem::path(file.toStdString()); }

@@ -1,6 +1,5 @@
 #include "ui/exchange/ImportDataForm.h"
 #include "exchange/ArchiveImport.h"
-#include "exchange/Messages.h"
 
 #include <QProgressBar>
 #include <QPushButton>
@@ -44,8 +43,8 @@ void TImportDataForm::BitBtn1Click()
     auto result = exchange::importUploadArchive(run_, db_, toPath(file), ask, [this](int p) { progress(p); });
     endRun();
     report(result.outcome);
-    // An archive that could not be unpacked, or held no data, changed nothing worth compacting.
-    if (result.outcome.text != exchange::messages::kImportFailed && result.dataFound())
+    // An archive that failed, or held no data, changed nothing worth compacting.
+    if (result.dataStored())
         compact();
 }
 

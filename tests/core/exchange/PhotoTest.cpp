@@ -40,7 +40,7 @@ TEST(PhotoArchive, RoundTrip)
     const std::vector<std::string> photos = {"110101_91000001X_001_p.jpg", "110101_91000001X_001_n.jpg",
                                              "110101_91000001X_001_001_f.jpg", "999999_91000001X_001_001_y.jpg"};
     for (const auto& p : photos)
-        std::ofstream(enterprise.dir() / folder / p) << "jpeg " << p;
+        std::ofstream(enterprise.dir() / folder / p) << "\xFF\xD8\xFF jpeg " << p;
     std::ofstream(enterprise.dir() / "secret.txt") << "not a photo";
     auto& db = enterprise.db();
     auto set = [&](const std::string& sql, const std::string& path) { db.prepare(sql).bind(1, path).run(); };
@@ -53,7 +53,7 @@ TEST(PhotoArchive, RoundTrip)
 
     const auto archive = enterprise.dir() / "photos.zip";
     auto made = exchange::makePhotoArchive(enterprise.run(), db, archive);
-    ASSERT_FALSE(made.failed) << made.fullText();
+    ASSERT_FALSE(made.failed()) << made.fullText();
     std::vector<std::string> names;
     zip::ZipReader reader(archive);
     for (const auto& e : reader.entries())
@@ -65,7 +65,7 @@ TEST(PhotoArchive, RoundTrip)
     EXPECT_EQ(result.outcome.text, exchange::messages::kImported);
     EXPECT_EQ(result.counts.photos, 4);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(test::readFile(office.dir() / folder / photos[i]), "jpeg " + photos[i]);
+        EXPECT_EQ(test::readFile(office.dir() / folder / photos[i]), "\xFF\xD8\xFF jpeg " + photos[i]);
     EXPECT_TRUE(fs::exists(office.dir() / "upload/images" / photos[3])) << "unknown county: the photo root";
 
     const auto empty = office.dir() / "empty.zip";
@@ -104,12 +104,12 @@ TEST(MissingPhoto, FirstItemWithoutPhotoAndReasonStopsTheSpreadsheet)
         const auto archive = folder.dir() / "a.zip";
         auto outcome = exchange::makeUploadArchive(folder.run(), folder.db(), archive);
         if (*c.expected) {
-            EXPECT_TRUE(outcome.failed);
-            EXPECT_EQ(outcome.title, "错误");
+            EXPECT_TRUE(outcome.failed());
+            EXPECT_EQ(outcome.title(), "错误");
             EXPECT_EQ(outcome.text, std::string(c.expected) + exchange::messages::kPhotoMissingSuffix);
             EXPECT_FALSE(fs::exists(archive));
         } else {
-            EXPECT_FALSE(outcome.failed) << outcome.fullText();
+            EXPECT_FALSE(outcome.failed()) << outcome.fullText();
             EXPECT_TRUE(fs::exists(archive));
         }
     }
@@ -122,7 +122,7 @@ TEST(UploadArchive, ExistingFileIsReplacedOnlyByACompleteArchive)
     const auto archive = folder.dir() / "a.zip";
     std::ofstream(archive) << "previous archive";
     folder.db().exec("UPDATE tz_kudian SET remark = ''"); // stops: no archive
-    EXPECT_TRUE(exchange::makeUploadArchive(folder.run(), folder.db(), archive).failed);
+    EXPECT_TRUE(exchange::makeUploadArchive(folder.run(), folder.db(), archive).failed());
     EXPECT_EQ(test::readFile(archive), "previous archive");
     fs::remove(exchange::configurationWorkbook(folder.dir()));
     folder.db().exec("UPDATE tz_kudian SET remark = 'x'"); // fails while building: no archive

@@ -29,17 +29,26 @@ std::string databaseBytes(const std::string& edit)
 }
 
 
-// An upload spreadsheet of one enterprise whose cargo position "02" lost its key.
-std::string spreadsheetWithoutKey()
+// The bytes of an upload spreadsheet of one enterprise after `edit` ran on
+// the sender's database.
+std::string spreadsheetBytes(const std::string& edit)
 {
     test::ExchangeFolder sender;
     test::addEnterprise(sender.db(), "91000001X", 1, 2);
-    sender.db().exec("UPDATE tz_huowei SET hwbh = '' WHERE hwbh = '02'");
+    sender.db().exec(edit);
     const auto file = sender.dir() / "sb.xlsx";
     exchange::writeUploadSpreadsheet(sender.db(),
                                      exchange::ExchangeConfiguration::read(exchange::configurationWorkbook(sender.dir())),
                                      file);
     return test::readFile(file);
+}
+
+// Rebuilds a table without its constraints, so a hostile sender can store
+// what our schema would refuse.
+std::string unconstrained(const std::string& table)
+{
+    return "CREATE TABLE loose AS SELECT * FROM " + table + "; DROP TABLE " + table + "; ALTER TABLE loose RENAME TO " +
+           table + "; ";
 }
 
 } // namespace
@@ -94,8 +103,43 @@ TEST(RefusedArchive, LeavesDatabaseAndFoldersUnchanged)
          {}, exchange::messages::kMergeFailed},
         {"not SQLite", {{"x.mdb", "Standard Jet DB, but not really"}, {"110101_a.jpg", photo}}, {},
          exchange::messages::kMergeFailed},
-        {"spreadsheet row without its key", {{"20240101120000.xlsx", spreadsheetWithoutKey()}, {"110101_a.jpg", photo}},
+        {"spreadsheet row without its key",
+         {{"20240101120000.xlsx", spreadsheetBytes("UPDATE tz_huowei SET hwbh = '' WHERE hwbh = '02'")},
+          {"110101_a.jpg", photo}},
          {}, exchange::messages::kMergeFailed},
+        {"depot without an enterprise code",
+         {{"x.mdb", databaseBytes(unconstrained("tz_kudian") + "UPDATE tz_kudian SET qyzzjgdm = NULL")}}, {},
+         exchange::messages::kMergeFailed},
+        {"enterprise without a code",
+         {{"x.mdb", databaseBytes(unconstrained("tz_qiye") + "UPDATE tz_qiye SET qyzzjgdm = NULL")}}, {},
+         exchange::messages::kMergeFailed},
+        {"warehouse of an enterprise the archive lacks",
+         {{"x.mdb", databaseBytes("UPDATE tz_cangfang SET qyzzjgdm = '91000009X'")}}, {}, exchange::messages::kMergeFailed},
+        {"enterprise name over its entry length",
+         {{"x.mdb", databaseBytes("UPDATE tz_qiye SET qymc = replace(hex(zeroblob(128)), '00', 'x')")}}, {},
+         exchange::messages::kMergeFailed},
+        {"open text column over 255 bytes",
+         {{"x.mdb", databaseBytes("UPDATE tz_kudian SET sheng = replace(hex(zeroblob(128)), '00', '省')")}}, {},
+         exchange::messages::kMergeFailed},
+        {"NUL inside a text",
+         {{"x.mdb", databaseBytes("UPDATE tz_qiye SET lxdh = CAST(X'3100320033' AS TEXT)")}}, {},
+         exchange::messages::kMergeFailed},
+        {"spreadsheet whole number in hexadecimal",
+         {{"1.xlsx", spreadsheetBytes("UPDATE tz_qiye SET zdmj = '0x1A'")}}, {}, exchange::messages::kMergeFailed},
+        {"spreadsheet number inf", {{"1.xlsx", spreadsheetBytes("UPDATE tz_qiye SET zdmj = 'inf'")}}, {},
+         exchange::messages::kMergeFailed},
+        {"spreadsheet number nan", {{"1.xlsx", spreadsheetBytes("UPDATE tz_qiye SET zdmj = 'nan'")}}, {},
+         exchange::messages::kMergeFailed},
+        {"spreadsheet number too large", {{"1.xlsx", spreadsheetBytes("UPDATE tz_qiye SET zdmj = '1e999'")}}, {},
+         exchange::messages::kMergeFailed},
+        {"spreadsheet depot of an enterprise the sheet lacks",
+         {{"1.xlsx", spreadsheetBytes("UPDATE tz_kudian SET qyzzjgdm = '91000009X'")}}, {},
+         exchange::messages::kMergeFailed},
+        {"spreadsheet enterprise name over its entry length",
+         {{"1.xlsx", spreadsheetBytes("UPDATE tz_qiye SET qymc = replace(hex(zeroblob(64)), '00', '粮')")}}, {},
+         exchange::messages::kMergeFailed},
+        {"more photos than allowed", {{"110101_a.jpg", photo}, {"110101_b.jpg", photo}, {"110101_c.jpg", photo}}, {},
+         exchange::messages::kImportFailed, "[exchange]\nmaxArchivePhotos=2\n"},
         {"good database then a broken spreadsheet",
          {{"1.mdb", goodDb}, {"2.xlsx", "not a workbook"}}, {}, exchange::messages::kMergeFailed},
     };
@@ -123,7 +167,7 @@ TEST(RefusedArchive, LeavesDatabaseAndFoldersUnchanged)
         const auto outsideBefore = outsideState();
         auto result = exchange::importUploadArchive(office.run(), office.db(), archive, replaceAll);
         fs::remove(archive);
-        EXPECT_TRUE(result.outcome.failed);
+        EXPECT_TRUE(result.outcome.failed());
         EXPECT_EQ(result.outcome.text, c.message) << result.outcome.fullText();
         EXPECT_FALSE(result.outcome.detail.empty());
         EXPECT_EQ(test::folderState(office), before);
@@ -135,9 +179,34 @@ TEST(RefusedArchive, ArchiveWithoutDataSaysSo)
 {
     test::ExchangeFolder office(1);
     const auto archive = office.dir() / "temp" / "photos-only.zip";
-    test::writeZip(archive, {{"readme.txt", "x"}, {"folder/20240101.mdb", "ignored: not at the top"}});
+    test::writeZip(archive, {{"folder/20240101.mdb", "ignored: not at the top"}});
     const auto result = exchange::importUploadArchive(office.run(), office.db(), archive, replaceAll);
-    EXPECT_FALSE(result.outcome.failed);
+    EXPECT_FALSE(result.outcome.failed());
     EXPECT_EQ(result.outcome.text, exchange::messages::kNothingFound);
-    EXPECT_TRUE(fs::exists(office.dir() / "upload" / "images" / "readme.txt"));
+}
+
+// Files that break the photo rules are skipped, each named in the outcome;
+// the data and the good photo land.
+TEST(ArchivePhotos, WhatIsNotAPhotoIsSkippedWithALine)
+{
+    const std::string jpeg = "\xFF\xD8\xFF\xE0 small";
+    test::ExchangeFolder office(1, 3000, "[pic_upload]\nimageSizeLimit=1\n");
+    const auto archive = office.dir() / "in.zip";
+    test::writeZip(archive, {{"20240101120000.mdb", databaseBytes("")},
+                             {"110101_good.jpg", jpeg},
+                             {"110101_big.jpg", jpeg + std::string(1 << 20, 'x')},
+                             {"110101_fake.jpg", "GIF89a"},
+                             {"readme.txt", "x"}});
+    const auto result = exchange::importUploadArchive(office.run(), office.db(), archive, replaceAll);
+    ASSERT_FALSE(result.outcome.failed()) << result.outcome.fullText();
+    EXPECT_EQ(result.outcome.text, exchange::messages::kImported);
+    for (const char* name : {"110101_big.jpg", "110101_fake.jpg", "readme.txt"})
+        EXPECT_NE(result.outcome.detail.find(name), std::string::npos) << name << " not named in:\n" << result.outcome.detail;
+    std::vector<std::string> filed;
+    for (const auto& entry : fs::recursive_directory_iterator(office.dir() / "upload"))
+        if (entry.is_regular_file())
+            filed.push_back(entry.path().filename().string());
+    EXPECT_EQ(filed, std::vector<std::string>{"110101_good.jpg"});
+    EXPECT_TRUE(fs::is_empty(office.dir() / "temp"));
+    EXPECT_EQ(test::surveyRows(office.db()).empty(), false);
 }

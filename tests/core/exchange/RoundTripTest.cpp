@@ -33,7 +33,7 @@ TEST(ExchangeRoundTrip, ArchiveCarriesTheEnterpriseToTheSummaryOffice)
         test::addEnterprise(enterprise.db(), "91000002Y", 1, 1, "469001");
         const auto archive = enterprise.dir() / "out.zip";
         auto made = exchange::makeUploadArchive(enterprise.run(), enterprise.db(), archive);
-        ASSERT_FALSE(made.failed) << made.fullText();
+        ASSERT_FALSE(made.failed()) << made.fullText();
         EXPECT_EQ(made.text, exchange::messages::kSaved);
         {
             zip::ZipReader reader(archive);
@@ -51,7 +51,7 @@ TEST(ExchangeRoundTrip, ArchiveCarriesTheEnterpriseToTheSummaryOffice)
         for (int round = 1; round <= 2; ++round) {
             SCOPED_TRACE(round);
             auto result = exchange::importUploadArchive(office.run(), office.db(), archive, replaceAll);
-            ASSERT_FALSE(result.outcome.failed) << result.outcome.fullText();
+            ASSERT_FALSE(result.outcome.failed()) << result.outcome.fullText();
             EXPECT_EQ(result.outcome.text, exchange::messages::kImported);
             EXPECT_EQ(test::surveyRows(office.db(), {"91000001X", "91000002Y"}), sent);
             EXPECT_EQ(test::surveyRows(office.db(), {"93000009Z"}), untouched);
@@ -82,11 +82,11 @@ TEST(ExchangeRoundTrip, UploadEntryFollowsEditionAndRecordcount)
     // The boundary on a real folder: exactly recordcount positions still go as a spreadsheet.
     test::ExchangeFolder at(0, 4);
     test::addEnterprise(at.db(), "91000001X", 2, 2);
-    ASSERT_FALSE(exchange::makeUploadArchive(at.run(), at.db(), at.dir() / "a.zip").failed);
+    ASSERT_FALSE(exchange::makeUploadArchive(at.run(), at.db(), at.dir() / "a.zip").failed());
     EXPECT_EQ(fs::path(zip::ZipReader(at.dir() / "a.zip").entries()[0].name).extension(), ".xlsx");
     test::ExchangeFolder above(0, 3);
     test::addEnterprise(above.db(), "91000001X", 2, 2);
-    ASSERT_FALSE(exchange::makeUploadArchive(above.run(), above.db(), above.dir() / "a.zip").failed);
+    ASSERT_FALSE(exchange::makeUploadArchive(above.run(), above.db(), above.dir() / "a.zip").failed());
     EXPECT_EQ(fs::path(zip::ZipReader(above.dir() / "a.zip").entries()[0].name).extension(), ".mdb");
 }
 
@@ -95,7 +95,7 @@ TEST(ExchangeRoundTrip, DatabaseCopyLeavesLoginAccountsAtHome)
     test::ExchangeFolder office(1);
     office.db().exec("INSERT INTO userinfo (f2, passwd, hzjb) VALUES ('admin', 'secret-hash', '国家汇总')");
     const auto archive = office.dir() / "up.zip";
-    ASSERT_FALSE(exchange::makeUploadArchive(office.run(), office.db(), archive).failed);
+    ASSERT_FALSE(exchange::makeUploadArchive(office.run(), office.db(), archive).failed());
     zip::ZipReader reader(archive);
     auto bytes = reader.read(0, 1u << 30);
     EXPECT_EQ(bytes.find("secret-hash"), std::string::npos);

@@ -107,6 +107,8 @@ TEST(SpreadsheetImport, CellsBecomeValuesByColumnType)
             for (std::size_t c = 0; c < rows[r].size(); ++c)
                 if (!rows[r][c].empty())
                     writer.writeText(bays, static_cast<int>(r) + 1, static_cast<int>(c) + 1, rows[r][c]);
+        const int enterprises = 0;
+        writer.writeText(enterprises, 1, 2, "91000001X");
         const int depots = 1;
         writer.writeText(depots, 1, 2, "91000001X");
         writer.writeText(depots, 1, 3, "001");

@@ -120,7 +120,9 @@ TEST(AccountChecks, FirstFailureInFormOrder)
         EXPECT_EQ(problem->message, c.message);
         EXPECT_EQ(problem->focus, c.focus);
     }
-    EXPECT_EQ(checkAccount("a\x01", "x", "x")->focus, F::Name);
+    // Trimming strips control characters at the ends; one inside the name is refused.
+    ASSERT_TRUE(checkAccount("a\x01" "b", "x", "x"));
+    EXPECT_EQ(checkAccount("a\x01" "b", "x", "x")->focus, F::Name);
     EXPECT_EQ(checkLoginFields(" ", "x"), "请将信息填写完整！");
     EXPECT_EQ(checkLoginFields("a", " "), "请将信息填写完整！");
     EXPECT_FALSE(checkLoginFields("a", "b"));

@@ -70,6 +70,25 @@ TEST(ZipReader, NamesWrittenAsGbkReadAsUtf8)
     EXPECT_THROW(zip::entryNameToUtf8("\x81"), zip::ZipError) << "a lone lead byte is neither UTF-8 nor GBK";
 }
 
+// Byte strings that look like UTF-8 but are not are never kept as they are:
+// they are read as GBK or refused.
+TEST(ZipReader, NamesInMalformedUtf8AreNotKeptRaw)
+{
+    struct Case {
+        const char* name;
+        std::string raw;
+    };
+    for (const auto& c : {Case{"overlong slash", "\xC0\xAF.jpg"}, Case{"overlong three bytes", "\xE0\x80\xAF.jpg"},
+                          Case{"surrogate", "\xED\xA0\x80.jpg"}, Case{"beyond U+10FFFF", "\xF4\x90\x80\x80.jpg"}}) {
+        SCOPED_TRACE(c.name);
+        try {
+            EXPECT_NE(zip::entryNameToUtf8(c.raw), c.raw);
+        } catch (const zip::ZipError&) {
+        }
+    }
+    EXPECT_EQ(zip::entryNameToUtf8("110101_\xE4\xB8\xAD.jpg"), "110101_中.jpg") << "well-formed UTF-8 is kept";
+}
+
 TEST(ZipWriter, ReplacesTheTargetOnlyWhenCommitted)
 {
     test::TempDir dir;

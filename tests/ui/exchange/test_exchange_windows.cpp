@@ -102,7 +102,7 @@ private slots:
         Folder enterprise(0);
         enterprise.addEnterprise("91000001X", "照片待补");
         const auto archive = enterprise.folder.dir() / "up.zip";
-        QVERIFY(!exchange::makeUploadArchive(enterprise.run, enterprise.db(), archive).failed);
+        QVERIFY(!exchange::makeUploadArchive(enterprise.run, enterprise.db(), archive).failed());
 
         Folder office(1);
         office.addEnterprise("91000001X", "旧");
@@ -144,7 +144,7 @@ private slots:
         const auto archive = office.folder.dir() / "temp" / "photos.zip";
         {
             zip::ZipWriter writer(archive);
-            writer.addData("110101_91000001X_001_p.jpg", "jpeg");
+            writer.addData("110101_91000001X_001_p.jpg", "\xFF\xD8\xFF jpeg");
             writer.commit();
         }
         ui::ScriptedPrompter prompter;

@@ -1,4 +1,4 @@
-#include "shell/DeliveredFiles.h"
+#include "delivery/DeliveredFiles.h"
 #include "base/AtomicFile.h"
 #include "db/BlankDatabase.h"
 #include "shell/HelpPages.h"
@@ -7,7 +7,7 @@
 
 namespace fs = std::filesystem;
 
-namespace veltora::shell {
+namespace veltora::delivery {
 
 void buildDeliveredFiles(const fs::path& dataDir, const fs::path& shareDir)
 {
@@ -19,7 +19,7 @@ void buildDeliveredFiles(const fs::path& dataDir, const fs::path& shareDir)
     exchange::buildConfigurationWorkbook(dataDir / "exchange" / "tables.csv", shareDir / "template" / "configuration.xlsx");
     search::buildSearchCatalogueWorkbook(dataDir / "search" / "columns.csv", shareDir / "template" / "searchConfig.xlsx");
     fs::copy_file(dataDir / "conf.ini", shareDir / "conf.ini", fs::copy_options::overwrite_existing);
-    writeGeneratedHelpPages(shareDir / "doc");
+    shell::writeGeneratedHelpPages(shareDir / "doc");
 }
 
-} // namespace veltora::shell
+} // namespace veltora::delivery

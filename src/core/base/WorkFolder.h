@@ -1,0 +1,55 @@
+#pragma once
+#include "base/FileLock.h"
+
+#include <filesystem>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace veltora {
+
+// A fresh folder temp/<short stamp> (with "_2", "_3", … when taken) for one
+// run's scratch files, locked while the object lives and removed with
+// everything in it when it goes. A run killed before that leaves the folder
+// unlocked: removeStaleWorkFolders() clears it at the next start or run.
+//
+// The folder also keeps a journal of files staged into place: stage() moves
+// files to hidden names beside their targets, settle() (once the data naming
+// the files is committed) renames them over their targets. Files staged but
+// never settled are removed, and the folders made for them as far as they
+// are empty — by the destructor, or after a kill by
+// removeStaleWorkFolders(), which also finishes a settle that a kill cut short.
+class WorkFolder {
+public:
+    // `tempDir` is the program folder's temp/.
+    explicit WorkFolder(const std::filesystem::path& tempDir);
+    ~WorkFolder();
+    WorkFolder(const WorkFolder&) = delete;
+    WorkFolder& operator=(const WorkFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+    // A file (on the same file system) and the target it is staged for.
+    using Move = std::pair<std::filesystem::path, std::filesystem::path>;
+
+    // Moves each file to a hidden name in the folder of its target (made when
+    // missing) and synchronises the file system. Throws veltora::Failure.
+    void stage(const std::vector<Move>& moves);
+
+    // Renames every staged file over its target. Throws veltora::Failure; the
+    // files not yet renamed are then renamed at the next start.
+    void settle();
+
+private:
+    std::filesystem::path path_;
+    std::optional<FileLock> lock_;
+    std::vector<Move> journal_; // staged file and target, or "" and a folder made
+    bool settled_ = false;
+};
+
+// Removes the work folders in `tempDir` that no running program holds,
+// removing or settling the files they had staged. Errors are ignored: a
+// folder that cannot be cleared now is tried again next time.
+void removeStaleWorkFolders(const std::filesystem::path& tempDir);
+
+} // namespace veltora

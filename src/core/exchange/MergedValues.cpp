@@ -1,0 +1,52 @@
+#include "exchange/MergedValues.h"
+#include "db/Schema.h"
+#include "exchange/ExchangeConfiguration.h"
+#include "text/Gbk.h"
+
+namespace veltora::exchange {
+
+namespace {
+
+constexpr std::size_t kOpenTextLength = 255;
+
+} // namespace
+
+MergedValueRules::MergedValueRules(const ExchangeTable& table) : table_(table)
+{
+    for (const auto& column : table.columns) {
+        const db::Column* survey = table.survey ? table.survey->column(column.name) : nullptr;
+        limits_.push_back(survey && survey->maxLength > 0 ? static_cast<std::size_t>(survey->maxLength)
+                                                          : kOpenTextLength);
+    }
+}
+
+std::optional<std::string> MergedValueRules::fault(std::size_t index, const db::Value& value) const
+{
+    const auto* text = std::get_if<std::string>(&value);
+    if (!text)
+        return std::nullopt;
+    const auto& name = table_.columns[index].name;
+    if (text->find('\0') != std::string::npos)
+        return name + " 含有空字符";
+    // A character takes at most twice its UTF-8 bytes in the count, so only
+    // texts longer than half the limit need counting.
+    const std::size_t limit = limits_[index];
+    if (text->size() * 2 > limit && text::gbkByteLength(*text) > limit)
+        return name + " 超过 " + std::to_string(limit) + " 个字节";
+    return std::nullopt;
+}
+
+std::string describeRow(const ExchangeTable& table, const std::vector<std::string>& keyValues)
+{
+    std::string keys;
+    std::size_t k = 0;
+    for (const auto& column : table.columns) {
+        if (!column.key || k >= keyValues.size())
+            continue;
+        std::string shown = keyValues[k++].substr(0, 40);
+        keys += (keys.empty() ? "" : ", ") + column.name + "=" + shown;
+    }
+    return table.name + " 表的记录 (" + keys + ")";
+}
+
+} // namespace veltora::exchange

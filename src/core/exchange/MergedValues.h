@@ -1,0 +1,32 @@
+#pragma once
+#include "db/Value.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace veltora::exchange {
+
+struct ExchangeTable;
+
+// The rules every value an archive brings in obeys, whether a database copy
+// or a spreadsheet carried it: text holds no NUL byte and is no longer than
+// its column's entry length in GBK bytes (255, a text column's most, where
+// the entry length is open).
+class MergedValueRules {
+public:
+    explicit MergedValueRules(const ExchangeTable& table);
+
+    // The fault of the value of column `index` (configuration order), or nothing.
+    std::optional<std::string> fault(std::size_t index, const db::Value& value) const;
+
+private:
+    const ExchangeTable& table_;
+    std::vector<std::size_t> limits_;
+};
+
+// Names a row of an archive's table in a message: "tz_kudian 表的记录
+// (qyzzjgdm=123456789, kdbm=001)", from the key columns' values.
+std::string describeRow(const ExchangeTable& table, const std::vector<std::string>& keyValues);
+
+} // namespace veltora::exchange

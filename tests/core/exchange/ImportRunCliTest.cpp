@@ -1,0 +1,221 @@
+// Runs of `veltora-cli import` when the world is against them: a disk that
+// fills up halfway through a run, a run killed at any moment, and what such
+// runs leave in temp/ and the photo folders for the next start to clear.
+#include "ExchangeFixture.h"
+#include "base/FileLock.h"
+#include "db/Database.h"
+#include "db/Schema.h"
+#include "shell/WorkingDatabase.h"
+#include "support/ChildProcess.h"
+#include "support/SmallDisk.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <set>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace veltora;
+
+namespace {
+
+const std::string kJpeg = "\xFF\xD8\xFF\xE0 a photo";
+
+// An upload archive of the enterprises `codes` (county 110101), with
+// `photos` photos named after the first enterprise. Returns the size of its
+// database copy.
+std::uintmax_t writeArchive(const fs::path& target, const std::vector<std::string>& codes, int depots = 1,
+                            int photos = 0, std::size_t photoBytes = 64)
+{
+    test::ExchangeFolder sender;
+    sender.db().exec("BEGIN");
+    for (const auto& code : codes)
+        test::addEnterprise(sender.db(), code, depots, 3);
+    sender.db().exec("COMMIT");
+    const auto copy = sender.dir() / "copy.mdb";
+    sender.db().backupTo(copy);
+    std::vector<std::pair<std::string, std::string>> entries = {{"20240101120000.mdb", test::readFile(copy)}};
+    for (int i = 0; i < photos; ++i)
+        entries.emplace_back("110101_" + codes.front() + "_" + std::to_string(i) + "_f.jpg",
+                             kJpeg + std::string(photoBytes, static_cast<char>('a' + i % 26)));
+    test::writeZip(target, entries);
+    return fs::file_size(copy);
+}
+
+std::vector<std::string> enterpriseCodes(int first, int count)
+{
+    std::vector<std::string> codes;
+    for (int i = first; i < first + count; ++i) {
+        std::string digits = std::to_string(i);
+        codes.push_back("9" + std::string(7 - digits.size(), '0') + digits + "X");
+    }
+    return codes;
+}
+
+std::set<std::string> storedEnterprises(const fs::path& appDir)
+{
+    auto db = shell::openWorkingDatabase(appDir);
+    std::set<std::string> codes;
+    auto rows = db.prepare("SELECT qyzzjgdm FROM tz_qiye");
+    while (rows.step())
+        codes.insert(rows.text(0));
+    return codes;
+}
+
+// Work folders and staged photos anywhere below the program folder.
+std::vector<std::string> leftovers(const fs::path& appDir)
+{
+    std::vector<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(appDir / "temp"))
+        found.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::recursive_directory_iterator(appDir / "upload"))
+        if (entry.path().filename().string().find(".veltora-staged") != std::string::npos)
+            found.push_back(entry.path().filename().string());
+    return found;
+}
+
+std::vector<std::string> filedPhotos(const fs::path& appDir)
+{
+    std::vector<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(appDir / "upload"))
+        if (entry.is_regular_file())
+            found.push_back(entry.path().filename().string());
+    return found;
+}
+
+} // namespace
+
+// The disk fills while the second of three archives is merged: the first
+// stays stored, the second is reported failed and left nothing, the third is
+// not tried, and the run says how far it got.
+TEST(ImportRun, FullDiskStopsTheRunAndKeepsWhatWasReportedImported)
+{
+    test::TempDir archives;
+    writeArchive(archives.path() / "1.zip", {"91000001X"});
+    const auto large = writeArchive(archives.path() / "2.zip", enterpriseCodes(2, 150), 20);
+    writeArchive(archives.path() / "3.zip", {"91000999X"});
+
+    test::SmallDisk disk(64 << 20);
+    VELTORA_REQUIRE_SMALL_DISK(disk);
+    const fs::path office = disk.path() / "office";
+    ASSERT_EQ(test::runCli(office, {"init"}).status, 0);
+    // Room to unpack the large archive's database, not to merge its rows too.
+    const auto blank = fs::file_size(office / "ccdata.mdb");
+    disk.fill(static_cast<std::size_t>(large + (large - blank) / 2));
+
+    const auto run = test::runCli(office, {"import", (archives.path() / "1.zip").string(),
+                                           (archives.path() / "2.zip").string(), (archives.path() / "3.zip").string()});
+    EXPECT_NE(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("1 of 3 archives imported"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("2.zip"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("3.zip"), std::string::npos) << "the run stops at the full disk:\n" << run.output;
+    EXPECT_NE(run.output.find("磁盘已满"), std::string::npos) << run.output;
+    EXPECT_EQ(storedEnterprises(office), (std::set<std::string>{"91000001X"}));
+    EXPECT_TRUE(filedPhotos(office).empty());
+    EXPECT_TRUE(leftovers(office).empty());
+    auto db = shell::openWorkingDatabase(office);
+    EXPECT_TRUE(db::verifyDatabase(db).empty());
+}
+
+// A photo that cannot be filed fails the archive before its data is stored:
+// the outcome reported is the outcome stored.
+TEST(ImportRun, PhotoThatCannotBeFiledLeavesTheDataOut)
+{
+    test::TempDir archives;
+    writeArchive(archives.path() / "1.zip", {"91000001X"}, 1, 2);
+    test::TestFolder office;
+    office.closeDb();
+    // A file where the county's photo folder must go.
+    fs::create_directories(office.dir() / "upload" / "images");
+    std::ofstream(office.dir() / "upload" / "images" / "北京市") << "in the way";
+
+    const auto run = test::runCli(office.dir(), {"import", (archives.path() / "1.zip").string()});
+    EXPECT_NE(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("文件导入失败！"), std::string::npos) << run.output;
+    EXPECT_TRUE(storedEnterprises(office.dir()).empty());
+    EXPECT_TRUE(leftovers(office.dir()).empty());
+}
+
+// Killed at any moment, an import leaves either its whole archive or none of
+// it; the next start removes its work folder and any photo it had staged.
+TEST(ImportRun, KilledImportLeavesNothingBehindAfterTheNextStart)
+{
+    test::TempDir archives;
+    const auto archive = archives.path() / "big.zip";
+    writeArchive(archive, {"91000001X", "91000002X"}, 30, 300, 16 << 10);
+    const std::string program = (fs::path(VELTORA_TEST_BIN_DIR) / "veltora-cli").string();
+    for (int delayMs : {30, 120, 300, 600}) {
+        SCOPED_TRACE(delayMs);
+        test::TestFolder office;
+        office.closeDb();
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int null = ::open("/dev/null", O_WRONLY);
+            dup2(null, STDOUT_FILENO);
+            dup2(null, STDERR_FILENO);
+            execl(program.c_str(), program.c_str(), "--dir", office.dir().c_str(), "import", archive.c_str(),
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+
+        ASSERT_EQ(test::runCli(office.dir(), {"check"}).status, 0);
+        EXPECT_TRUE(leftovers(office.dir()).empty());
+        const auto stored = storedEnterprises(office.dir());
+        EXPECT_TRUE(stored.empty() || stored == (std::set<std::string>{"91000001X", "91000002X"}));
+        if (stored.empty()) {
+            EXPECT_TRUE(filedPhotos(office.dir()).empty()) << "photos of a rolled-back archive";
+        }
+    }
+}
+
+// What killed runs left is cleared at the next start: a work folder that had
+// staged photos without settling them loses them, one that had begun to
+// settle finishes; a folder a running program holds is left alone.
+TEST(ImportRun, StaleWorkFoldersAreClearedAtStart)
+{
+    test::TestFolder office;
+    office.closeDb();
+    const fs::path photos = office.dir() / "upload" / "images";
+    auto stale = [&](const std::string& name, bool settled) {
+        const fs::path folder = office.dir() / "temp" / name;
+        fs::create_directories(folder);
+        const fs::path hidden = photos / ("." + name + ".jpg." + name + ".veltora-staged");
+        std::ofstream(hidden) << kJpeg;
+        std::ofstream(folder / "staged", std::ios::binary)
+            << hidden.string() << '\0' << (photos / (name + ".jpg")).string() << '\0';
+        if (settled)
+            std::ofstream(folder / "settled");
+        std::ofstream(folder / "20240101120000.mdb") << "unpacked";
+        return folder;
+    };
+    stale("20240101120000", false);
+    stale("20240101120001_2", true);
+    const fs::path held = stale("20240101120002", false);
+    const fs::path notOurs = office.dir() / "temp" / "keep-me";
+    fs::create_directories(notOurs);
+    auto lock = FileLock::tryTake(held, FileLock::Mode::Exclusive);
+    ASSERT_TRUE(lock);
+
+    ASSERT_EQ(test::runCli(office.dir(), {"check"}).status, 0);
+    EXPECT_FALSE(fs::exists(office.dir() / "temp" / "20240101120000"));
+    EXPECT_FALSE(fs::exists(photos / "20240101120000.jpg"));
+    EXPECT_FALSE(fs::exists(office.dir() / "temp" / "20240101120001_2"));
+    EXPECT_EQ(test::readFile(photos / "20240101120001_2.jpg"), kJpeg);
+    EXPECT_TRUE(fs::exists(held / "staged")) << "a running program's folder";
+    EXPECT_TRUE(fs::exists(notOurs));
+    std::vector<std::string> hiddenLeft;
+    for (const auto& entry : fs::directory_iterator(photos))
+        if (entry.path().filename().string().front() == '.')
+            hiddenLeft.push_back(entry.path().filename().string());
+    EXPECT_EQ(hiddenLeft, std::vector<std::string>{".20240101120002.jpg.20240101120002.veltora-staged"});
+}
