@@ -7,7 +7,7 @@
 namespace veltora::cli {
 
 // Each command adds its subcommand to the application and wires its callback
-// to `context`. run() adds them in the order of this list (the order of --help).
+// to `context`; run() holds the list of them, in the order --help shows.
 void addInitCommand(CLI::App& app, Context& context);
 void addSampleCommand(CLI::App& app, Context& context);
 void addCheckCommand(CLI::App& app, Context& context);

@@ -29,6 +29,8 @@ Failure failureOf(const std::exception_ptr& thrown)
         return systemFailure(e.code().value(), e.path1().string(), e.what());
     } catch (const std::exception& e) {
         return Failure(FailureKind::Internal, generalMessage(FailureKind::Internal), e.what());
+    } catch (...) {
+        return Failure(FailureKind::Internal, generalMessage(FailureKind::Internal), "unknown exception");
     }
 }
 

@@ -41,14 +41,16 @@ Failure describe(int code, const std::string& message, int systemError)
         return Failure(FailureKind::Corrupt, "数据库文件已损坏。", message);
     case SQLITE_CONSTRAINT: {
         const std::string key = constrainedKey(message);
-        return Failure(FailureKind::Conflict,
-                       "已有相同" + (key.empty() ? std::string("关键字") : "关键字（" + key + "）") +
-                           "的记录，未作任何改动。",
-                       message);
+        const std::string named = key.empty() ? std::string() : "（" + key + "）";
+        if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY)
+            return Failure(FailureKind::Conflict, "已有关键字" + named + "相同的记录，未作任何改动。", message);
+        return Failure(FailureKind::Conflict, "数据不符合数据库的约束" + named + "，未作任何改动。", message);
     }
     case SQLITE_IOERR:
         if (systemError != 0) {
             const Failure system = systemFailure(systemError, kDatabaseFile);
+            if (system.kind() == FailureKind::DiskFull)
+                return describe(SQLITE_FULL, message, systemError);
             return Failure(system.kind(), system.what(), message);
         }
         return Failure(FailureKind::Internal, "读写数据库文件出错，未作任何改动。", message);

@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <optional>
-#include <sqlite3.h>
 #include <stdlib.h>
 
 namespace fs = std::filesystem;
@@ -84,7 +83,7 @@ void copyRows(db::Database& offered, db::Database& fresh, const db::TableColumns
         try {
             insert.run();
         } catch (const db::Error& e) {
-            if ((e.code() & 0xff) != SQLITE_CONSTRAINT)
+            if (e.kind() != FailureKind::Conflict)
                 throw;
             const std::string key = keyOfRow(table, *select, keepRowid ? 1 : 0);
             throw Failure(FailureKind::Conflict,
