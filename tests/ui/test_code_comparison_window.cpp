@@ -46,6 +46,8 @@ private slots:
         QCOMPARE(window.AdvStringGrid1->rowCount(), 5);
 
         QTest::mouseClick(window.BitBtn3, Qt::LeftButton);
+        QVERIFY(window.isBusy() && !window.BitBtn1->isEnabled() && !window.BitBtn3->isEnabled());
+        QTRY_VERIFY(!window.isBusy());
         QCOMPARE(window.AdvStringGrid1->rowCount(), 6);
         QCOMPARE(window.AdvStringGrid1->item(4, 0)->text(), QString("1"));
         QCOMPARE(window.AdvStringGrid1->item(5, 13)->text(), QString("  20000000000100700001  "));
@@ -54,7 +56,7 @@ private slots:
         const QString file = QString::fromStdString((folder.dir() / "codes.xlsx").string());
         prompter.files.enqueue(file);
         QTest::mouseClick(window.BitBtn1, Qt::LeftButton);
-        QCOMPARE(prompter.lastText(), QString("保存成功！"));
+        QTRY_COMPARE(prompter.lastText(), QString("保存成功！"));
         QVERIFY(prompter.fileDialogs.last().defaultName.startsWith("内蒙古自治区呼伦贝尔市阿荣旗代码对照汇总("));
         QVERIFY(QFile::exists(file));
     }
@@ -75,6 +77,7 @@ private slots:
         QVERIFY(window.ComboBox03->count() > 0);
 
         QTest::mouseClick(window.BitBtn3, Qt::LeftButton); // nothing there: the one empty body row stays
+        QTRY_VERIFY(!window.isBusy());
         QCOMPARE(window.AdvStringGrid1->rowCount(), 5);
         QCOMPARE(window.AdvStringGrid1->item(4, 0)->text(), QString());
     }

@@ -1,8 +1,10 @@
 #include "../core/documents/SurveyRows.h"
 #include "support/TestFolder.h"
+#include "ui/common/BackgroundTask.h"
 #include "ui/common/ScriptedPrompter.h"
 #include "ui/records/DocumentActions.h"
 
+#include <QDialog>
 #include <QtTest>
 
 using namespace veltora;
@@ -15,18 +17,28 @@ class DocumentActionsTest : public QObject {
         return QString::fromStdString((folder.dir() / name).string());
     }
 
+    // A window with the task that writes its documents.
+    struct Window {
+        QDialog dialog;
+        ui::BackgroundTask task;
+        explicit Window(test::TestFolder& folder) : task(&dialog, folder.db()) {}
+        void finish() { QTRY_VERIFY_WITH_TIMEOUT(!task.isRunning(), 30000); }
+    };
+
 private slots:
     void labelSheetReportsSuccessAndEncoderFailure()
     {
         test::TestFolder folder;
         ui::ScriptedPrompter prompter;
-        ui::makeLabelSheet(nullptr, folder.db(), folder.dir(), "", prompter);
+        Window window(folder);
+        ui::makeLabelSheet(window.task, "", prompter);
         QCOMPARE(prompter.lastText(), QString("企业信息为空，请先添加企业信息或选择已有企业！"));
         QVERIFY(prompter.fileDialogs.isEmpty());
 
         test::addPosition(folder.db(), "123456789", "001", "001", "001", "01");
         prompter.files.enqueue(target(folder, "ok.xlsx"));
-        ui::makeLabelSheet(nullptr, folder.db(), folder.dir(), "123456789", prompter);
+        ui::makeLabelSheet(window.task, "123456789", prompter);
+        window.finish();
         QCOMPARE(prompter.lastText(), QString("二维码导出成功！"));
         QVERIFY(prompter.fileDialogs.last().defaultName.startsWith("123456789_二维码_"));
         QVERIFY(QFile::exists(target(folder, "ok.xlsx")));
@@ -34,7 +46,8 @@ private slots:
         test::addPosition(folder.db(), "123456789", "001", "001", "001", std::string(4000, '9'));
         prompter.files.enqueue(target(folder, "bad.xlsx"));
         const int before = prompter.messages.size();
-        ui::makeLabelSheet(nullptr, folder.db(), folder.dir(), "123456789", prompter);
+        ui::makeLabelSheet(window.task, "123456789", prompter);
+        window.finish();
         QCOMPARE(prompter.texts().mid(before), (QStringList{"Encode Error", "二维码导出失败！"}));
         QVERIFY(!QFile::exists(target(folder, "bad.xlsx")));
     }
@@ -44,11 +57,13 @@ private slots:
         test::TestFolder folder;
         test::insertRow(folder.db(), "tz_qiye", {{"qyzzjgdm", "123456789"}, {"qymc", "测试粮库"}});
         ui::ScriptedPrompter prompter;
-        ui::makeSummaryWorkbook(nullptr, folder.db(), "123456789", prompter); // dialog cancelled
+        Window window(folder);
+        ui::makeSummaryWorkbook(window.task, folder.db(), "123456789", prompter); // dialog cancelled
         QVERIFY(prompter.messages.isEmpty());
         QCOMPARE(prompter.fileDialogs.last().defaultName, "测试粮库_汇总报表_" + ui::longDate());
         prompter.files.enqueue(target(folder, "summary.xlsx"));
-        ui::makeSummaryWorkbook(nullptr, folder.db(), "123456789", prompter);
+        ui::makeSummaryWorkbook(window.task, folder.db(), "123456789", prompter);
+        window.finish();
         QCOMPARE(prompter.lastText(), QString("报表导出成功！"));
         QVERIFY(QFile::exists(target(folder, "summary.xlsx")));
     }

@@ -7,6 +7,7 @@
 #include "ui/records/SearchForm.h"
 
 #include <QListWidget>
+#include <QPushButton>
 
 using namespace veltora;
 using test::child;
@@ -25,13 +26,16 @@ private slots:
         const QString labels = QString::fromStdString((f.folder.dir() / "labels.xlsx").string());
         f.prompter.files.enqueue(labels);
         test::click(&list, "BitBtn8");
-        QCOMPARE(f.prompter.lastText(), QString("二维码导出成功！"));
+        // While the sheet is written neither list button starts a second run.
+        QVERIFY(!child<QPushButton>(&list, "BitBtn8")->isEnabled() && !child<QPushButton>(&list, "BitBtn5")->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(f.prompter.lastText(), QString("二维码导出成功！"), 30000);
+        QVERIFY(child<QPushButton>(&list, "BitBtn8")->isEnabled());
         QVERIFY(QFile::exists(labels));
 
         const QString workbook = QString::fromStdString((f.folder.dir() / "summary.xlsx").string());
         f.prompter.files.enqueue(workbook);
         test::click(&list, "BitBtn5");
-        QCOMPARE(f.prompter.lastText(), QString("报表导出成功！"));
+        QTRY_COMPARE_WITH_TIMEOUT(f.prompter.lastText(), QString("报表导出成功！"), 30000);
         QVERIFY(f.prompter.fileDialogs.last().defaultName.startsWith("测试粮库_汇总报表_"));
         QVERIFY(QFile::exists(workbook));
 
@@ -42,7 +46,9 @@ private slots:
         const QString fromEditor = QString::fromStdString((f.folder.dir() / "editor.xlsx").string());
         f.prompter.files.enqueue(fromEditor);
         test::click(editor, "BitBtn4");
-        QCOMPARE(f.prompter.lastText(), QString("二维码导出成功！"));
+        QVERIFY(!child<QPushButton>(editor, "BitBtn1")->isEnabled() && !child<QPushButton>(editor, "BitBtn4")->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(f.prompter.lastText(), QString("二维码导出成功！"), 30000);
+        QVERIFY(child<QPushButton>(editor, "BitBtn4")->isEnabled());
         QVERIFY(QFile::exists(fromEditor));
     }
 

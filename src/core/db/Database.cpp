@@ -135,6 +135,8 @@ std::int64_t Database::lastInsertRowId() const { return sqlite3_last_insert_rowi
 
 int Database::changes() const { return sqlite3_changes(db_); }
 
+bool Database::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+
 Database openForeignReadOnly(const std::filesystem::path& file)
 {
     Database db(file, Database::Mode::ReadOnly);

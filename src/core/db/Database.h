@@ -49,6 +49,8 @@ public:
 
     std::int64_t lastInsertRowId() const;
     int changes() const;
+    // Whether a transaction is open on this connection.
+    bool inTransaction() const;
     const std::filesystem::path& file() const { return file_; }
     sqlite3* handle() const { return db_; }
 

@@ -5,6 +5,8 @@ namespace veltora::db {
 class Database;
 
 // A savepoint that rolls back unless committed; nests inside an outer one.
+// The outermost one rolls back with ROLLBACK, so an abandoned transaction
+// never writes to the file (not even its change counter).
 class Transaction {
 public:
     explicit Transaction(Database& db);
@@ -16,6 +18,7 @@ public:
 
 private:
     Database& db_;
+    bool outermost_;
     bool open_ = true;
 };
 

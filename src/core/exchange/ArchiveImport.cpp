@@ -2,11 +2,13 @@
 #include "base/Failure.h"
 #include "base/WorkFolder.h"
 #include "db/Database.h"
+#include "db/SqlText.h"
 #include "db/Error.h"
 #include "db/Transaction.h"
 #include "exchange/ArchiveUnpack.h"
 #include "exchange/DatabaseMerge.h"
 #include "exchange/ExchangeConfiguration.h"
+#include "exchange/ImportHistory.h"
 #include "exchange/Messages.h"
 #include "exchange/PhotoFiling.h"
 #include "shell/RunContext.h"
@@ -68,33 +70,76 @@ ImportResult succeeded(ImportResult result, const std::vector<std::string>& skip
     return result;
 }
 
-// Merges and imports the data files in one transaction; throws with the
-// database unchanged. A file's name is put before the reason.
+// Merges and imports the data files in one transaction, adding to
+// `account`; throws with the database unchanged. `record` runs inside the
+// transaction just before it commits; a dry run never commits.
 void importData(db::Database& db, const ExchangeConfiguration& config, const std::vector<fs::path>& files,
-                const OverwriteQuestion& ask, const std::function<void()>& step)
+                const OverwriteQuestion& ask, const std::function<void()>& step, ArchiveAccount& account,
+                bool dryRun, const std::function<void()>& record)
 {
     db::Transaction transaction(db);
     for (const auto& file : files) {
         if (entryKind(file.filename().string()) == EntryKind::Database)
-            mergeDatabase(db, file, config);
+            mergeDatabase(db, file, config, account);
         else
-            importSpreadsheet(db, file, config, ask);
+            importSpreadsheet(db, file, config, ask, account);
         step();
     }
+    if (dryRun)
+        return;
+    record();
     transaction.commit();
+}
+
+// The enterprises of a refused archive's database copies, as far as they can
+// be read at all.
+std::vector<EnterpriseOutcome> refusedEnterprises(const std::vector<fs::path>& files)
+{
+    std::vector<EnterpriseOutcome> refused;
+    for (const auto& file : files) {
+        if (entryKind(file.filename().string()) != EntryKind::Database)
+            continue;
+        try {
+            auto foreign = db::openForeignReadOnly(file);
+            auto rows = foreign.prepare("SELECT qyzzjgdm, qymc, xzqhdm FROM tz_qiye NOT INDEXED");
+            while (rows.step())
+                refused.push_back({rows.text(0), rows.text(1), rows.text(2), EnterpriseAction::Refused, false});
+        } catch (const std::exception&) {
+            // Unreadable: the archive's line says why.
+        }
+    }
+    return refused;
+}
+
+std::string enterpriseCodes(const ArchiveAccount& account)
+{
+    std::string codes;
+    for (const auto& e : account.enterprises)
+        if (e.action != EnterpriseAction::Kept)
+            codes += (codes.empty() ? "" : ",") + e.code;
+    return codes;
 }
 
 } // namespace
 
 ImportResult importUploadArchive(const shell::RunContext& run, db::Database& db, const fs::path& archive,
                                  const OverwriteQuestion& ask, const Progress& progress,
-                                 const ExchangeConfiguration* configuration)
+                                 const ExchangeConfiguration* configuration, const ImportChoices& choices)
 {
     ImportResult result;
     report(progress, 10);
     std::optional<WorkFolder> work;
     UnpackedArchive unpacked;
+    std::string hash;
     try {
+        hash = archiveHash(archive);
+        result.importedBefore = importedBefore(db, hash);
+        if (result.importedBefore && !choices.dryRun &&
+            !(choices.importAgain && choices.importAgain(archive.filename().string()))) {
+            result.skipped = true;
+            result.outcome = {Severity::Information, messages::kImportedBefore, *result.importedBefore};
+            return result;
+        }
         work.emplace(run.appDir / "temp");
         unpacked = unpackArchive(archive, work->path(), ArchiveLimits::from(run.settings));
     } catch (...) {
@@ -116,11 +161,13 @@ ImportResult importUploadArchive(const shell::RunContext& run, db::Database& db,
             break;
         }
     }
+    result.account.photos = static_cast<int>(photos.size());
     const double share = 80.0 / static_cast<double>(std::max<std::size_t>(unpacked.files.size(), 1));
     int done = 0;
     auto step = [&] { report(progress, 10 + static_cast<int>(++done * share)); };
     try {
-        stagePhotos(run.appDir, db, *work, photos);
+        if (!choices.dryRun)
+            stagePhotos(run.appDir, db, *work, photos);
         for (std::size_t i = 0; i < photos.size(); ++i)
             step();
     } catch (...) {
@@ -131,8 +178,12 @@ ImportResult importUploadArchive(const shell::RunContext& run, db::Database& db,
             std::optional<ExchangeConfiguration> read;
             if (!configuration)
                 configuration = &read.emplace(ExchangeConfiguration::read(configurationWorkbook(run.appDir)));
-            importData(db, *configuration, data, ask, step);
+            importData(db, *configuration, data, ask, step, result.account, choices.dryRun, [&] {
+                recordImport(db, {db::currentDateTime(), archive.filename().string(), hash,
+                                  enterpriseCodes(result.account), messages::kImported});
+            });
         } catch (...) {
+            result.account.enterprises = refusedEnterprises(data);
             return failed(result, archive, Severity::Error, messages::kMergeFailed);
         }
     }
@@ -145,6 +196,10 @@ ImportResult importUploadArchive(const shell::RunContext& run, db::Database& db,
         skipped.push_back(currentCause().detail);
     }
     report(progress, 100);
+    if (choices.dryRun) {
+        result.outcome = {Severity::Information, messages::kPreviewed, {}};
+        return result;
+    }
     return succeeded(result, skipped, result.dataFound());
 }
 
@@ -175,7 +230,7 @@ ImportResult importPhotoArchive(const shell::RunContext& run, db::Database& db, 
 std::size_t ImportRun::imported() const
 {
     return static_cast<std::size_t>(
-        std::count_if(results.begin(), results.end(), [](const ImportResult& r) { return !r.outcome.failed(); }));
+        std::count_if(results.begin(), results.end(), [](const ImportResult& r) { return !r.outcome.failed() && !r.skipped; }));
 }
 
 bool ImportRun::dataStored() const
@@ -185,7 +240,7 @@ bool ImportRun::dataStored() const
 
 ImportRun importArchives(const shell::RunContext& run, db::Database& db, const std::vector<fs::path>& archives,
                          ArchiveKind kind, const OverwriteQuestion& ask,
-                         const std::function<void(std::size_t, int)>& progress)
+                         const std::function<void(std::size_t, int)>& progress, const ImportChoices& choices)
 {
     ImportRun outcome;
     outcome.archives = archives.size();
@@ -206,7 +261,7 @@ ImportRun importArchives(const shell::RunContext& run, db::Database& db, const s
         outcome.results.push_back(kind == ArchiveKind::Photos
                                       ? importPhotoArchive(run, db, archives[i], share)
                                       : importUploadArchive(run, db, archives[i], ask, share,
-                                                            configuration ? &*configuration : nullptr));
+                                                            configuration ? &*configuration : nullptr, choices));
         if (outcome.results.back().diskFull)
             break;
     }
@@ -216,11 +271,18 @@ ImportRun importArchives(const shell::RunContext& run, db::Database& db, const s
 std::optional<ExchangeOutcome> compactDatabase(db::Database& db)
 {
     try {
-        db.exec("VACUUM");
+        if (compactionWorthwhile(db))
+            db.exec("VACUUM");
     } catch (const db::Error& e) {
         return ExchangeOutcome{Severity::Warning, messages::kCompactFailed, e.what()};
     }
     return std::nullopt;
+}
+
+bool compactionWorthwhile(db::Database& db)
+{
+    auto pages = db.prepare("SELECT freelist_count, page_count FROM pragma_freelist_count, pragma_page_count");
+    return pages.step() && pages.integer(0) * 10 >= pages.integer(1) && pages.integer(0) > 0;
 }
 
 } // namespace veltora::exchange

@@ -1,9 +1,12 @@
 #pragma once
 #include "exchange/ExchangeOutcome.h"
+#include "exchange/ImportAccount.h"
 #include "exchange/SpreadsheetImport.h"
 #include "exchange/UploadArchive.h"
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace veltora::db { class Database; }
@@ -22,10 +25,22 @@ struct ImportCounts {
 struct ImportResult {
     ExchangeOutcome outcome;
     ImportCounts counts;
+    ArchiveAccount account;                   // what it did (or, in a dry run, would do)
+    std::optional<std::string> importedBefore; // when an archive of the same bytes was imported
+    bool skipped = false;                      // not imported again: the history holds it
     bool diskFull = false; // it failed for want of disk space: a run of archives stops here
     bool dataFound() const { return counts.databases + counts.spreadsheets > 0; }
     // Whether the archive's data is now in the database.
-    bool dataStored() const { return !outcome.failed() && dataFound(); }
+    bool dataStored() const { return !outcome.failed() && !skipped && dataFound(); }
+};
+
+struct ImportChoices {
+    // Asked with the archive's file name when the history holds an archive of
+    // the same bytes; without it, such an archive is skipped.
+    std::function<bool(const std::string& archive)> importAgain;
+    // Runs every check and merge, then rolls back: the account says what a
+    // real run would do, and nothing is changed or filed.
+    bool dryRun = false;
 };
 
 // Imports one upload archive into the program folder. The archive is
@@ -36,11 +51,13 @@ struct ImportResult {
 // into place, so a failure ("导入失败") leaves the database and the photo
 // folders as they were, and what is reported imported is stored. Photos
 // that break the photo rules are skipped, each with a line in the outcome's
-// detail. `configuration`, when given, is used instead of reading
+// detail. An imported archive is recorded in the import history, in the same
+// transaction. `configuration`, when given, is used instead of reading
 // template/configuration.xlsx again (for runs over many archives).
 ImportResult importUploadArchive(const shell::RunContext& run, db::Database& db, const std::filesystem::path& archive,
                                  const OverwriteQuestion& ask, const Progress& progress = {},
-                                 const ExchangeConfiguration* configuration = nullptr);
+                                 const ExchangeConfiguration* configuration = nullptr,
+                                 const ImportChoices& choices = {});
 
 // Imports a photo archive: every JPEG photo is filed by the county code of its
 // name; nothing is filed when the archive is refused.
@@ -62,11 +79,15 @@ enum class ArchiveKind { Upload, Photos };
 // space, as every later one would too. `progress` gets the whole run's share.
 ImportRun importArchives(const shell::RunContext& run, db::Database& db,
                          const std::vector<std::filesystem::path>& archives, ArchiveKind kind,
-                         const OverwriteQuestion& ask, const std::function<void(std::size_t, int)>& progress = {});
+                         const OverwriteQuestion& ask, const std::function<void(std::size_t, int)>& progress = {},
+                         const ImportChoices& choices = {});
 
-// Rebuilds the database file compactly (VACUUM). Reports "压缩数据库失败！"
-// when it cannot (another connection reading it, disk full); the file then
-// stays as it was.
+// Rebuilds the database file compactly (VACUUM) when that frees at least a
+// tenth of it. Reports "压缩数据库失败！" when it cannot (another connection
+// reading it, disk full); the file then stays as it was.
 std::optional<ExchangeOutcome> compactDatabase(db::Database& db);
+
+// Whether compacting would free at least a tenth of the file.
+bool compactionWorthwhile(db::Database& db);
 
 } // namespace veltora::exchange

@@ -2,6 +2,7 @@
 #include "db/Database.h"
 #include "db/Statement.h"
 #include "exchange/ExchangeConfiguration.h"
+#include "exchange/ImportAccount.h"
 #include "exchange/MergedValues.h"
 #include "model/Sbbs.h"
 
@@ -93,7 +94,7 @@ void checkEnterprises(db::Database& foreign, const ExchangeTable& table)
         throw MergeError(describeRow(table, rowKey(orphan, keyCount(table))) + " 所属的企业不在数据包的企业表中");
 }
 
-void copyTable(db::Database& from, db::Database& to, const ExchangeTable& table)
+std::int64_t copyTable(db::Database& from, db::Database& to, const ExchangeTable& table)
 {
     // Names come from the fixed survey lists (checked when the configuration was read).
     std::string columns, marks;
@@ -109,6 +110,7 @@ void copyTable(db::Database& from, db::Database& to, const ExchangeTable& table)
     auto write = to.prepare("INSERT INTO " + quoted + " (" + columns + ") VALUES (" + marks + ")");
     const MergedValueRules rules(table);
     const int n = static_cast<int>(table.columns.size());
+    std::int64_t copied = 0;
     while (read.step()) {
         write.reset();
         for (int i = 0; i < n; ++i) {
@@ -122,13 +124,15 @@ void copyTable(db::Database& from, db::Database& to, const ExchangeTable& table)
             write.bind(i + 1, value);
         }
         write.run();
+        ++copied;
     }
+    return copied;
 }
 
 } // namespace
 
-std::vector<std::string> mergeDatabase(db::Database& db, const std::filesystem::path& file,
-                                       const ExchangeConfiguration& config)
+void mergeDatabase(db::Database& db, const std::filesystem::path& file, const ExchangeConfiguration& config,
+                   ArchiveAccount& account)
 {
     const std::string name = file.filename().string();
     auto foreign = db::openForeignReadOnly(file);
@@ -138,9 +142,12 @@ std::vector<std::string> mergeDatabase(db::Database& db, const std::filesystem::
             checkEnterprises(foreign, table);
     std::vector<std::string> enterprises;
     // Read from the table itself: quick_check does not vouch for its indexes.
-    auto codes = foreign.prepare("SELECT DISTINCT qyzzjgdm FROM tz_qiye NOT INDEXED");
-    while (codes.step())
-        enterprises.push_back(codes.text(0));
+    auto sent = foreign.prepare("SELECT qyzzjgdm, qymc, xzqhdm, max(coalesce(tbsj, ''), coalesce(xgsj, ''))"
+                                " FROM tz_qiye NOT INDEXED GROUP BY qyzzjgdm");
+    while (sent.step()) {
+        enterprises.push_back(sent.text(0));
+        account.enterprises.push_back(meetStored(db, sent.text(0), sent.text(1), sent.text(2), sent.text(3)));
+    }
     for (const char* table : kEnterpriseTables) {
         auto remove = db.prepare(std::string("DELETE FROM ") + table + " WHERE qyzzjgdm = ?");
         for (const auto& code : enterprises) {
@@ -150,10 +157,9 @@ std::vector<std::string> mergeDatabase(db::Database& db, const std::filesystem::
     }
     for (const auto& table : config.tables)
         if (table.exchanged)
-            copyTable(foreign, db, table);
+            account.rows[table.name] += copyTable(foreign, db, table);
     for (const auto& code : enterprises)
         model::refreshSbbsOfEnterprise(db, code);
-    return enterprises;
 }
 
 } // namespace veltora::exchange

@@ -8,6 +8,7 @@ namespace veltora::db { class Database; }
 
 namespace veltora::exchange {
 
+struct ArchiveAccount;
 struct ExchangeConfiguration;
 
 // A database file that cannot be merged.
@@ -26,8 +27,9 @@ public:
 // configuration order as bound values, each obeying MergedValueRules, and
 // sbbs is refreshed for those enterprises. The caller holds the transaction,
 // so a failure (MergeError, or db::Error from the engine) leaves `db` as it
-// was. Returns the enterprise codes merged.
-std::vector<std::string> mergeDatabase(db::Database& db, const std::filesystem::path& file,
-                                       const ExchangeConfiguration& config);
+// was. Adds the file's enterprises (each Added or Replaced) and its rows per
+// table to `account`.
+void mergeDatabase(db::Database& db, const std::filesystem::path& file, const ExchangeConfiguration& config,
+                   ArchiveAccount& account);
 
 } // namespace veltora::exchange

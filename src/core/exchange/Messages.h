@@ -15,5 +15,7 @@ inline constexpr const char* kImported = "文件导入成功！";
 inline constexpr const char* kImportFailed = "文件导入失败！";
 inline constexpr const char* kMergeFailed = "导入失败";
 inline constexpr const char* kCompactFailed = "压缩数据库失败！";
+inline constexpr const char* kImportedBefore = "该数据包已经导入过，未再导入";
+inline constexpr const char* kPreviewed = "预览完成，数据库未作改动";
 
 } // namespace veltora::exchange::messages

@@ -2,6 +2,7 @@
 #include "db/Database.h"
 #include "db/Value.h"
 #include "exchange/ExchangeConfiguration.h"
+#include "exchange/ImportAccount.h"
 #include "exchange/MergedValues.h"
 #include "model/Sbbs.h"
 #include "sheets/XlsxReader.h"
@@ -126,7 +127,18 @@ TablePlan planTable(const ExchangeTable& table, const sheets::XlsxReader& workbo
     return plan;
 }
 
-void writeTable(db::Database& db, const TablePlan& plan, const OverwriteQuestion& ask, std::set<std::string>& touched)
+// The text of a planned value, for the account ("" for NULL).
+std::string textOf(const TablePlan& plan, const DataRow& row, const char* column)
+{
+    for (std::size_t i = 0; i < plan.table->columns.size(); ++i)
+        if (plan.table->columns[i].name == column)
+            if (const auto* text = std::get_if<std::string>(&row.values[i]))
+                return *text;
+    return {};
+}
+
+void writeTable(db::Database& db, const TablePlan& plan, const OverwriteQuestion& ask, std::set<std::string>& touched,
+                ArchiveAccount& account)
 {
     const auto& table = *plan.table;
     // Identifiers come from the fixed survey lists, checked when the configuration was read.
@@ -148,10 +160,15 @@ void writeTable(db::Database& db, const TablePlan& plan, const OverwriteQuestion
     const bool enterprises = table.name == "tz_qiye" && plan.enterpriseColumn >= 0;
     for (const auto& row : plan.rows) {
         if (enterprises) {
+            const auto filled = textOf(plan, row, "tbsj"), changed = textOf(plan, row, "xgsj");
+            account.enterprises.push_back(meetStored(db, row.enterprise, textOf(plan, row, "qymc"),
+                                                     textOf(plan, row, "xzqhdm"), std::max(filled, changed)));
             auto existing = db.prepare("SELECT * FROM tz_qiye WHERE qyzzjgdm = ?");
             existing.bind(1, row.enterprise);
-            if (existing.step() && !ask(overwriteQuestion(existing.text(1))))
+            if (existing.step() && !ask(overwriteQuestion(existing.text(1)))) {
+                account.enterprises.back().action = EnterpriseAction::Kept;
                 continue;
+            }
             for (const char* t : kEnterpriseTables)
                 db.prepare(std::string("DELETE FROM ") + t + " WHERE qyzzjgdm = ?").bind(1, row.enterprise).run();
         }
@@ -171,6 +188,7 @@ void writeTable(db::Database& db, const TablePlan& plan, const OverwriteQuestion
         }
         if (!row.enterprise.empty())
             touched.insert(row.enterprise);
+        ++account.rows[table.name];
     }
 }
 
@@ -199,8 +217,8 @@ std::string overwriteQuestion(const std::string& enterpriseName)
     return enterpriseName + "的企业信息已经存在,是否覆盖原有信息？";
 }
 
-std::vector<std::string> importSpreadsheet(db::Database& db, const std::filesystem::path& workbook,
-                                           const ExchangeConfiguration& config, const OverwriteQuestion& ask)
+void importSpreadsheet(db::Database& db, const std::filesystem::path& workbook, const ExchangeConfiguration& config,
+                       const OverwriteQuestion& ask, ArchiveAccount& account)
 {
     std::vector<TablePlan> plans;
     try {
@@ -214,10 +232,9 @@ std::vector<std::string> importSpreadsheet(db::Database& db, const std::filesyst
     checkEnterprises(plans);
     std::set<std::string> touched;
     for (const auto& plan : plans)
-        writeTable(db, plan, ask, touched);
+        writeTable(db, plan, ask, touched, account);
     for (const auto& code : touched)
         model::refreshSbbsOfEnterprise(db, code);
-    return {touched.begin(), touched.end()};
 }
 
 } // namespace veltora::exchange

@@ -9,6 +9,7 @@ namespace veltora::db { class Database; }
 
 namespace veltora::exchange {
 
+struct ArchiveAccount;
 struct ExchangeConfiguration;
 
 // An upload spreadsheet that cannot be imported.
@@ -35,8 +36,9 @@ std::string overwriteQuestion(const std::string& enterpriseName);
 // a row lacks a key value, holds a non-number in a number column, a value
 // that breaks MergedValueRules, or belongs to an enterprise the enterprise
 // sheet does not carry. Errors of the engine are db::Error.
-// Returns the enterprise codes whose rows were written.
-std::vector<std::string> importSpreadsheet(db::Database& db, const std::filesystem::path& workbook,
-                                           const ExchangeConfiguration& config, const OverwriteQuestion& ask);
+// Adds the sheet's enterprises (Added, Replaced or Kept) and the rows written
+// per table to `account`.
+void importSpreadsheet(db::Database& db, const std::filesystem::path& workbook, const ExchangeConfiguration& config,
+                       const OverwriteQuestion& ask, ArchiveAccount& account);
 
 } // namespace veltora::exchange

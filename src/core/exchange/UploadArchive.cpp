@@ -2,6 +2,7 @@
 #include "db/Database.h"
 #include "db/Error.h"
 #include "exchange/ExchangeConfiguration.h"
+#include "exchange/ImportHistory.h"
 #include "exchange/Messages.h"
 #include "exchange/UploadSpreadsheet.h"
 #include "base/WorkFolder.h"
@@ -31,11 +32,13 @@ std::string firstEnterpriseName(db::Database& db)
     return first.step() ? first.text(0) : std::string();
 }
 
-// Login accounts stay at home: the copy that travels has none.
-void removeAccounts(const fs::path& snapshot)
+// Login accounts and the import history stay at home: the copy that travels
+// has neither.
+void removeWhatStaysAtHome(const fs::path& snapshot)
 {
     db::Database copy(snapshot);
     copy.exec("PRAGMA secure_delete=ON; DELETE FROM userinfo;");
+    dropImportHistory(copy);
 }
 
 ExchangeOutcome saved() { return {Severity::Information, messages::kSaved, {}}; }
@@ -127,7 +130,7 @@ ExchangeOutcome makeUploadArchive(const shell::RunContext& run, db::Database& db
         if (entry == UploadEntry::Database) {
             file = work.path() / (stamp + ".mdb");
             db.backupTo(file);
-            removeAccounts(file);
+            removeWhatStaysAtHome(file);
         } else {
             const auto config = ExchangeConfiguration::read(configurationWorkbook(run.appDir));
             file = work.path() / (stamp + ".xlsx");

@@ -56,6 +56,9 @@ struct Plan {
     double tanksPerDepot;
 };
 
+// Wide enough for the national scale's enterprises; seed 1 keeps the first range.
+int codeRangeOf(std::uint64_t seed) { return static_cast<int>((seed + 999) % 1000) * 80000; }
+
 Plan planFor(SampleScale scale)
 {
     switch (scale) {
@@ -164,8 +167,10 @@ SampleCounts generateSampleSurvey(db::Database& db, SampleScale scale, std::uint
     SampleCounts counts;
     for (int e = 0; e < plan.enterprises; ++e) {
         const CountyRow& county = g.pick(counties);
-        // Organisation codes: 8 digits and a check character, unique by construction.
-        const std::string org = code(10000000 + e, 8) + std::string(1, "0123456789X"[e % 11]);
+        // Organisation codes: 8 digits and a check character, unique by
+        // construction; each seed (modulo 1000) has a range of its own, so
+        // samples of different seeds merge as different enterprises.
+        const std::string org = code(10000000 + codeRangeOf(seed) + e, 8) + std::string(1, "0123456789X"[e % 11]);
         const auto& nature = g.pick(natures);
         const auto& business = g.pick(businesses);
         std::string lsgx = "地方企业", yqmc, fgs;

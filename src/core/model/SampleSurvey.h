@@ -17,7 +17,7 @@ struct SampleCounts {
 // spread over real counties, their depots, warehouses (each with bay "001"
 // and position "01", some with more), tanks, codes from the code tables,
 // plausible capacities, consistent totals and sbbs. The same seed gives the
-// same data. `progress` receives the share done (0..1).
+// same data; different seeds (below 1000 apart) give different enterprise codes. `progress` receives the share done (0..1).
 SampleCounts generateSampleSurvey(db::Database& db, SampleScale scale, std::uint64_t seed,
                                   const std::function<void(double)>& progress = {});
 

@@ -1,6 +1,6 @@
 #include "ui/exchange/ExchangeWindow.h"
+#include "ui/common/SlotGuard.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -10,7 +10,7 @@ namespace veltora::ui {
 
 ExchangeWindow::ExchangeWindow(shell::RunContext& run, db::Database& db, Prompter& prompter, QWidget* parent,
                                const QString& caption, const QString& heading)
-    : QDialog(parent), run_(run), db_(db), prompter_(prompter)
+    : QDialog(parent), run_(run), db_(db), prompter_(prompter), task_(new BackgroundTask(this, db))
 {
     setWindowTitle(caption);
     auto* layout = new QVBoxLayout(this);
@@ -37,28 +37,21 @@ ExchangeWindow::ExchangeWindow(shell::RunContext& run, db::Database& db, Prompte
     layout->addWidget(PB);
     layout->addStretch();
     resize(360, 240);
+    connect(task_, &BackgroundTask::runningChanged, this, &ExchangeWindow::setBusy);
+    connect(task_, &BackgroundTask::progressed, PB,
+            [this](double share) { PB->setValue(int(share * 100)); });
 }
 
-void ExchangeWindow::beginRun(int start)
+void ExchangeWindow::setBusy(bool busy)
 {
-    BitBtn1->setEnabled(false);
-    BitBtn2->setEnabled(false);
-    PB->setValue(start);
-    PB->show();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    PB->setVisible(busy);
+    BitBtn1->setEnabled(!busy);
+    BitBtn2->setEnabled(!busy);
 }
 
-void ExchangeWindow::endRun()
+exchange::Progress ExchangeWindow::percentTo(const TaskControl& control)
 {
-    PB->hide();
-    BitBtn1->setEnabled(true);
-    BitBtn2->setEnabled(true);
-}
-
-void ExchangeWindow::progress(int percent)
-{
-    PB->setValue(percent);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return [&control](int percent) { control.progress(percent / 100.0); };
 }
 
 void ExchangeWindow::report(const exchange::ExchangeOutcome& outcome)
@@ -68,6 +61,8 @@ void ExchangeWindow::report(const exchange::ExchangeOutcome& outcome)
                                                                         : Icon::Information;
     prompter_.message(this, icon, QString::fromUtf8(outcome.title()), QString::fromStdString(outcome.fullText()));
 }
+
+void ExchangeWindow::reportFailure(const std::exception_ptr& failure) { ui::reportFailure(prompter_, this, failure); }
 
 std::filesystem::path ExchangeWindow::toPath(const QString& file) { return std::filesystem::path(file.toStdString()); }
 

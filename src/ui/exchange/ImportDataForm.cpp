@@ -1,7 +1,7 @@
 #include "ui/exchange/ImportDataForm.h"
 #include "exchange/ArchiveImport.h"
+#include "shell/RunContext.h"
 
-#include <QProgressBar>
 #include <QPushButton>
 
 namespace veltora::ui {
@@ -22,10 +22,24 @@ TImportDataForm::TImportDataForm(shell::RunContext& run, db::Database& db, Promp
     connect(BitBtn2, &QPushButton::clicked, this, &TImportDataForm::BitBtn2Click);
 }
 
+namespace {
+
+// An import and the compaction after it, done on the worker one after the other.
+struct ImportThenCompact {
+    exchange::ImportResult result;
+    std::optional<exchange::ExchangeOutcome> compactionFailed;
+};
+
+} // namespace
+
 void TImportDataForm::compact()
 {
-    if (auto failed = exchange::compactDatabase(db_))
-        report(*failed);
+    runInBackground(
+        0, [](db::Database& db, const TaskControl&) { return exchange::compactDatabase(db); },
+        [this](const std::optional<exchange::ExchangeOutcome>& failed) {
+            if (failed)
+                report(*failed);
+        });
 }
 
 void TImportDataForm::BitBtn1Click()
@@ -35,17 +49,28 @@ void TImportDataForm::BitBtn1Click()
         compact();
         return;
     }
-    beginRun(10);
-    auto ask = [this](const std::string& question) {
-        return prompter_.message(this, Icon::Question, "操作提示", QString::fromStdString(question), Buttons::OkCancel) ==
-               Answer::Ok;
+    // The overwrite questions are asked here, on the window's thread, while the worker waits.
+    auto ask = [this](const TaskControl& control) {
+        return [this, &control](const std::string& question) {
+            return control.ask([this, text = QString::fromStdString(question)] {
+                return prompter_.message(this, Icon::Question, "操作提示", text, Buttons::OkCancel) == Answer::Ok;
+            });
+        };
     };
-    auto result = exchange::importUploadArchive(run_, db_, toPath(file), ask, [this](int p) { progress(p); });
-    endRun();
-    report(result.outcome);
-    // An archive that failed, or held no data, changed nothing worth compacting.
-    if (result.dataStored())
-        compact();
+    runInBackground(
+        10,
+        [run = run_, archive = toPath(file), ask](db::Database& db, const TaskControl& control) {
+            ImportThenCompact done{exchange::importUploadArchive(run, db, archive, ask(control), percentTo(control)), {}};
+            // An archive that failed, or held no data, changed nothing worth compacting.
+            if (done.result.dataStored())
+                done.compactionFailed = exchange::compactDatabase(db);
+            return done;
+        },
+        [this](const ImportThenCompact& done) {
+            report(done.result.outcome);
+            if (done.compactionFailed)
+                report(*done.compactionFailed);
+        });
 }
 
 void TImportDataForm::BitBtn2Click()
@@ -53,10 +78,12 @@ void TImportDataForm::BitBtn2Click()
     const QString file = prompter_.openFile(this, "选择图片包", kFilter);
     if (file.isEmpty())
         return;
-    beginRun(10);
-    auto result = exchange::importPhotoArchive(run_, db_, toPath(file), [this](int p) { progress(p); });
-    endRun();
-    report(result.outcome);
+    runInBackground(
+        10,
+        [run = run_, archive = toPath(file)](db::Database& db, const TaskControl& control) {
+            return exchange::importPhotoArchive(run, db, archive, percentTo(control));
+        },
+        [this](const exchange::ImportResult& result) { report(result.outcome); });
 }
 
 } // namespace veltora::ui

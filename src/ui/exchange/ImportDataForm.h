@@ -4,7 +4,7 @@
 namespace veltora::ui {
 
 // "上报数据入库": imports upload archives (BitBtn1), compacting the database
-// afterwards, and photo archives (BitBtn2).
+// afterwards (also when no archive was chosen), and photo archives (BitBtn2).
 class TImportDataForm : public ExchangeWindow {
     Q_OBJECT
 public:
@@ -15,6 +15,7 @@ private slots:
     void BitBtn2Click();
 
 private:
+    // Compacts the database on the worker; says something only when it fails.
     void compact();
 };
 

@@ -31,10 +31,12 @@ void TMakeDataForm::BitBtn1Click()
     const QString target = chooseTarget(exchange::defaultUploadName(run_, db_, text::longStamp(text::localNow())));
     if (target.isEmpty())
         return;
-    beginRun(10);
-    auto outcome = exchange::makeUploadArchive(run_, db_, toPath(target), [this](int p) { progress(p); });
-    endRun();
-    report(outcome);
+    runInBackground(
+        10,
+        [run = run_, archive = toPath(target)](db::Database& db, const TaskControl& control) {
+            return exchange::makeUploadArchive(run, db, archive, percentTo(control));
+        },
+        [this](const exchange::ExchangeOutcome& outcome) { report(outcome); });
 }
 
 void TMakeDataForm::BitBtn2Click()
@@ -43,10 +45,12 @@ void TMakeDataForm::BitBtn2Click()
     const QString target = chooseTarget(exchange::defaultPhotoArchiveName(db_, text::longStamp(text::localNow())));
     if (target.isEmpty())
         return;
-    beginRun(10);
-    auto outcome = exchange::makePhotoArchive(run_, db_, toPath(target), [this](int p) { progress(p); });
-    endRun();
-    report(outcome);
+    runInBackground(
+        10,
+        [run = run_, archive = toPath(target)](db::Database& db, const TaskControl& control) {
+            return exchange::makePhotoArchive(run, db, archive, percentTo(control));
+        },
+        [this](const exchange::ExchangeOutcome& outcome) { report(outcome); });
 }
 
 } // namespace veltora::ui

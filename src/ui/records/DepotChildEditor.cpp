@@ -176,10 +176,11 @@ void DepotChildEditor::save()
         prompter_.error(this, QStringLiteral("错误"), QString::fromUtf8(e.what()));
         return;
     }
-    waitAfterSave(ctx_.settings.freshTime);
     savedCode_ = code_->text();
-    prompter_.warning(this, records::kOperationTitle, QStringLiteral("数据保存成功！"));
-    emit saved();
+    pauseAfterSave(this, ctx_.settings.freshTime, [this] {
+        prompter_.warning(this, records::kOperationTitle, QStringLiteral("数据保存成功！"));
+        emit saved();
+    });
 }
 
 void DepotChildEditor::choosePhoto()

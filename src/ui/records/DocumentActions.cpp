@@ -2,11 +2,14 @@
 #include "documents/Labels.h"
 #include "documents/QrSymbol.h"
 #include "documents/SummaryWorkbook.h"
+#include "ui/common/BackgroundTask.h"
 #include "ui/common/Prompter.h"
 
-#include <QApplication>
 #include <QDate>
+#include <QPointer>
 #include <QProgressDialog>
+
+#include <filesystem>
 
 namespace veltora::ui {
 
@@ -14,37 +17,39 @@ namespace {
 
 constexpr const char* kNoEnterprise = "企业信息为空，请先添加企业信息或选择已有企业！";
 
-// A progress dialog that never blocks: it shows itself after a moment and
-// is driven by the work's progress callback.
-class Progress {
+// A progress dialog over the task's window for one run: it shows itself after
+// a moment, follows the worker's progress and is removed before the outcome is shown.
+class RunProgress {
 public:
-    Progress(QWidget* parent, const QString& text) : dialog_(text, QString(), 0, 1000, parent)
+    RunProgress(BackgroundTask& task, const QString& text)
+        : dialog_(new QProgressDialog(text, QString(), 0, 1000, task.window()))
     {
-        dialog_.setWindowModality(Qt::WindowModal);
-        dialog_.setMinimumDuration(500);
-        dialog_.setAutoClose(true);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        dialog_->setCancelButton(nullptr);
+        dialog_->setWindowModality(Qt::WindowModal);
+        dialog_->setMinimumDuration(500);
+        dialog_->setAutoClose(false);
+        dialog_->setAutoReset(false);
+        QObject::connect(&task, &BackgroundTask::progressed, dialog_,
+                         [dialog = dialog_](double share) { dialog->setValue(static_cast<int>(share * 1000)); });
     }
-    ~Progress() { QApplication::restoreOverrideCursor(); }
-    void operator()(double share)
-    {
-        dialog_.setValue(static_cast<int>(share * 1000));
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
+    void end() const { delete dialog_; }
 
 private:
-    QProgressDialog dialog_;
+    QPointer<QProgressDialog> dialog_;
 };
 
 } // namespace
 
 QString longDate() { return QDate::currentDate().toString("yyyy年M月d日"); }
 
-void makeLabelSheet(QWidget* parent, db::Database& db, const std::filesystem::path& appDir, const QString& qyzzjgdm,
-                    Prompter& prompter)
+void makeLabelSheet(BackgroundTask& task, const QString& qyzzjgdm, Prompter& prompter)
 {
+    if (task.isRunning())
+        return;
+    QWidget* parent = task.window();
+    const std::filesystem::path tempDir = task.programFolder() / "temp";
     std::error_code ignored;
-    std::filesystem::create_directories(appDir / "temp", ignored);
+    std::filesystem::create_directories(tempDir, ignored);
     if (qyzzjgdm.isEmpty()) {
         prompter.error(parent, "操作提示", kNoEnterprise);
         return;
@@ -53,23 +58,34 @@ void makeLabelSheet(QWidget* parent, db::Database& db, const std::filesystem::pa
                                            qyzzjgdm + "_二维码_" + longDate(), "xlsx");
     if (file.isEmpty())
         return;
-    try {
-        Progress progress(parent, "正在生成二维码……");
-        documents::writeLabelSheet(db, qyzzjgdm.toStdString(), appDir / "temp", file.toStdString(),
-                                   [&progress](double share) { progress(share); });
-    } catch (const documents::QrEncodeError&) {
-        prompter.error(parent, "错误", "Encode Error");
-        prompter.warning(parent, "操作提示", "二维码导出失败！");
-        return;
-    } catch (const std::exception&) {
-        prompter.warning(parent, "操作提示", "二维码导出失败！");
-        return;
-    }
-    prompter.warning(parent, "操作提示", "二维码导出成功！");
+    const RunProgress progress(task, "正在生成二维码……");
+    task.start(
+        BackgroundTask::Kind::Writes,
+        [code = qyzzjgdm.toStdString(), tempDir, target = file.toStdString()](db::Database& db,
+                                                                               const TaskControl& control) {
+            documents::writeLabelSheet(db, code, tempDir, target, [&control](double share) { control.progress(share); });
+        },
+        [progress, &prompter, parent] {
+            progress.end();
+            prompter.warning(parent, "操作提示", "二维码导出成功！");
+        },
+        [progress, &prompter, parent](const std::exception_ptr& failure) {
+            progress.end();
+            try {
+                std::rethrow_exception(failure);
+            } catch (const documents::QrEncodeError&) {
+                prompter.error(parent, "错误", "Encode Error");
+            } catch (...) {
+            }
+            prompter.warning(parent, "操作提示", "二维码导出失败！");
+        });
 }
 
-void makeSummaryWorkbook(QWidget* parent, db::Database& db, const QString& qyzzjgdm, Prompter& prompter)
+void makeSummaryWorkbook(BackgroundTask& task, db::Database& db, const QString& qyzzjgdm, Prompter& prompter)
 {
+    if (task.isRunning())
+        return;
+    QWidget* parent = task.window();
     if (qyzzjgdm.isEmpty()) {
         prompter.error(parent, "操作提示", kNoEnterprise);
         return;
@@ -79,15 +95,21 @@ void makeSummaryWorkbook(QWidget* parent, db::Database& db, const QString& qyzzj
         prompter.saveFile(parent, "打印汇总表", "Excel文件(*.xlsx)", name + "_汇总报表_" + longDate(), "xlsx");
     if (file.isEmpty())
         return;
-    try {
-        Progress progress(parent, "正在生成汇总报表……");
-        documents::writeSummaryWorkbook(db, qyzzjgdm.toStdString(), file.toStdString(),
-                                        [&progress](double share) { progress(share); });
-    } catch (const std::exception&) {
-        prompter.warning(parent, "操作提示", "报表导出失败！");
-        return;
-    }
-    prompter.warning(parent, "操作提示", "报表导出成功！");
+    const RunProgress progress(task, "正在生成汇总报表……");
+    task.start(
+        BackgroundTask::Kind::Writes,
+        [code = qyzzjgdm.toStdString(), target = file.toStdString()](db::Database& worker,
+                                                                      const TaskControl& control) {
+            documents::writeSummaryWorkbook(worker, code, target, [&control](double share) { control.progress(share); });
+        },
+        [progress, &prompter, parent] {
+            progress.end();
+            prompter.warning(parent, "操作提示", "报表导出成功！");
+        },
+        [progress, &prompter, parent](const std::exception_ptr&) {
+            progress.end();
+            prompter.warning(parent, "操作提示", "报表导出失败！");
+        });
 }
 
 } // namespace veltora::ui

@@ -1,17 +1,21 @@
 #include "ui/records/FreshWait.h"
 
-#include <QEventLoop>
 #include <QTimer>
+#include <QWidget>
 
 namespace veltora::ui {
 
-void waitAfterSave(int milliseconds)
+void pauseAfterSave(QWidget* window, int milliseconds, const std::function<void()>& then)
 {
-    if (milliseconds <= 0)
+    if (milliseconds <= 0) {
+        then();
         return;
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    window->setEnabled(false);
+    QTimer::singleShot(milliseconds, window, [window, then] {
+        window->setEnabled(true);
+        then();
+    });
 }
 
 } // namespace veltora::ui

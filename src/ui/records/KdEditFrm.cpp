@@ -327,9 +327,10 @@ void TKdEditForm::save()
     depot_ = toQString(written.kdbm);
     depotName_ = toQString(written.kdmc);
     reloadDerivedIndicators();
-    waitAfterSave(context_.settings.freshTime);
-    prompter_.warning(this, records::kOperationTitle, "数据保存成功！");
-    emit saved();
+    pauseAfterSave(this, context_.settings.freshTime, [this] {
+        prompter_.warning(this, records::kOperationTitle, "数据保存成功！");
+        emit saved();
+    });
 }
 
 void TKdEditForm::requestChildList(void (TKdEditForm::*signal)(const QString&, const QString&, const QString&,

@@ -53,10 +53,10 @@ TQIYEEditForm::TQIYEEditForm(shell::RunContext& context, db::Database& db, Promp
     auto* tools = new QHBoxLayout;
     auto* saveButton = namedButton(this, "BitBtn2", "保存");
     auto* depotsButton = namedButton(this, "BitBtn6", "库区维护");
-    auto* workbookButton = namedButton(this, "BitBtn1", "打印汇总报表");
-    auto* qrButton = namedButton(this, "BitBtn4", "生成二维码");
+    workbookButton_ = namedButton(this, "BitBtn1", "打印汇总报表");
+    qrButton_ = namedButton(this, "BitBtn4", "生成二维码");
     auto* backButton = namedButton(this, "BitBtn5", "返回");
-    for (auto* b : {saveButton, depotsButton, workbookButton, qrButton})
+    for (auto* b : {saveButton, depotsButton, workbookButton_, qrButton_})
         tools->addWidget(b);
     tools->addStretch();
     tools->addWidget(backButton);
@@ -81,9 +81,9 @@ TQIYEEditForm::TQIYEEditForm(shell::RunContext& context, db::Database& db, Promp
 
     connect(saveButton, &QPushButton::clicked, this, guarded(prompter_, this, &TQIYEEditForm::save));
     connect(depotsButton, &QPushButton::clicked, this, guarded(prompter_, this, &TQIYEEditForm::openDepotList));
-    connect(workbookButton, &QPushButton::clicked, this,
+    connect(workbookButton_, &QPushButton::clicked, this,
             [this] { requireTarget(&TQIYEEditForm::summaryWorkbookRequested); });
-    connect(qrButton, &QPushButton::clicked, this, [this] { requireTarget(&TQIYEEditForm::qrLabelsRequested); });
+    connect(qrButton_, &QPushButton::clicked, this, [this] { requireTarget(&TQIYEEditForm::qrLabelsRequested); });
     connect(backButton, &QPushButton::clicked, this, &QDialog::close);
 
     filledOn_->setDateTime(QDateTime::currentDateTime());
@@ -329,9 +329,16 @@ void TQIYEEditForm::save()
         return;
     }
     target_ = toQString(e.qyzzjgdm);
-    waitAfterSave(context_.settings.freshTime2);
-    prompter_.warning(this, records::kOperationTitle, "数据保存成功！");
-    emit saved(target_);
+    pauseAfterSave(this, context_.settings.freshTime2, [this] {
+        prompter_.warning(this, records::kOperationTitle, "数据保存成功！");
+        emit saved(target_);
+    });
+}
+
+void TQIYEEditForm::setDocumentsEnabled(bool enabled)
+{
+    workbookButton_->setEnabled(enabled);
+    qrButton_->setEnabled(enabled);
 }
 
 void TQIYEEditForm::requireTarget(void (TQIYEEditForm::*signal)(const QString&))

@@ -5,6 +5,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QPushButton;
 class QDateTimeEdit;
 class QLineEdit;
 
@@ -35,6 +36,8 @@ public:
     void save();
     // Reloads the derived totals into the indicator panel.
     void reloadIndicators();
+    // Enables "打印汇总报表" and "生成二维码" (off while the list writes a document).
+    void setDocumentsEnabled(bool enabled);
 
 signals:
     void saved(const QString& qyzzjgdm);
@@ -65,6 +68,7 @@ private:
     RegionPicker* region_;
     QComboBox *affiliation_, *company_, *branch_;
     QDateTimeEdit* filledOn_;
+    QPushButton *workbookButton_, *qrButton_;
     IndicatorPanel* panel_;
 };
 

@@ -4,6 +4,7 @@
 #include "records/Enterprise.h"
 #include "records/RecordLists.h"
 #include "shell/RunContext.h"
+#include "ui/common/BackgroundTask.h"
 #include "ui/common/CodeListComboBox.h"
 #include "ui/common/SlotGuard.h"
 #include "ui/records/DocumentActions.h"
@@ -24,7 +25,7 @@
 namespace veltora::ui {
 
 TQIYEForm::TQIYEForm(shell::RunContext& context, db::Database& db, Prompter& prompter, QWidget* parent)
-    : QDialog(parent), context_(context), db_(db), prompter_(prompter)
+    : QDialog(parent), context_(context), db_(db), prompter_(prompter), documents_(new BackgroundTask(this, db))
 {
     setObjectName("QIYEForm");
     setWindowTitle("企业信息查询");
@@ -93,12 +94,15 @@ TQIYEForm::TQIYEForm(shell::RunContext& context, db::Database& db, Prompter& pro
     // The list's buttons and the editor's (handed on below) make the documents here.
     connect(this, &TQIYEForm::qrLabelsRequested, this,
             [this](const QString& code) {
-                runGuarded(prompter_, this, [&] { makeLabelSheet(this, db_, context_.appDir, code, prompter_); });
+                runGuarded(prompter_, this, [&] { makeLabelSheet(*documents_, code, prompter_); });
             });
-    connect(this, &TQIYEForm::summaryWorkbookRequested, this,
-            [this](const QString& code) {
-                runGuarded(prompter_, this, [&] { makeSummaryWorkbook(this, db_, code, prompter_); });
-            });
+    connect(this, &TQIYEForm::summaryWorkbookRequested, this, [this](const QString& code) {
+        runGuarded(prompter_, this, [&] { makeSummaryWorkbook(*documents_, db_, code, prompter_); });
+    });
+    connect(documents_, &BackgroundTask::runningChanged, this, [workbookButton, qrButton](bool running) {
+        workbookButton->setEnabled(!running);
+        qrButton->setEnabled(!running);
+    });
     connect(backButton, &QPushButton::clicked, this, &QDialog::close);
     connect(grid_, &QTableWidget::currentCellChanged, this, [this](int row) { selected_ = grid_->cell(row, 0); });
 
@@ -157,6 +161,9 @@ void TQIYEForm::openEditor(const QString& target)
     connect(editor, &QDialog::finished, this, guarded(prompter_, this, &TQIYEForm::refresh));
     connect(editor, &TQIYEEditForm::summaryWorkbookRequested, this, &TQIYEForm::summaryWorkbookRequested);
     connect(editor, &TQIYEEditForm::qrLabelsRequested, this, &TQIYEForm::qrLabelsRequested);
+    editor->setDocumentsEnabled(!documents_->isRunning());
+    connect(documents_, &BackgroundTask::runningChanged, editor,
+            [editor](bool running) { editor->setDocumentsEnabled(!running); });
     editor->show();
 }
 

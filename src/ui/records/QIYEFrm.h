@@ -13,11 +13,13 @@ namespace veltora::shell { struct RunContext; }
 
 namespace veltora::ui {
 
+class BackgroundTask;
 class CodeListComboBox;
 class Prompter;
 
 // "企业信息查询": the enterprise list with its filters; adds, edits and
-// deletes enterprises through the enterprise editor.
+// deletes enterprises through the enterprise editor, and writes the label
+// sheet and summary workbook of an enterprise (its own or its editor's request).
 class TQIYEForm : public QDialog {
     Q_OBJECT
 public:
@@ -57,6 +59,8 @@ private:
     QComboBox* affiliation_;
     RecordGrid* grid_;
     QString selected_;
+    // The label sheets and summary workbooks, written one at a time.
+    BackgroundTask* documents_;
 };
 
 } // namespace veltora::ui

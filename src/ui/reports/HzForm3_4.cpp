@@ -1,14 +1,18 @@
 #include "ui/reports/HzForm3_4.h"
+#include "ui/common/BackgroundTask.h"
 #include "ui/common/Prompter.h"
+#include "ui/common/SlotGuard.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace veltora::ui {
@@ -20,7 +24,7 @@ QString q(const std::string& text) { return QString::fromStdString(text); }
 } // namespace
 
 THzForm3_4::THzForm3_4(db::Database& db, const shell::RunContext& run, Prompter& prompter, QWidget* parent)
-    : QDialog(parent), db_(db), run_(run), prompter_(prompter)
+    : QDialog(parent), db_(db), run_(run), prompter_(prompter), task_(new BackgroundTask(this, db))
 {
     setObjectName("HzForm3_4");
     setWindowTitle("代码对照汇总");
@@ -53,6 +57,11 @@ THzForm3_4::THzForm3_4(db::Database& db, const shell::RunContext& run, Prompter&
     bar->addWidget(new QLabel("县", panel));
     bar->addWidget(ComboBox03);
     bar->addWidget(BitBtn3);
+    progress_ = new QProgressBar(panel);
+    progress_->setObjectName("PB");
+    progress_->setRange(0, 0);
+    progress_->hide();
+    bar->addWidget(progress_);
     bar->addStretch();
 
     AdvStringGrid1 = new QTableWidget(kFixedRows + 1, reports::kCodeComparisonColumns, this);
@@ -78,6 +87,11 @@ THzForm3_4::THzForm3_4(db::Database& db, const shell::RunContext& run, Prompter&
     connect(BitBtn3, &QPushButton::clicked, this, &THzForm3_4::BitBtn3Click);
     connect(BitBtn1, &QPushButton::clicked, this, &THzForm3_4::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    // A query's rows still go into the grid after its run has ended.
+    connect(task_, &BackgroundTask::finished, this, [this] {
+        if (!filling_)
+            setBusy(false);
+    });
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 
@@ -143,27 +157,73 @@ void THzForm3_4::ComboBox02Change()
                                              ComboBox02->currentText().toStdString()));
 }
 
+bool THzForm3_4::isBusy() const { return task_->isRunning() || filling_; }
+
+void THzForm3_4::setBusy(bool busy)
+{
+    BitBtn1->setEnabled(!busy);
+    BitBtn3->setEnabled(!busy);
+    progress_->setVisible(busy);
+}
+
 void THzForm3_4::BitBtn3Click()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    rows_ = reports::codeComparisonRows(
-        db_, reports::codeComparisonFilter(run_.scope.hzjb, ComboBox01->currentText().toStdString(),
-                                           ComboBox02->currentText().toStdString(),
-                                           ComboBox03->currentText().toStdString()));
-    AdvStringGrid1->setUpdatesEnabled(false);
-    AdvStringGrid1->setRowCount(kFixedRows + std::max<int>(1, static_cast<int>(rows_.size())));
-    for (int c = 0; c < reports::kCodeComparisonColumns; ++c)
-        setCell(kFixedRows, c, {});
-    int serial = 0;
-    for (const auto& row : rows_) {
-        const auto cells = reports::codeComparisonCells(row, serial + 1);
+    const auto filter = reports::codeComparisonFilter(run_.scope.hzjb, ComboBox01->currentText().toStdString(),
+                                                      ComboBox02->currentText().toStdString(),
+                                                      ComboBox03->currentText().toStdString());
+    setBusy(true);
+    task_->start(
+        BackgroundTask::Kind::ReadsOnly,
+        [filter](db::Database& db, const TaskControl& control) {
+            Found found{reports::codeComparisonRows(db, filter), {}};
+            found.cells.reserve(found.rows.size());
+            int serial = 0;
+            for (const auto& row : found.rows) {
+                control.progress(double(serial) / double(found.rows.size()));
+                QStringList cells;
+                for (const auto& cell : reports::codeComparisonCells(row, ++serial))
+                    cells << q(cell);
+                found.cells.push_back(std::move(cells));
+            }
+            return found;
+        },
+        [this](Found found) {
+            filling_ = true;
+            rows_ = std::make_shared<const std::vector<reports::CodeComparisonRow>>(std::move(found.rows));
+            cells_ = std::move(found.cells);
+            AdvStringGrid1->setRowCount(kFixedRows + std::max<int>(1, static_cast<int>(cells_.size())));
+            for (int c = 0; c < reports::kCodeComparisonColumns; ++c)
+                setCell(kFixedRows, c, {});
+            fillFrom(0);
+        },
+        [this](const std::exception_ptr& failure) { reportFailure(prompter_, this, failure); });
+}
+
+// Puts the found rows into the grid a slice at a time, so the window keeps
+// repainting between slices however many rows were found.
+void THzForm3_4::fillFrom(std::size_t first)
+{
+    constexpr qint64 kSliceMilliseconds = 30;
+    QElapsedTimer slice;
+    slice.start();
+    std::size_t row = first;
+    for (; row < cells_.size() && !slice.hasExpired(kSliceMilliseconds); ++row)
         for (int c = 0; c < reports::kCodeComparisonColumns; ++c)
-            setCell(kFixedRows + serial, c, q(cells[static_cast<std::size_t>(c)]));
-        ++serial;
-    }
+            setCell(kFixedRows + static_cast<int>(row), c, cells_[row][c]);
+    if (row < cells_.size())
+        QTimer::singleShot(0, this, [this, row] { fillFrom(row); });
+    else
+        QTimer::singleShot(0, this, &THzForm3_4::showFilled);
+}
+
+// The widths follow the contents in a turn of their own, after the last slice.
+void THzForm3_4::showFilled()
+{
+    cells_.clear();
     AdvStringGrid1->resizeColumnsToContents();
-    AdvStringGrid1->setUpdatesEnabled(true);
-    QApplication::restoreOverrideCursor();
+    filling_ = false;
+    setBusy(false);
+    emit queryShown();
 }
 
 void THzForm3_4::BitBtn1Click()
@@ -174,14 +234,16 @@ void THzForm3_4::BitBtn1Click()
     const QString file = prompter_.saveFile(this, "保存表格", "Excel文件(*.xlsx)", name, "xlsx");
     if (file.isEmpty())
         return;
-    try {
-        reports::writeCodeComparisonWorkbook(rows_, AdvStringGrid1->item(1, 0)->text().toStdString(),
-                                             AdvStringGrid1->item(2, 0)->text().toStdString(), file.toStdString());
-    } catch (const std::exception& e) {
-        prompter_.error(this, "错误", QString::fromUtf8(e.what()));
-        return;
-    }
-    prompter_.information(this, "提示", "保存成功！");
+    setBusy(true);
+    task_->start(
+        BackgroundTask::Kind::Writes,
+        [rows = rows_, title = AdvStringGrid1->item(1, 0)->text().toStdString(),
+         unit = AdvStringGrid1->item(2, 0)->text().toStdString(),
+         target = file.toStdString()](db::Database&, const TaskControl&) {
+            reports::writeCodeComparisonWorkbook(*rows, title, unit, target);
+        },
+        [this] { prompter_.information(this, "提示", "保存成功！"); },
+        [this](const std::exception_ptr& failure) { reportFailure(prompter_, this, failure); });
 }
 
 } // namespace veltora::ui

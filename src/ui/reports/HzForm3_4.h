@@ -3,8 +3,12 @@
 #include "shell/RunContext.h"
 
 #include <QDialog>
+#include <QStringList>
+
+#include <memory>
 
 class QComboBox;
+class QProgressBar;
 class QPushButton;
 class QTableWidget;
 
@@ -12,11 +16,14 @@ namespace veltora::db { class Database; }
 
 namespace veltora::ui {
 
+class BackgroundTask;
 class Prompter;
 
 // "代码对照汇总": every cargo position and tank of the chosen region with the
 // names and codes of its enterprise, depot, warehouse or tank, bay and
-// position. The query runs only on "查询".
+// position. The query runs only on "查询", on a BackgroundTask (closing the
+// window cancels it); "查询" and "保存表格" wait until its rows are shown.
+// "保存表格" writes the workbook on the task too.
 class THzForm3_4 : public QDialog {
     Q_OBJECT
 public:
@@ -32,6 +39,12 @@ public:
 
     static constexpr int kFixedRows = 4;
 
+    // True from "查询" until its rows are in the grid, and while "保存表格" writes.
+    bool isBusy() const;
+
+signals:
+    void queryShown();
+
 private slots:
     void ComboBox01Change();
     void ComboBox02Change();
@@ -39,6 +52,14 @@ private slots:
     void BitBtn1Click();
 
 private:
+    // The rows of a query and their cell texts, made on the worker.
+    struct Found {
+        std::vector<reports::CodeComparisonRow> rows;
+        std::vector<QStringList> cells;
+    };
+    void setBusy(bool busy);
+    void fillFrom(std::size_t first);
+    void showFilled();
     void buildHeader();
     void setCell(int row, int column, const QString& text);
     static void fill(QComboBox* box, const std::vector<std::string>& names);
@@ -46,7 +67,12 @@ private:
     db::Database& db_;
     const shell::RunContext& run_;
     Prompter& prompter_;
-    std::vector<reports::CodeComparisonRow> rows_;
+    std::shared_ptr<const std::vector<reports::CodeComparisonRow>> rows_ =
+        std::make_shared<const std::vector<reports::CodeComparisonRow>>();
+    std::vector<QStringList> cells_; // still to be put into the grid
+    bool filling_ = false;
+    BackgroundTask* task_;
+    QProgressBar* progress_ = nullptr;
 };
 
 } // namespace veltora::ui

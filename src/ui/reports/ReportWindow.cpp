@@ -3,7 +3,9 @@
 #include "reports/ReportFiles.h"
 #include "reports/SummaryLevel.h"
 #include "shell/RunContext.h"
+#include "ui/common/BackgroundTask.h"
 #include "ui/common/Prompter.h"
+#include "ui/common/SlotGuard.h"
 #include "ui/reports/ReportChartWindow.h"
 #include "ui/reports/ReportWindowClasses.h"
 
@@ -11,11 +13,9 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QThread>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -44,11 +44,6 @@ QFont gridFont()
 
 } // namespace
 
-// The build running on a worker thread with its own read-only connection.
-struct ReportWindow::Worker {
-    QThread* thread = nullptr;
-};
-
 const reports::ReportDefinition& definitionOfWindowClass(int n)
 {
     for (const auto& d : reports::reportDefinitions())
@@ -60,7 +55,7 @@ const reports::ReportDefinition& definitionOfWindowClass(int n)
 ReportWindow::ReportWindow(const reports::ReportDefinition& definition, shell::RunContext& run, db::Database& db,
                            Prompter& prompter, QWidget* parent)
     : QDialog(parent), definition_(definition), run_(run), db_(db), prompter_(prompter),
-      worker_(std::make_unique<Worker>())
+      task_(new BackgroundTask(this, db))
 {
     setObjectName(q(definition.windowClassName()));
     setWindowTitle(q(std::string(definition.caption)));
@@ -120,19 +115,15 @@ ReportWindow::ReportWindow(const reports::ReportDefinition& definition, shell::R
     connect(chart_, &QPushButton::clicked, this, &ReportWindow::showChart);
     connect(grid_widget_, &QTableWidget::currentCellChanged, this,
             [this](int row, int, int, int) { selectRow(row); });
+    connect(task_, &BackgroundTask::runningChanged, this, &ReportWindow::setBusy);
+    connect(task_, &BackgroundTask::progressed, this, [this](double share) { progress_->setValue(int(share * 100)); });
 
     // The header and a zero 总计 row at once; the body follows from the worker.
-    fill({}, {});
+    fill({});
     startBuild();
 }
 
-ReportWindow::~ReportWindow()
-{
-    if (worker_->thread) {
-        worker_->thread->wait();
-        delete worker_->thread;
-    }
-}
+ReportWindow::~ReportWindow() = default;
 
 void ReportWindow::setBusy(bool busy)
 {
@@ -147,35 +138,33 @@ void ReportWindow::startBuild()
 {
     const reports::SummaryLevel level = reports::summaryLevel(run_.scope);
     if (level.kind == reports::SummaryLevel::Kind::None) {
-        built_ = true;
-        emit built();
+        markBuilt();
         return;
     }
-    setBusy(true);
-    const std::filesystem::path file = db_.file();
     const reports::ReportDefinition* definition = &definition_;
-    QPointer<ReportWindow> self(this);
-    worker_->thread = QThread::create([self, file, definition, level] {
-        std::vector<reports::ReportRow> rows;
-        QString error;
-        try {
-            db::Database db(file, db::Database::Mode::ReadOnly);
-            rows = reports::buildReportRows(db, *definition, level, [self](double share) {
-                QMetaObject::invokeMethod(
-                    self, [self, share] { if (self) self->progress_->setValue(int(share * 100)); },
-                    Qt::QueuedConnection);
-            });
-        } catch (const std::exception& e) {
-            error = QString::fromUtf8(e.what());
-        }
-        QMetaObject::invokeMethod(
-            self, [self, rows = std::move(rows), error]() mutable { if (self) self->fill(std::move(rows), error); },
-            Qt::QueuedConnection);
-    });
-    worker_->thread->start();
+    task_->start(
+        BackgroundTask::Kind::ReadsOnly,
+        [definition, level](db::Database& db, const TaskControl& control) {
+            return reports::buildReportRows(db, *definition, level,
+                                            [&control](double share) { control.progress(share); });
+        },
+        [this](std::vector<reports::ReportRow> rows) {
+            fill(std::move(rows));
+            markBuilt();
+        },
+        [this](const std::exception_ptr& failure) {
+            reportFailure(prompter_, this, failure);
+            markBuilt();
+        });
 }
 
-void ReportWindow::fill(std::vector<reports::ReportRow> rows, const QString& error)
+void ReportWindow::markBuilt()
+{
+    built_ = true;
+    emit built();
+}
+
+void ReportWindow::fill(std::vector<reports::ReportRow> rows)
 {
     grid_ = reports::makeReportGrid(definition_, reports::regionTitle(run_.scope, run_.reportTitle),
                                     run_.summaryUnitCaption, rows);
@@ -229,14 +218,6 @@ void ReportWindow::fill(std::vector<reports::ReportRow> rows, const QString& err
     const int remembered = rememberedRows()[definition_.windowClass];
     if (remembered > fixed && remembered < grid_.rowCount())
         paintRow(remembered, Qt::yellow);
-
-    if (worker_->thread) {
-        setBusy(false);
-        built_ = true;
-        if (!error.isEmpty())
-            prompter_.error(this, QStringLiteral("错误"), error);
-        emit built();
-    }
 }
 
 void ReportWindow::paintRow(int row, const QColor& colour)

@@ -4,8 +4,6 @@
 
 #include <QDialog>
 
-#include <memory>
-
 class QProgressBar;
 class QPushButton;
 class QTableWidget;
@@ -16,12 +14,13 @@ namespace veltora::shell { struct RunContext; }
 
 namespace veltora::ui {
 
+class BackgroundTask;
 class Prompter;
 
 // The window of one summary table: the title block, the headings with their
 // merges and colours, the 总计 row and one row per region, unit or branch.
-// It opens at once and builds the table on a worker with its own read-only
-// connection, showing progress; "保存表格" writes the workbook, "图表" shows
+// It opens at once and builds the table on a BackgroundTask, showing
+// progress (closing the window cancels the build); "保存表格" writes the workbook, "图表" shows
 // the table as a bar chart, "返  回" closes. The yellow selection row is
 // remembered per window class for the program's run.
 class ReportWindow : public QDialog {
@@ -44,7 +43,8 @@ private slots:
 
 private:
     void startBuild();
-    void fill(std::vector<reports::ReportRow> rows, const QString& error);
+    void fill(std::vector<reports::ReportRow> rows);
+    void markBuilt();
     void paintRow(int row, const QColor& colour);
     void selectRow(int row);
     void setBusy(bool busy);
@@ -61,8 +61,7 @@ private:
     QPushButton* save_ = nullptr;
     QPushButton* close_ = nullptr;
     QPushButton* chart_ = nullptr;
-    struct Worker;
-    std::unique_ptr<Worker> worker_;
+    BackgroundTask* task_;
 };
 
 // The definition whose window class is THzForm6_n.

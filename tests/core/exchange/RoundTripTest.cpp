@@ -50,7 +50,9 @@ TEST(ExchangeRoundTrip, ArchiveCarriesTheEnterpriseToTheSummaryOffice)
         const auto untouched = test::surveyRows(office.db(), {"93000009Z"});
         for (int round = 1; round <= 2; ++round) {
             SCOPED_TRACE(round);
-            auto result = exchange::importUploadArchive(office.run(), office.db(), archive, replaceAll);
+            exchange::ImportChoices again;
+            again.importAgain = [](const std::string&) { return true; };
+            auto result = exchange::importUploadArchive(office.run(), office.db(), archive, replaceAll, {}, nullptr, again);
             ASSERT_FALSE(result.outcome.failed()) << result.outcome.fullText();
             EXPECT_EQ(result.outcome.text, exchange::messages::kImported);
             EXPECT_EQ(test::surveyRows(office.db(), {"91000001X", "91000002Y"}), sent);

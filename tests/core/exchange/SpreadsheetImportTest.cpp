@@ -73,7 +73,8 @@ TEST(SpreadsheetImport, OverwriteQuestionDecidesForExistingEnterprises)
             asked.push_back(q);
             return replace;
         };
-        exchange::importSpreadsheet(office.db(), file, delivered(office), ask);
+        exchange::ArchiveAccount account;
+        exchange::importSpreadsheet(office.db(), file, delivered(office), ask, account);
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(asked[0], "91000001X的企业信息已经存在,是否覆盖原有信息？");
         EXPECT_EQ(scalar(office.db(), "SELECT qymc FROM tz_qiye"), replace ? "新名称" : "旧名称");
@@ -116,7 +117,8 @@ TEST(SpreadsheetImport, CellsBecomeValuesByColumnType)
         writer.writeNumber(depots, 1, 18, 1200);    // zdmj, Int
         writer.close();
     }
-    exchange::importSpreadsheet(office.db(), file, config, [](const std::string&) { return true; });
+    exchange::ArchiveAccount account;
+    exchange::importSpreadsheet(office.db(), file, config, [](const std::string&) { return true; }, account);
     EXPECT_EQ(scalar(office.db(), "SELECT COUNT(*) FROM tz_aojian"), "2");
     EXPECT_EQ(scalar(office.db(), "SELECT quote(ajmc) || quote(xgsj) FROM tz_aojian WHERE ajbh = '001'"), "''NULL")
         << "an empty text cell is an empty text, an empty date is NULL";
@@ -166,7 +168,8 @@ TEST(SpreadsheetImport, RefusedSpreadsheetsWriteNothing)
         if (c.edit)
             c.edit(config);
         try {
-            exchange::importSpreadsheet(office.db(), c.file, config, [](const std::string&) { return true; });
+            exchange::ArchiveAccount account;
+            exchange::importSpreadsheet(office.db(), c.file, config, [](const std::string&) { return true; }, account);
             ADD_FAILURE() << "accepted";
         } catch (const exchange::SpreadsheetError& e) {
             EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();

@@ -108,6 +108,15 @@ TEST(SampleSurvey, SmallSampleIsConsistentAndDeterministic)
     model::generateSampleSurvey(b.db(), model::SampleScale::Small, 7);
     EXPECT_EQ(counts.enterprises, 300);
     EXPECT_EQ(digest(a.db()), digest(b.db()));
+    {
+        // Another seed gives other enterprises, so two samples merge as two.
+        test::TestFolder other;
+        model::generateSampleSurvey(other.db(), model::SampleScale::Small, 8);
+        other.db().attachReadOnly(a.databaseFile(), "a");
+        auto shared = other.db().prepare("SELECT COUNT(*) FROM tz_qiye WHERE qyzzjgdm IN (SELECT qyzzjgdm FROM a.tz_qiye)");
+        ASSERT_TRUE(shared.step());
+        EXPECT_EQ(shared.integer(0), 0);
+    }
     auto& db = a.db();
     auto s = db.prepare(R"sql(
         SELECT

@@ -52,6 +52,9 @@ struct Folder {
 
 QString q(const fs::path& p) { return QString::fromStdString(p.string()); }
 
+// Waits until the window's run (if any) has shown its outcome.
+void finish(const ui::ExchangeWindow& form) { QTRY_VERIFY_WITH_TIMEOUT(!form.isRunning(), 30000); }
+
 } // namespace
 
 class ExchangeWindowsTest : public QObject {
@@ -68,12 +71,14 @@ private slots:
         QVERIFY(form.PB->isHidden());
 
         form.BitBtn1->click(); // dialog cancelled: nothing happens
+        finish(form);
         QCOMPARE(prompter.messages.size(), 0);
         QVERIFY(prompter.fileDialogs.last().defaultName.startsWith("粮库91000001X_数据_"));
 
         const auto target = enterprise.folder.dir() / "up";
         prompter.files.enqueue(q(target));
         form.BitBtn1->click();
+        finish(form);
         QCOMPARE(prompter.lastText(), QString("文件保存成功！"));
         QCOMPARE(prompter.messages.last().title, QString("提示"));
         QVERIFY(fs::exists(target.string() + ".zip"));
@@ -83,12 +88,14 @@ private slots:
         enterprise.db().exec("UPDATE tz_kudian SET remark = ''");
         prompter.files.enqueue(q(enterprise.folder.dir() / "again.zip"));
         form.BitBtn1->click();
+        finish(form);
         QCOMPARE(prompter.messages.last().title, QString("错误"));
         QVERIFY(prompter.lastText().startsWith("库区编码为001,且库区原始编码为A1的库区平面示意图没有上传图片"));
         QVERIFY(!fs::exists(enterprise.folder.dir() / "again.zip"));
 
         prompter.files.enqueue(q(enterprise.folder.dir() / "photos.zip"));
         form.BitBtn2->click();
+        finish(form);
         QCOMPARE(prompter.lastText(), QString("文件保存成功！"));
         QVERIFY(prompter.fileDialogs.last().defaultName.startsWith("粮库91000001X_图片_"));
 
@@ -112,12 +119,19 @@ private slots:
         QCOMPARE(form.BitBtn2->text(), QString(" 图片入库"));
 
         form.BitBtn1->click(); // cancelled: compacts, says nothing
+        finish(form);
         QCOMPARE(prompter.messages.size(), 0);
         QCOMPARE(prompter.fileDialogs.last().filter, QString("ZIP文件(*.zip)"));
 
         prompter.files.enqueue(q(archive));
         prompter.answers.enqueue(ui::Answer::Ok);
+        form.show();
         form.BitBtn1->click();
+        QVERIFY(!form.BitBtn1->isEnabled() && !form.BitBtn2->isEnabled() && form.PB->isVisible());
+        QVERIFY(!form.close()); // held back until the import and compaction are done
+        QVERIFY(form.isVisible());
+        finish(form);
+        QTRY_VERIFY(!form.isVisible());
         QCOMPARE(prompter.texts(), QStringList({"91000001X的企业信息已经存在,是否覆盖原有信息？", "文件导入成功！"}));
         QCOMPARE(prompter.messages.first().title, QString("操作提示"));
         QCOMPARE(office.count("tz_qiye"), std::string("1"));
@@ -134,6 +148,7 @@ private slots:
         }
         prompter.files.enqueue(q(hostile));
         form.BitBtn1->click();
+        finish(form);
         QVERIFY(prompter.lastText().startsWith("文件导入失败！"));
         QVERIFY(!fs::exists(office.folder.dir() / "110101_x.jpg"));
     }
@@ -151,6 +166,7 @@ private slots:
         ui::TImportDataForm form(office.run, office.db(), prompter);
         prompter.files.enqueue(q(archive));
         form.BitBtn2->click();
+        finish(form);
         QCOMPARE(prompter.lastText(), QString("文件导入成功！"));
         QVERIFY(fs::exists(office.folder.dir() / "upload/images/北京市/市辖区/东城区/110101_91000001X_001_p.jpg"));
     }

@@ -1,0 +1,86 @@
+#include "exchange/ImportHistory.h"
+#include "base/Failure.h"
+#include "db/Database.h"
+#include "db/Statement.h"
+
+#include <nettle/sha2.h>
+
+#include <cerrno>
+#include <fstream>
+
+namespace veltora::exchange {
+
+namespace {
+
+// Made on first use, so databases from before the history gain it when they
+// first import.
+void ensureTable(db::Database& db)
+{
+    db.exec("CREATE TABLE IF NOT EXISTS import_history (ID INTEGER PRIMARY KEY, imported_at TEXT NOT NULL,"
+            " file_name TEXT NOT NULL, sha256 TEXT NOT NULL, enterprises TEXT NOT NULL, outcome TEXT NOT NULL);"
+            "CREATE INDEX IF NOT EXISTS import_history_sha256 ON import_history (sha256)");
+}
+
+bool hasTable(db::Database& db)
+{
+    auto table = db.prepare("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'import_history'");
+    return table.step();
+}
+
+} // namespace
+
+std::string archiveHash(const std::filesystem::path& archive)
+{
+    std::ifstream in(archive, std::ios::binary);
+    if (!in)
+        throw systemFailure(errno, "“" + archive.string() + "”");
+    sha256_ctx context;
+    sha256_init(&context);
+    char buffer[64 * 1024];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
+        sha256_update(&context, static_cast<std::size_t>(in.gcount()), reinterpret_cast<const std::uint8_t*>(buffer));
+    std::uint8_t digest[SHA256_DIGEST_SIZE];
+    sha256_digest(&context, sizeof digest, digest);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (auto byte : digest) {
+        hex += kHex[byte >> 4];
+        hex += kHex[byte & 0xF];
+    }
+    return hex;
+}
+
+std::optional<std::string> importedBefore(db::Database& db, const std::string& hash)
+{
+    if (!hasTable(db))
+        return std::nullopt;
+    auto latest = db.prepare("SELECT max(imported_at) FROM import_history WHERE sha256 = ?");
+    latest.bind(1, hash);
+    if (latest.step() && !latest.isNull(0))
+        return latest.text(0);
+    return std::nullopt;
+}
+
+void recordImport(db::Database& db, const HistoryEntry& entry)
+{
+    ensureTable(db);
+    db.prepare("INSERT INTO import_history (imported_at, file_name, sha256, enterprises, outcome) VALUES (?, ?, ?, ?, ?)")
+        .bindAll(entry.importedAt, entry.fileName, entry.hash, entry.enterprises, entry.outcome)
+        .run();
+}
+
+std::vector<HistoryEntry> importHistory(db::Database& db)
+{
+    std::vector<HistoryEntry> entries;
+    if (!hasTable(db))
+        return entries;
+    auto rows = db.prepare(
+        "SELECT imported_at, file_name, sha256, enterprises, outcome FROM import_history ORDER BY imported_at DESC, ID DESC");
+    while (rows.step())
+        entries.push_back({rows.text(0), rows.text(1), rows.text(2), rows.text(3), rows.text(4)});
+    return entries;
+}
+
+void dropImportHistory(db::Database& copy) { copy.exec("DROP TABLE IF EXISTS import_history"); }
+
+} // namespace veltora::exchange

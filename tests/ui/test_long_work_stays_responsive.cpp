@@ -1,0 +1,264 @@
+// Long work beside the window on a medium sample survey: while an upload
+// archive is made and imported (with the compaction after it), a label sheet
+// is written and the code comparison runs, the window's event loop never
+// stalls for 200 ms or more, and what the window produced equals what the
+// core functions produce when called directly. The sample is made once per
+// run (3–8 s on two shared cores); the whole test takes about a minute.
+#include "db/Database.h"
+#include "db/Schema.h"
+#include "documents/Labels.h"
+#include "exchange/ArchiveImport.h"
+#include "model/SampleSurvey.h"
+#include "reports/CodeComparison.h"
+#include "sheets/XlsxReader.h"
+#include "shell/RunContext.h"
+#include "support/TestFolder.h"
+#include "ui/common/BackgroundTask.h"
+#include "ui/common/ScriptedPrompter.h"
+#include "ui/exchange/ImportDataForm.h"
+#include "ui/exchange/MakeDataForm.h"
+#include "ui/records/QIYEFrm.h"
+#include "ui/reports/HzForm3_4.h"
+#include "ui/reports/ReportWindow.h"
+
+#include <QComboBox>
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+#include <fstream>
+#include <memory>
+
+namespace fs = std::filesystem;
+using namespace veltora;
+
+namespace {
+
+constexpr qint64 kLongestAllowedStall = 200; // ms
+constexpr int kRunTimeout = 300000;          // ms
+
+QString q(const fs::path& p) { return QString::fromStdString(p.string()); }
+
+// A summary-office program folder (it sends and takes whole databases).
+struct Office {
+    test::TestFolder folder;
+    shell::RunContext run;
+
+    Office()
+    {
+        std::ofstream(folder.dir() / "conf.ini") << "[sys]\nversion=1\n";
+        run.appDir = folder.dir();
+        run.settings = shell::Settings::load(folder.dir() / "conf.ini");
+    }
+    db::Database& db() { return folder.db(); }
+};
+
+// The longest time the event loop went without serving a 10 ms timer.
+class StallMeter {
+public:
+    StallMeter()
+    {
+        timer_.setTimerType(Qt::PreciseTimer);
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
+        clock_.start();
+        timer_.start();
+    }
+    qint64 longest()
+    {
+        tick();
+        return longest_;
+    }
+
+private:
+    void tick() { longest_ = std::max(longest_, clock_.restart()); }
+
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 longest_ = 0;
+};
+
+// Starts a run with `start` and waits in an event loop, as the program's own,
+// for `finished`; returns the longest stall of the loop meanwhile, -1 when
+// the run did not end in time.
+template <class Sender, class Signal>
+qint64 longestStallOf(const char* what, const std::function<void()>& start, Sender* sender, Signal finished)
+{
+    QSignalSpy spy(sender, finished);
+    QElapsedTimer total;
+    total.start();
+    StallMeter meter;
+    start();
+    if (spy.isEmpty() && !spy.wait(kRunTimeout))
+        return -1;
+    const qint64 longest = meter.longest();
+    qInfo("%s: took %lld ms, longest stall of the window's event loop %lld ms", what, total.elapsed(), longest);
+    return longest;
+}
+
+// A digest of every row of the survey tables, in record order.
+QByteArray surveyDigest(db::Database& db)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const auto& table : db::surveyTables()) {
+        auto rows = db.prepare("SELECT * FROM " + db::quoteIdentifier(table.name) + " ORDER BY rowid");
+        while (rows.step())
+            for (int c = 0; c < rows.columnCount(); ++c) {
+                hash.addData(QByteArrayView(rows.text(c).data(), qsizetype(rows.text(c).size())));
+                hash.addData(QByteArrayView(rows.isNull(c) ? "\x01" : "\x02", 1));
+            }
+    }
+    return hash.result();
+}
+
+std::int64_t freePages(db::Database& db)
+{
+    auto pages = db.prepare("PRAGMA freelist_count");
+    pages.step();
+    return pages.integer(0);
+}
+
+// The texts of the first sheet of a workbook, cell by cell.
+std::vector<std::vector<std::string>> sheetTexts(const fs::path& workbook)
+{
+    const auto sheet = sheets::XlsxReader(workbook).sheetAt(0, {});
+    std::vector<std::vector<std::string>> texts;
+    for (const auto& row : sheet.rows) {
+        texts.emplace_back();
+        for (const auto& cell : row.cells)
+            texts.back().push_back(cell.text);
+    }
+    return texts;
+}
+
+} // namespace
+
+class LongWorkTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Office> sample_;
+    test::TempDir out_;
+
+private slots:
+    void initTestCase()
+    {
+        sample_ = std::make_unique<Office>();
+        QElapsedTimer clock;
+        clock.start();
+        const auto counts = model::generateSampleSurvey(sample_->db(), model::SampleScale::Medium, 1);
+        qInfo("medium sample: %lld enterprises, %lld cargo positions, %lld tanks, made in %lld ms",
+              static_cast<long long>(counts.enterprises), static_cast<long long>(counts.positions),
+              static_cast<long long>(counts.tanks), clock.elapsed());
+    }
+
+    void uploadArchiveAndImportWithCompaction()
+    {
+        ui::ScriptedPrompter prompter;
+        const fs::path archive = out_.path() / "upload.zip";
+        {
+            ui::TMakeDataForm form(sample_->run, sample_->db(), prompter);
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            prompter.files.enqueue(q(archive));
+            const qint64 stall = longestStallOf("upload archive", [&] { form.BitBtn1->click(); },
+                                                form.findChild<ui::BackgroundTask*>(), &ui::BackgroundTask::finished);
+            QCOMPARE(prompter.lastText(), QString("文件保存成功！"));
+            QVERIFY(stall >= 0 && stall < kLongestAllowedStall);
+        }
+
+        Office office;
+        ui::TImportDataForm form(office.run, office.db(), prompter);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        prompter.files.enqueue(q(archive));
+        const qint64 stall = longestStallOf("import of the upload archive with compaction", [&] { form.BitBtn1->click(); },
+                                            form.findChild<ui::BackgroundTask*>(), &ui::BackgroundTask::finished);
+        QCOMPARE(prompter.lastText(), QString("文件导入成功！"));
+        QVERIFY(stall >= 0 && stall < kLongestAllowedStall);
+
+        Office direct;
+        const auto result = exchange::importUploadArchive(direct.run, direct.db(), archive, [](const std::string&) {
+            return true;
+        });
+        QVERIFY(!result.outcome.failed());
+        QVERIFY(!exchange::compactDatabase(direct.db()));
+        QCOMPARE(surveyDigest(office.db()), surveyDigest(direct.db()));
+        QCOMPARE(freePages(office.db()), std::int64_t(0));
+    }
+
+    void labelSheet()
+    {
+        ui::ScriptedPrompter prompter;
+        ui::TQIYEForm list(sample_->run, sample_->db(), prompter);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        const QString code = list.selectedEnterprise();
+        QVERIFY(!code.isEmpty());
+        const fs::path sheet = out_.path() / "labels.xlsx";
+        prompter.files.enqueue(q(sheet));
+        const qint64 stall = longestStallOf(
+            "label sheet", [&] { list.findChild<QPushButton*>("BitBtn8")->click(); },
+            list.findChild<ui::BackgroundTask*>(), &ui::BackgroundTask::finished);
+        QCOMPARE(prompter.lastText(), QString("二维码导出成功！"));
+        QVERIFY(stall >= 0 && stall < kLongestAllowedStall);
+
+        const fs::path direct = out_.path() / "labels-direct.xlsx";
+        documents::writeLabelSheet(sample_->db(), code.toStdString(), out_.path() / "symbols", direct);
+        QVERIFY(sheetTexts(sheet) == sheetTexts(direct));
+    }
+
+    void codeComparisonOfTheBusiestCounty()
+    {
+        auto busiest = sample_->db().prepare(
+            "SELECT q.sheng, q.shi, q.xian FROM tz_huowei h JOIN tz_qiye q ON q.qyzzjgdm = h.qyzzjgdm"
+            " GROUP BY q.sheng, q.shi, q.xian ORDER BY COUNT(*) DESC LIMIT 1");
+        QVERIFY(busiest.step());
+        shell::RunContext run = sample_->run;
+        run.scope = {"县级汇总", "", busiest.text(0), busiest.text(1), busiest.text(2)};
+        run.reportTitle = "代码对照汇总";
+        ui::ScriptedPrompter prompter;
+        ui::THzForm3_4 window(sample_->db(), run, prompter);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const qint64 stall =
+            longestStallOf("code comparison", [&] { window.BitBtn3->click(); }, &window, &ui::THzForm3_4::queryShown);
+        QVERIFY(stall >= 0 && stall < kLongestAllowedStall);
+
+        const auto rows = reports::codeComparisonRows(
+            sample_->db(), reports::codeComparisonFilter(run.scope.hzjb, window.ComboBox01->currentText().toStdString(),
+                                                         window.ComboBox02->currentText().toStdString(),
+                                                         window.ComboBox03->currentText().toStdString()));
+        QVERIFY(rows.size() > 100);
+        QCOMPARE(window.AdvStringGrid1->rowCount(), ui::THzForm3_4::kFixedRows + int(rows.size()));
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            const auto cells = reports::codeComparisonCells(rows[r], int(r) + 1);
+            for (int c = 0; c < reports::kCodeComparisonColumns; ++c)
+                if (window.AdvStringGrid1->item(ui::THzForm3_4::kFixedRows + int(r), c)->text().toStdString() !=
+                    cells[std::size_t(c)])
+                    QFAIL(qPrintable(QString("row %1 column %2 differs").arg(r).arg(c)));
+        }
+    }
+
+    // Closing a report window while its national table is built stops the
+    // build: the window goes at once, nothing is shown, nothing crashes.
+    void closingDuringAReportBuildCancelsIt()
+    {
+        shell::RunContext run = sample_->run;
+        run.scope = {"国家汇总", "", "", "", ""};
+        ui::ScriptedPrompter prompter;
+        QPointer<ui::ReportWindow> window = ui::openReportWindow(1, run, sample_->db(), prompter, nullptr);
+        window->show();
+        QVERIFY(!window->isBuilt());
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(window->close());
+        QTRY_VERIFY(!window);
+        qInfo("report window closed %lld ms after the close during its build", clock.elapsed());
+        QVERIFY(prompter.messages.isEmpty());
+    }
+};
+
+QTEST_MAIN(LongWorkTest)
+#include "test_long_work_stays_responsive.moc"
