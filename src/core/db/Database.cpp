@@ -51,9 +51,10 @@ Database::Database(const std::filesystem::path& file, Mode mode) : file_(file)
     }
     int rc = sqlite3_open_v2(uriFor(file, mode).c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
-        std::string message = db_ ? sqlite3_errmsg(db_) : "cannot open database";
+        const std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        const int systemError = db_ ? sqlite3_system_errno(db_) : 0;
         close();
-        throw Error(rc, message + ": " + file.string());
+        throw Error(rc, message + ": " + file.string(), systemError);
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 5000);
@@ -101,9 +102,9 @@ void Database::exec(std::string_view sql)
     char* error = nullptr;
     int rc = sqlite3_exec(db_, std::string(sql).c_str(), nullptr, nullptr, &error);
     if (rc != SQLITE_OK) {
-        std::string message = error ? error : sqlite3_errstr(rc);
+        const std::string message = error ? error : sqlite3_errstr(rc);
         sqlite3_free(error);
-        throw Error(rc, message);
+        throw Error(rc, message, sqlite3_system_errno(db_));
     }
 }
 
@@ -123,11 +124,11 @@ void Database::backupTo(const std::filesystem::path& target)
     out.exec("PRAGMA journal_mode=MEMORY");
     sqlite3_backup* backup = sqlite3_backup_init(out.db_, "main", db_, "main");
     if (!backup)
-        throw Error(sqlite3_errcode(out.db_), sqlite3_errmsg(out.db_));
+        throw lastError(out.db_, sqlite3_errcode(out.db_));
     int rc = sqlite3_backup_step(backup, -1);
     sqlite3_backup_finish(backup);
     if (rc != SQLITE_DONE)
-        throw Error(rc, sqlite3_errstr(rc));
+        throw Error(rc, sqlite3_errstr(rc), sqlite3_system_errno(out.db_));
 }
 
 std::int64_t Database::lastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }

@@ -9,7 +9,7 @@ Statement::Statement(sqlite3* db, std::string_view sql) : db_(db)
 {
     int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr);
     if (rc != SQLITE_OK)
-        throw Error(rc, sqlite3_errmsg(db));
+        throw lastError(db, rc);
 }
 
 Statement::~Statement() { sqlite3_finalize(stmt_); }
@@ -33,7 +33,7 @@ Statement& Statement::operator=(Statement&& other) noexcept
 void Statement::check(int rc) const
 {
     if (rc != SQLITE_OK)
-        throw Error(rc, sqlite3_errmsg(db_));
+        throw lastError(db_, rc);
 }
 
 Statement& Statement::bind(int index, std::string_view text)
@@ -81,9 +81,9 @@ bool Statement::step()
         return true;
     if (rc == SQLITE_DONE)
         return false;
-    std::string message = sqlite3_errmsg(db_);
+    Error error = lastError(db_, rc);
     sqlite3_reset(stmt_);
-    throw Error(rc, message);
+    throw error;
 }
 
 void Statement::run()

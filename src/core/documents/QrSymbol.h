@@ -1,13 +1,15 @@
 #pragma once
+#include "base/Failure.h"
+
 #include <filesystem>
-#include <stdexcept>
 #include <string_view>
 
 namespace veltora::documents {
 
-// The QR encoder refused the text (too long for any symbol, out of memory).
-struct QrEncodeError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+// The QR encoder refused the text (too long for any symbol, a character
+// outside GBK, out of memory); detail() says which text and why.
+struct QrEncodeError : Failure {
+    explicit QrEncodeError(const std::string& detail) : Failure(FailureKind::Refused, "Encode Error", detail) {}
 };
 
 // Encodes `bytes` as one QR symbol (8-bit mode, error correction M) and

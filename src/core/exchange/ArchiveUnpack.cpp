@@ -90,29 +90,36 @@ UnpackedArchive unpackArchive(const fs::path& archive, const fs::path& into, con
     try {
         reader = std::make_unique<zip::ZipReader>(archive);
     } catch (const zip::ZipError& e) {
-        throw ArchiveError(e.what());
+        throw ArchiveError(e);
     }
     const auto& entries = reader->entries();
     if (entries.size() > limits.entries)
-        throw ArchiveError("the archive holds more than " + std::to_string(limits.entries) + " entries");
+        throw ArchiveError(FailureKind::Refused, "压缩包中的文件超过 " + std::to_string(limits.entries) + " 个。",
+                           "the archive holds more than " + std::to_string(limits.entries) + " entries");
     std::uint64_t total = 0, photos = 0;
     std::set<std::string> names;
     std::vector<std::size_t> topLevel;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const auto& e = entries[i];
         if (!isSafeEntryName(e.name))
-            throw ArchiveError("the archive holds an unsafe entry name: " + e.name);
+            throw ArchiveError(FailureKind::Refused, "压缩包中有不能使用的文件名：" + e.name,
+                               "the archive holds an unsafe entry name: " + e.name);
         if (e.size > limits.entryBytes)
-            throw ArchiveError("the entry " + e.name + " is larger than allowed");
+            throw ArchiveError(FailureKind::Refused, "压缩包中的 " + e.name + " 超过了允许的大小。",
+                               "the entry " + e.name + " is larger than allowed");
         total += e.size;
         if (total > limits.totalBytes)
-            throw ArchiveError("the archive unpacks to more than " + std::to_string(limits.totalBytes) + " bytes");
+            throw ArchiveError(FailureKind::Refused,
+                               "压缩包解压后超过 " + std::to_string(limits.totalBytes) + " 字节。",
+                               "the archive unpacks to more than " + std::to_string(limits.totalBytes) + " bytes");
         if (e.directory || e.name.find('/') != std::string::npos || e.name == ".")
             continue;
         if (!names.insert(e.name).second)
-            throw ArchiveError("the archive holds the entry " + e.name + " twice");
+            throw ArchiveError(FailureKind::Corrupt, "压缩包中 " + e.name + " 出现了两次。",
+                               "the archive holds the entry " + e.name + " twice");
         if (entryKind(e.name) == EntryKind::Photo && ++photos > limits.photos)
-            throw ArchiveError("the archive holds more than " + std::to_string(limits.photos) + " photos");
+            throw ArchiveError(FailureKind::Refused, "压缩包中的照片超过 " + std::to_string(limits.photos) + " 张。",
+                               "the archive holds more than " + std::to_string(limits.photos) + " photos");
         topLevel.push_back(i);
     }
     UnpackedArchive unpacked;
@@ -131,7 +138,7 @@ UnpackedArchive unpackArchive(const fs::path& archive, const fs::path& into, con
         try {
             reader->extract(i, target, limits.entryBytes);
         } catch (const zip::ZipError& error) {
-            throw ArchiveError(error.what());
+            throw ArchiveError(error);
         }
         if (photo && !holdsJpegData(target)) {
             fs::remove(target);

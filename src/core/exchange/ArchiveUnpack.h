@@ -1,7 +1,8 @@
 #pragma once
+#include "base/Failure.h"
+
 #include <cstdint>
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -10,9 +11,10 @@ namespace veltora::shell { struct Settings; }
 namespace veltora::exchange {
 
 // An archive refused before anything of it was used.
-class ArchiveError : public std::runtime_error {
+class ArchiveError : public Failure {
 public:
-    using std::runtime_error::runtime_error;
+    using Failure::Failure;
+    explicit ArchiveError(const Failure& failure) : Failure(failure) {}
 };
 
 // Bounds for an untrusted archive, from conf.ini sections [exchange] and

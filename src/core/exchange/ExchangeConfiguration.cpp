@@ -85,7 +85,7 @@ ExchangeConfiguration ExchangeConfiguration::read(const fs::path& workbook)
         reader = std::make_unique<sheets::XlsxReader>(workbook);
         list = reader->sheetAt(0, kTableListBounds);
     } catch (const sheets::XlsxError& e) {
-        throw ConfigurationError(std::string("交换配置文件无法读取: ") + e.what());
+        throw ConfigurationError(std::string("交换配置文件无法读取: ") + e.what(), e.detail());
     }
     ExchangeConfiguration config;
     config.tableListRows = list.lastRow();
@@ -107,7 +107,7 @@ ExchangeConfiguration ExchangeConfiguration::read(const fs::path& workbook)
             try {
                 sheet = reader->sheet(table.name, kColumnSheetBounds);
             } catch (const sheets::XlsxError& e) {
-                throw ConfigurationError(std::string("交换配置文件无法读取: ") + e.what());
+                throw ConfigurationError(std::string("交换配置文件无法读取: ") + e.what(), e.detail());
             }
             if (!sheet)
                 throw ConfigurationError("交换配置文件缺少工作表 " + table.name);

@@ -1,6 +1,7 @@
 #pragma once
+#include "base/Failure.h"
+
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -8,10 +9,14 @@ namespace veltora::db { struct SurveyTable; }
 
 namespace veltora::exchange {
 
-// An exchange configuration that cannot be used; the message names the fault.
-class ConfigurationError : public std::runtime_error {
+// An exchange configuration that cannot be used (a damaged or incomplete
+// template/configuration.xlsx); the message names the fault.
+class ConfigurationError : public Failure {
 public:
-    using std::runtime_error::runtime_error;
+    explicit ConfigurationError(const std::string& message, std::string detail = {})
+        : Failure(FailureKind::Corrupt, message, std::move(detail))
+    {
+    }
 };
 
 // The type word of a column sheet: "Date", "Int", "Float", "String" (or any

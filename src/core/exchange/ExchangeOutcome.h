@@ -1,4 +1,6 @@
 #pragma once
+#include "base/Failure.h"
+
 #include <string>
 
 namespace veltora::exchange {
@@ -11,11 +13,13 @@ enum class Severity {
 };
 
 // What an exchange run tells the user: a message with its severity and, for
-// failures, the technical reason.
+// failures, the technical reason and the kind of failure (the command line's
+// exit status).
 struct ExchangeOutcome {
     Severity severity = Severity::Information;
     std::string text;
     std::string detail;
+    FailureKind kind = FailureKind::Refused;
 
     bool failed() const { return severity != Severity::Information; }
     // "错误" for errors, "提示" otherwise.

@@ -43,9 +43,17 @@ void removeWhatStaysAtHome(const fs::path& snapshot)
 
 ExchangeOutcome saved() { return {Severity::Information, messages::kSaved, {}}; }
 
-ExchangeOutcome zipFailed(const std::string& detail)
+// A packing run that threw `error`: its text as the reason, and its kind.
+ExchangeOutcome zipFailed(const std::exception& error)
 {
-    return {Severity::Error, messages::kZipFailed, detail};
+    ExchangeOutcome outcome{Severity::Error, messages::kZipFailed, error.what()};
+    if (const auto* failure = dynamic_cast<const Failure*>(&error))
+        outcome.kind = failure->kind();
+    else if (const auto* system = dynamic_cast<const fs::filesystem_error*>(&error))
+        outcome.kind = systemFailure(system->code().value(), {}).kind();
+    else
+        outcome.kind = FailureKind::Internal;
+    return outcome;
 }
 
 } // namespace
@@ -135,7 +143,7 @@ ExchangeOutcome makeUploadArchive(const shell::RunContext& run, db::Database& db
         report(progress, 100);
         return saved();
     } catch (const std::exception& e) {
-        return zipFailed(e.what());
+        return zipFailed(e);
     }
 }
 
@@ -169,7 +177,7 @@ ExchangeOutcome makePhotoArchive(const shell::RunContext& run, db::Database& db,
         report(progress, 100);
         return saved();
     } catch (const std::exception& e) {
-        return zipFailed(e.what());
+        return zipFailed(e);
     }
 }
 

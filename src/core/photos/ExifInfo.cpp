@@ -266,9 +266,27 @@ const char* errorText(int code)
     }
 }
 
+// The message the user reads for an error code.
+const char* messageOf(int code)
+{
+    switch (code) {
+    case kExifFileNotFound: return "找不到照片文件。";
+    case kExifNotExif: return "照片中没有 Exif 信息。";
+    case kExifInvalidStream: return "照片的 Exif 信息已损坏。";
+    case kExifInvalidIndex:
+    case kExifTagNotFound: return "照片中没有所需的 Exif 信息。";
+    default: return "照片的 Exif 信息不能使用。";
+    }
+}
+
 } // namespace
 
-ExifError::ExifError(int code) : std::runtime_error(std::string("TExifInfo: ") + errorText(code)), code_(code) {}
+ExifError::ExifError(int code)
+    : Failure(code == kExifInvalidStream ? FailureKind::Corrupt : FailureKind::Refused, messageOf(code),
+              std::string("TExifInfo: ") + errorText(code)),
+      code_(code)
+{
+}
 
 unsigned tiffTypeSize(std::uint16_t type)
 {

@@ -1,4 +1,6 @@
 #pragma once
+#include "base/Failure.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -44,8 +46,9 @@ enum ExifErrorCode : int {
     kExifDateTime = -8,
 };
 
-// The reader's exception; what() is "TExifInfo: " and the text of the code.
-class ExifError : public std::runtime_error {
+// The reader's exception: a Failure whose detail() is "TExifInfo: " and the
+// text of the code; a missing file or tag is Refused, damaged data Corrupt.
+class ExifError : public Failure {
 public:
     explicit ExifError(int code);
     int code() const { return code_; }

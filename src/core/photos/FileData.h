@@ -1,17 +1,18 @@
 #pragma once
+#include "base/Failure.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <span>
-#include <stdexcept>
 #include <vector>
 
 namespace veltora::photos {
 
-// A photo file that cannot be read, written or decoded; what() says which
-// file and why, in words meant for the user.
-class PhotoError : public std::runtime_error {
+// A photo file that cannot be read or written: the Failure of the system's
+// error (a missing file, a full disk, a read-only folder) naming the file.
+class PhotoError : public Failure {
 public:
-    using std::runtime_error::runtime_error;
+    explicit PhotoError(const Failure& failure) : Failure(failure) {}
 };
 
 // All bytes of a file. Throws PhotoError.

@@ -12,7 +12,7 @@ namespace veltora::reports {
 // definition's number format where the text is not "0"), thin cell borders,
 // 宋体 at the definition's size, row height 27, a heavier line under the last
 // row and the signature footer two rows below. The file is replaced whole or
-// not at all; throws std::runtime_error when it cannot be written.
+// not at all; throws a Failure when it cannot be written.
 void writeReportWorkbook(const ReportGrid& grid, const std::filesystem::path& target);
 
 // Writes the body rows (总计, then every result row) as UTF-8 CSV (RFC 4180),

@@ -2,8 +2,7 @@
 #include "db/Database.h"
 #include "model/Regions.h"
 #include "reports/SummaryLevel.h"
-
-#include <stdexcept>
+#include "shell/Scope.h"
 
 namespace veltora::reports {
 
@@ -28,28 +27,27 @@ shell::SummaryScope parseScopeArgument(db::Database& db, const std::string& text
     if (kind == "province") {
         auto province = regions.provinceByCode(value);
         if (!province)
-            throw std::invalid_argument("no province with code \"" + value + "\"");
+            throw shell::ScopeError("没有代码为 " + value + " 的省。");
         return {"省级汇总", province->code, province->name, "", ""};
     }
     if (kind == "city") {
         auto city = regions.cityByCode(value);
         if (!city)
-            throw std::invalid_argument("no city with code \"" + value + "\"");
+            throw shell::ScopeError("没有代码为 " + value + " 的市。");
         return {"地级汇总", city->code, provinceName(regions, value), city->name, ""};
     }
     if (kind == "county") {
         auto county = regions.countyByCode(value);
         if (!county)
-            throw std::invalid_argument("no county with code \"" + value + "\"");
+            throw shell::ScopeError("没有代码为 " + value + " 的县。");
         return {"县级汇总", county->code, county->province, county->city, county->name};
     }
     if (kind == "org") {
         if (value != kCorps && value != kStateFarms)
-            throw std::invalid_argument("the organisation is " + std::string(kCorps) + " or " + kStateFarms);
+            throw shell::ScopeError(std::string("org 只能是") + kCorps + "或" + kStateFarms + "。");
         return {value, "", "", "", ""};
     }
-    throw std::invalid_argument("scope \"" + text +
-                                "\" is not national, province:CODE, city:CODE, county:CODE or org:NAME");
+    throw shell::ScopeError("汇总范围“" + text + "”无效，只能是 national、province:CODE、city:CODE、county:CODE 或 org:NAME。");
 }
 
 shell::SummaryScope storedScope(db::Database& db)

@@ -11,7 +11,7 @@ namespace veltora::reports {
 //   national | province:CODE | city:CODE | county:CODE | org:NAME
 // CODE is the region's 6-character code; NAME is 新疆生产建设兵团 or
 // 黑龙江省农垦总局. The names of the region are looked up in the region
-// tables. Throws std::invalid_argument with a message for the user.
+// tables. Throws shell::ScopeError (Refused) with a message for the user.
 shell::SummaryScope parseScopeArgument(db::Database& db, const std::string& text);
 
 // The scope stored in the first row of userinfo (empty when there is none).

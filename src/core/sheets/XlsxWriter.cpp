@@ -1,5 +1,8 @@
 #include "sheets/XlsxWriter.h"
 
+#include "base/Failure.h"
+
+#include <cerrno>
 #include <xlsxwriter.h>
 
 #include <cerrno>
@@ -35,7 +38,8 @@ XlsxWriter::~XlsxWriter()
 void XlsxWriter::check(int error, const char* what) const
 {
     if (error != LXW_NO_ERROR)
-        throw std::runtime_error(std::string(what) + ": " + lxw_strerror(static_cast<lxw_error>(error)));
+        throw Failure(FailureKind::Internal, generalMessage(FailureKind::Internal),
+                      std::string(what) + ": " + lxw_strerror(static_cast<lxw_error>(error)));
 }
 
 int XlsxWriter::addSheet(const std::string& name)
@@ -43,7 +47,7 @@ int XlsxWriter::addSheet(const std::string& name)
     check(workbook_validate_sheet_name(workbook_, name.c_str()), ("sheet name \"" + name + "\"").c_str());
     lxw_worksheet* sheet = workbook_add_worksheet(workbook_, name.c_str());
     if (!sheet)
-        throw std::runtime_error("cannot add sheet " + name);
+        throw Failure(FailureKind::Internal, generalMessage(FailureKind::Internal), "cannot add sheet " + name);
     sheets_.push_back(sheet);
     return static_cast<int>(sheets_.size()) - 1;
 }

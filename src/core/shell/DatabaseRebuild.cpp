@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <optional>
-#include <sqlite3.h>
 #include <stdlib.h>
 
 namespace fs = std::filesystem;
@@ -69,7 +68,7 @@ void copyRows(db::Database& offered, db::Database& fresh, const db::TableColumns
     try {
         select.emplace(offered.prepare("SELECT " + list + " FROM main." + name + " ORDER BY rowid"));
     } catch (const db::Error& e) {
-        throw notOurs(table.name + ": " + e.what());
+        throw notOurs(table.name + ": " + e.detail());
     }
     auto insert = fresh.prepare("INSERT INTO " + name + " (" + list + ") VALUES (" + joined(marks, ", ") + ")");
     for (;;) {
@@ -77,19 +76,19 @@ void copyRows(db::Database& offered, db::Database& fresh, const db::TableColumns
             if (!select->step())
                 break;
         } catch (const db::Error& e) {
-            throw notOurs(table.name + ": " + e.what());
+            throw notOurs(table.name + ": " + e.detail());
         }
         for (int i = 0; i < static_cast<int>(columns.size()); ++i)
             insert.bind(i + 1, select->value(i));
         try {
             insert.run();
         } catch (const db::Error& e) {
-            if ((e.code() & 0xff) != SQLITE_CONSTRAINT)
+            if (e.kind() != FailureKind::Conflict)
                 throw;
             const std::string key = keyOfRow(table, *select, keepRowid ? 1 : 0);
             throw Failure(FailureKind::Conflict,
                           "表" + table.name + "中有重复的记录" + (key.empty() ? "" : "（" + key + "）"),
-                          table.name + ": " + e.what() + (key.empty() ? "" : " (" + key + ")"));
+                          table.name + ": " + e.detail() + (key.empty() ? "" : " (" + key + ")"));
         }
     }
 }
@@ -142,7 +141,7 @@ void checkOfferedDatabase(db::Database& offered)
         if (auto missing = db::missingSchemaItems(offered); !missing.empty())
             throw notOurs("missing " + missing.front());
     } catch (const db::Error& e) {
-        throw notOurs(e.what());
+        throw notOurs(e.detail());
     }
 }
 

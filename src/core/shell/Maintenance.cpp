@@ -2,7 +2,6 @@
 #include "base/AtomicFile.h"
 #include "base/Failure.h"
 #include "db/Database.h"
-#include "db/Error.h"
 #include "db/Schema.h"
 #include "shell/DatabaseRebuild.h"
 #include "shell/WorkingDatabase.h"
@@ -10,7 +9,6 @@
 #include <ctime>
 #include <exception>
 #include <optional>
-#include <sqlite3.h>
 
 namespace fs = std::filesystem;
 
@@ -26,34 +24,14 @@ struct Wording {
     std::string source;    // "所选文件"
 };
 
-FailureKind kindOfEngineError(int code)
-{
-    switch (code & 0xff) {
-    case SQLITE_FULL:
-        return FailureKind::DiskFull;
-    case SQLITE_READONLY:
-    case SQLITE_PERM:
-        return FailureKind::ReadOnly;
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return FailureKind::Busy;
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-        return FailureKind::Corrupt;
-    default:
-        return FailureKind::Internal;
-    }
-}
-
-// The kind and the technical reason of whatever was thrown.
+// The kind and the technical reason of whatever was thrown (database errors
+// are Failures with their kind already set by the db layer).
 std::pair<FailureKind, std::string> classify(std::exception_ptr error)
 {
     try {
         std::rethrow_exception(error);
     } catch (const Failure& e) {
         return {e.kind(), e.detail().empty() ? e.what() : e.detail()};
-    } catch (const db::Error& e) {
-        return {kindOfEngineError(e.code()), e.what()};
     } catch (const fs::filesystem_error& e) {
         return {systemFailure(e.code().value(), {}).kind(), e.what()};
     } catch (const std::exception& e) {

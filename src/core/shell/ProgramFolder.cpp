@@ -1,9 +1,9 @@
 #include "shell/ProgramFolder.h"
 #include "base/AtomicFile.h"
 #include "base/WorkFolder.h"
+#include "base/Failure.h"
 
 #include <cstdlib>
-#include <stdexcept>
 
 namespace fs = std::filesystem;
 
@@ -69,7 +69,8 @@ bool initialiseAppDir(const fs::path& appDir, const fs::path& delivered)
 
     const fs::path blank = delivered / "doc" / "ccdata_blank.mdb";
     if (!fs::exists(blank))
-        throw std::runtime_error("the delivered blank database is missing: " + blank.string());
+        throw Failure(FailureKind::Internal, "程序安装不完整：找不到空白数据库 doc/ccdata_blank.mdb。",
+                      "the delivered blank database is missing: " + blank.string());
     for (const char* sub : {"doc", "template"})
         if (fs::exists(delivered / sub))
             copyMissingFiles(delivered / sub, appDir / sub);

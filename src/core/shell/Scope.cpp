@@ -87,7 +87,7 @@ SummaryScope parseScope(db::Database& db, const std::string& text)
     auto provinceOf = [&](const std::string& code) {
         auto province = regions.provinceByCode(code.substr(0, 2) + "0000");
         if (!province)
-            throw ScopeError("no province has the code " + code.substr(0, 2) + "0000");
+            throw ScopeError("没有代码为 " + code.substr(0, 2) + "0000 的省。");
         return *province;
     };
 
@@ -95,31 +95,30 @@ SummaryScope parseScope(db::Database& db, const std::string& text)
         return {kNationalLevel, {}, {}, {}, {}};
     if (kind == "org") {
         if (value != kXinjiangCorps && value != kHeilongjiangFarms)
-            throw ScopeError(std::string("org must be ") + kXinjiangCorps + " or " + kHeilongjiangFarms);
+            throw ScopeError(std::string("org 只能是") + kXinjiangCorps + "或" + kHeilongjiangFarms + "。");
         return {value, {}, {}, {}, {}};
     }
     if (kind == "province" || kind == "city" || kind == "county") {
         if (value.size() != 6 || value.find_first_not_of("0123456789") != std::string::npos)
-            throw ScopeError("a region code has six digits: " + value);
+            throw ScopeError("行政区划代码是六位数字：" + value);
         if (kind == "province") {
             auto province = regions.provinceByCode(value);
             if (!province)
-                throw ScopeError("no province has the code " + value);
+                throw ScopeError("没有代码为 " + value + " 的省。");
             return *scopeFromChoice(kProvinceLevel, province, std::nullopt, std::nullopt);
         }
         if (kind == "city") {
             auto city = regions.cityByCode(value);
             if (!city)
-                throw ScopeError("no city has the code " + value);
+                throw ScopeError("没有代码为 " + value + " 的市。");
             return *scopeFromChoice(kCityLevel, provinceOf(value), city, std::nullopt);
         }
         auto county = regions.countyByCode(value);
         if (!county)
-            throw ScopeError("no county has the code " + value);
+            throw ScopeError("没有代码为 " + value + " 的县。");
         return {kCountyLevel, county->code, county->province, county->city, county->name};
     }
-    throw ScopeError("unknown scope \"" + text +
-                     "\"; use national, province:CODE, city:CODE, county:CODE or org:NAME");
+    throw ScopeError("汇总范围“" + text + "”无效，只能是 national、province:CODE、city:CODE、county:CODE 或 org:NAME。");
 }
 
 std::string describeScope(const SummaryScope& scope)

@@ -1,4 +1,5 @@
 #pragma once
+#include "base/Failure.h"
 #include "shell/RunContext.h"
 
 #include <cstdint>
@@ -46,8 +47,9 @@ std::optional<SummaryScope> scopeFromChoice(const std::string& level, const std:
 // A scope written as text: "national", "province:CODE", "city:CODE",
 // "county:CODE" (six-digit region codes) or "org:NAME" (one of the two
 // organisations). Regions are looked up in the database.
-struct ScopeError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+// A text that names no scope is refused with a ScopeError.
+struct ScopeError : Failure {
+    explicit ScopeError(const std::string& message) : Failure(FailureKind::Refused, message) {}
 };
 SummaryScope parseScope(db::Database& db, const std::string& text);
 

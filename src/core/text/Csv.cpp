@@ -1,8 +1,9 @@
 #include "text/Csv.h"
+#include "base/Failure.h"
 
+#include <cerrno>
 #include <fstream>
 #include <sstream>
-#include <stdexcept>
 
 namespace veltora::text {
 
@@ -59,7 +60,7 @@ std::vector<std::vector<std::string>> readCsvFile(const std::filesystem::path& f
 {
     std::ifstream in(file, std::ios::binary);
     if (!in)
-        throw std::runtime_error("cannot read " + file.string());
+        throw systemFailure(errno, "“" + file.string() + "”", "cannot read " + file.string());
     std::ostringstream buffer;
     buffer << in.rdbuf();
     return parseCsv(buffer.str());

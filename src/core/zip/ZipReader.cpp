@@ -42,6 +42,12 @@ struct ZipFileCloser {
     void operator()(zip_file_t* f) const { zip_fclose(f); }
 };
 
+// An entry whose data cannot be inflated as its header promises.
+ZipError damagedEntry(const ZipEntry& entry, const std::string& reason)
+{
+    return ZipError(FailureKind::Corrupt, "压缩文件中的 " + entry.name + " 已损坏。", entry.name + ": " + reason);
+}
+
 } // namespace
 
 std::string entryNameToUtf8(const std::string& raw)
@@ -50,7 +56,7 @@ std::string entryNameToUtf8(const std::string& raw)
         return raw;
     iconv_t cd = iconv_open("UTF-8", "GBK");
     if (cd == reinterpret_cast<iconv_t>(-1))
-        throw ZipError("GBK conversion is not available");
+        throw ZipError(FailureKind::Internal, generalMessage(FailureKind::Internal), "GBK conversion is not available");
     std::string out(raw.size() * 2 + 4, '\0');
     char* in = const_cast<char*>(raw.data());
     std::size_t inLeft = raw.size();
@@ -59,7 +65,7 @@ std::string entryNameToUtf8(const std::string& raw)
     std::size_t rc = iconv(cd, &in, &inLeft, &dst, &outLeft);
     iconv_close(cd);
     if (rc == static_cast<std::size_t>(-1))
-        throw ZipError("an entry name is neither UTF-8 nor GBK text");
+        throw ZipError(FailureKind::Corrupt, "压缩文件中有无法识别的文件名。", "an entry name is neither UTF-8 nor GBK text");
     out.resize(out.size() - outLeft);
     return out;
 }
@@ -73,7 +79,10 @@ ZipReader::ZipReader(const fs::path& file) : file_(file)
         zip_error_init_with_code(&ze, error);
         std::string message = zip_error_strerror(&ze);
         zip_error_fini(&ze);
-        throw ZipError("not a readable ZIP archive (" + message + "): " + file.filename().string());
+        const std::string detail = "not a readable ZIP archive (" + message + "): " + file.filename().string();
+        if (error == ZIP_ER_NOENT)
+            throw ZipError(systemFailure(ENOENT, "压缩文件“" + file.filename().string() + "”", detail));
+        throw ZipError(FailureKind::Corrupt, "“" + file.filename().string() + "”不是可读的 ZIP 压缩文件。", detail);
     }
     zip_int64_t count = zip_get_num_entries(archive_, 0);
     entries_.reserve(static_cast<std::size_t>(count));
@@ -82,7 +91,8 @@ ZipReader::ZipReader(const fs::path& file) : file_(file)
         if (zip_stat_index(archive_, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW, &st) != 0 ||
             !(st.valid & ZIP_STAT_NAME) || !(st.valid & ZIP_STAT_SIZE)) {
             zip_discard(archive_);
-            throw ZipError("damaged entry header in " + file.filename().string());
+            throw ZipError(FailureKind::Corrupt, "压缩文件“" + file.filename().string() + "”已损坏。",
+                           "damaged entry header in " + file.filename().string());
         }
         std::string name = entryNameToUtf8(st.name);
         bool dir = !name.empty() && name.back() == '/';
@@ -108,25 +118,26 @@ template <typename Sink> void ZipReader::stream(std::size_t index, std::uint64_t
 {
     const ZipEntry& entry = entries_.at(index);
     if (entry.size > limit)
-        throw ZipError("entry " + entry.name + " is larger than allowed");
+        throw ZipError(FailureKind::Refused, "压缩文件中的 " + entry.name + " 超过了允许的大小。",
+                       "entry " + entry.name + " is larger than allowed");
     std::unique_ptr<zip_file_t, ZipFileCloser> f(zip_fopen_index(archive_, index, 0));
     if (!f)
-        throw ZipError("cannot open entry " + entry.name + ": " + zip_strerror(archive_));
+        throw damagedEntry(entry, std::string("cannot open entry: ") + zip_strerror(archive_));
     char buffer[64 * 1024];
     std::uint64_t total = 0;
     for (;;) {
         zip_int64_t n = zip_fread(f.get(), buffer, sizeof buffer);
         if (n < 0)
-            throw ZipError("cannot read entry " + entry.name + ": " + zip_file_strerror(f.get()));
+            throw damagedEntry(entry, std::string("cannot read entry: ") + zip_file_strerror(f.get()));
         if (n == 0)
             break;
         total += static_cast<std::uint64_t>(n);
         if (total > entry.size)
-            throw ZipError("entry " + entry.name + " holds more data than its header says");
+            throw damagedEntry(entry, "the entry holds more data than its header says");
         sink(buffer, static_cast<std::size_t>(n));
     }
     if (total != entry.size)
-        throw ZipError("entry " + entry.name + " is truncated");
+        throw damagedEntry(entry, "the entry is truncated");
 }
 
 std::string ZipReader::read(std::size_t index, std::uint64_t limit) const

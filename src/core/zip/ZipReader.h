@@ -1,8 +1,9 @@
 #pragma once
+#include "base/Failure.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -10,10 +11,12 @@ struct zip;
 
 namespace veltora::zip {
 
-// A PKZIP file that cannot be read, or an entry that breaks a limit.
-class ZipError : public std::runtime_error {
+// A PKZIP file that cannot be read (Corrupt), an entry that breaks a limit
+// (Refused), or an archive that cannot be written (by the system's error).
+class ZipError : public Failure {
 public:
-    using std::runtime_error::runtime_error;
+    using Failure::Failure;
+    explicit ZipError(const Failure& failure) : Failure(failure) {}
 };
 
 struct ZipEntry {

@@ -3,6 +3,7 @@
 
 #include <zip.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -17,9 +18,10 @@ ZipWriter::ZipWriter(const fs::path& target) : file_(target)
     if (!archive_) {
         zip_error_t ze;
         zip_error_init_with_code(&ze, error);
-        std::string message = zip_error_strerror(&ze);
+        const std::string message = zip_error_strerror(&ze);
+        const int system = zip_error_system_type(&ze) == ZIP_ET_SYS ? zip_error_code_system(&ze) : EIO;
         zip_error_fini(&ze);
-        throw ZipError("cannot create " + target.string() + ": " + message);
+        throw ZipError(systemFailure(system, "压缩文件“" + target.string() + "”", "cannot create " + target.string() + ": " + message));
     }
 }
 
@@ -32,11 +34,13 @@ ZipWriter::~ZipWriter()
 void ZipWriter::add(const std::string& entryName, zip_source_t* source)
 {
     if (!source)
-        throw ZipError(std::string("cannot add ") + entryName + ": " + zip_strerror(archive_));
+        throw ZipError(FailureKind::Internal, generalMessage(FailureKind::Internal),
+                       std::string("cannot add ") + entryName + ": " + zip_strerror(archive_));
     zip_int64_t index = zip_file_add(archive_, entryName.c_str(), source, ZIP_FL_ENC_UTF_8);
     if (index < 0) {
         zip_source_free(source);
-        throw ZipError("cannot add " + entryName + ": " + zip_strerror(archive_));
+        throw ZipError(FailureKind::Refused, "压缩文件中不能再加入 " + entryName + "。",
+                       "cannot add " + entryName + ": " + zip_strerror(archive_));
     }
     zip_set_file_compression(archive_, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0);
 }
@@ -50,7 +54,7 @@ void ZipWriter::addData(const std::string& entryName, std::string data)
 {
     void* copy = std::malloc(data.size() ? data.size() : 1);
     if (!copy)
-        throw ZipError("out of memory adding " + entryName);
+        throw ZipError(FailureKind::Internal, generalMessage(FailureKind::Internal), "out of memory adding " + entryName);
     std::memcpy(copy, data.data(), data.size());
     zip_source_t* source = zip_source_buffer(archive_, copy, data.size(), 1);
     if (!source)
@@ -81,7 +85,8 @@ void ZipWriter::commit()
         case ZIP_ER_RENAME:
             throw file_.failure(zip_error_code_system(error), file_.target().string() + ": " + message);
         default:
-            throw ZipError("cannot write " + file_.target().string() + ": " + message);
+            throw ZipError(FailureKind::Internal, generalMessage(FailureKind::Internal),
+                           "cannot write " + file_.target().string() + ": " + message);
         }
     }
     archive_ = nullptr;

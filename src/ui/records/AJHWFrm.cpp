@@ -1,6 +1,7 @@
 #include "ui/records/AJHWFrm.h"
 #include "ui/common/GbkLineEdit.h"
 #include "ui/common/Prompter.h"
+#include "ui/common/SlotGuard.h"
 #include "ui/common/TextConversions.h"
 #include "ui/records/FormParts.h"
 #include "ui/records/RecordMessages.h"
@@ -106,12 +107,14 @@ void TAJHWForm::buildControls()
         b->setAutoDefault(false);
     resize(1140, 470);
 
-    connect(DBGrid1, &QTableWidget::cellClicked, this, [this](int row, int) { takeBay(row); });
-    connect(DBGrid2, &QTableWidget::cellClicked, this, [this](int row, int) { takePosition(row); });
-    connect(BitBtn1, &QPushButton::clicked, this, &TAJHWForm::BitBtn1Click);
-    connect(BitBtn4, &QPushButton::clicked, this, &TAJHWForm::BitBtn4Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &TAJHWForm::BitBtn3Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TAJHWForm::BitBtn2Click);
+    connect(DBGrid1, &QTableWidget::cellClicked, this,
+            [this](int row, int) { runGuarded(prompter_, this, [&] { takeBay(row); }); });
+    connect(DBGrid2, &QTableWidget::cellClicked, this,
+            [this](int row, int) { runGuarded(prompter_, this, [&] { takePosition(row); }); });
+    connect(BitBtn1, &QPushButton::clicked, this, guarded(prompter_, this, &TAJHWForm::BitBtn1Click));
+    connect(BitBtn4, &QPushButton::clicked, this, guarded(prompter_, this, &TAJHWForm::BitBtn4Click));
+    connect(BitBtn3, &QPushButton::clicked, this, guarded(prompter_, this, &TAJHWForm::BitBtn3Click));
+    connect(BitBtn2, &QPushButton::clicked, this, guarded(prompter_, this, &TAJHWForm::BitBtn2Click));
     connect(BitBtn5, &QPushButton::clicked, this, &QDialog::accept);
 }
 

@@ -1,5 +1,6 @@
 #include "ui/records/CFEditFrm.h"
 #include "ui/common/Prompter.h"
+#include "ui/common/SlotGuard.h"
 #include "ui/records/AJHWFrm.h"
 #include "ui/records/RecordMessages.h"
 
@@ -63,7 +64,7 @@ TCFEditForm::TCFEditForm(shell::RunContext& ctx, db::Database& db, Prompter& pro
                          QWidget* parent)
     : DepotChildEditorOf(kTexts, warehouse(), ctx, db, prompter, qyzzjgdm, kdbm, kdmc, cfbm, xzqhdm, parent)
 {
-    connect(addButton("BitBtn8", "廒间货位"), &QPushButton::clicked, this, &TCFEditForm::openBays);
+    connect(addButton("BitBtn8", "廒间货位"), &QPushButton::clicked, this, guarded(prompter_, this, &TCFEditForm::openBays));
 }
 
 void TCFEditForm::openBays()

@@ -2,6 +2,7 @@
 #include "shell/RunContext.h"
 #include "ui/common/GbkLineEdit.h"
 #include "ui/common/Prompter.h"
+#include "ui/common/SlotGuard.h"
 #include "ui/common/TextConversions.h"
 #include "ui/records/EditorGrid.h"
 #include "ui/records/FormParts.h"
@@ -72,11 +73,11 @@ void DepotChildEditor::finishForm()
     buttons_->addWidget(backButton_);
     buttons_->addStretch();
 
-    connect(code_, &QLineEdit::editingFinished, this, &DepotChildEditor::codeLeft);
+    connect(code_, &QLineEdit::editingFinished, this, guarded(prompter_, this, &DepotChildEditor::codeLeft));
     connect(code_, &QLineEdit::textChanged, this, &DepotChildEditor::forgetPhoto);
-    connect(saveButton, &QPushButton::clicked, this, &DepotChildEditor::save);
-    connect(chooseButton, &QPushButton::clicked, this, &DepotChildEditor::choosePhoto);
-    connect(showButton, &QPushButton::clicked, this, &DepotChildEditor::showPhoto);
+    connect(saveButton, &QPushButton::clicked, this, guarded(prompter_, this, &DepotChildEditor::save));
+    connect(chooseButton, &QPushButton::clicked, this, guarded(prompter_, this, &DepotChildEditor::choosePhoto));
+    connect(showButton, &QPushButton::clicked, this, guarded(prompter_, this, &DepotChildEditor::showPhoto));
     connect(backButton_, &QPushButton::clicked, this, &QDialog::accept);
 }
 

@@ -3,6 +3,7 @@
 #include "records/DepotChildren.h"
 #include "shell/RunContext.h"
 #include "ui/common/Prompter.h"
+#include "ui/common/SlotGuard.h"
 #include "ui/common/TextConversions.h"
 #include "ui/records/DepotChildEditor.h"
 #include "ui/records/FormParts.h"
@@ -89,11 +90,11 @@ void DepotChildList::buildControls()
 
     connect(grid_, &QTableWidget::cellClicked, this, [this](int row, int) { takeRow(row); });
     connect(grid_, &QTableWidget::currentCellChanged, this, [this](int row, int) { takeRow(row); });
-    connect(grid_, &QTableWidget::cellDoubleClicked, this, &DepotChildList::modify);
-    connect(queryButton, &QPushButton::clicked, this, &DepotChildList::query);
-    connect(addButton, &QPushButton::clicked, this, &DepotChildList::add);
-    connect(modifyButton, &QPushButton::clicked, this, &DepotChildList::modify);
-    connect(deleteButton, &QPushButton::clicked, this, &DepotChildList::remove);
+    connect(grid_, &QTableWidget::cellDoubleClicked, this, guarded(prompter_, this, &DepotChildList::modify));
+    connect(queryButton, &QPushButton::clicked, this, guarded(prompter_, this, &DepotChildList::query));
+    connect(addButton, &QPushButton::clicked, this, guarded(prompter_, this, &DepotChildList::add));
+    connect(modifyButton, &QPushButton::clicked, this, guarded(prompter_, this, &DepotChildList::modify));
+    connect(deleteButton, &QPushButton::clicked, this, guarded(prompter_, this, &DepotChildList::remove));
     connect(backButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
@@ -132,12 +133,12 @@ void DepotChildList::edit(const QString& code)
     editor_ = createEditor(code, currentRegion_.isEmpty() ? depotRegion_ : currentRegion_);
     editor_->setAttribute(Qt::WA_DeleteOnClose);
     connect(editor_, &DepotChildEditor::saved, this, [this] {
-        refresh(true);
+        runGuarded(prompter_, this, [this] { refresh(true); });
         emit totalsChanged();
     });
     connect(editor_, &QDialog::finished, this, [this] {
         editor_ = nullptr;
-        refresh(true);
+        runGuarded(prompter_, this, [this] { refresh(true); });
         emit totalsChanged();
     });
     editor_->open();

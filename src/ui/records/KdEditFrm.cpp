@@ -6,6 +6,7 @@
 #include "records/FieldText.h"
 #include "shell/RunContext.h"
 #include "ui/common/RegionPicker.h"
+#include "ui/common/SlotGuard.h"
 #include "ui/records/FormParts.h"
 #include "ui/records/FreshWait.h"
 #include "ui/records/IndicatorPanel.h"
@@ -83,10 +84,11 @@ TKdEditForm::TKdEditForm(shell::RunContext& context, db::Database& db, Prompter&
     layout->addLayout(tools);
     layout->addWidget(scroll, 1);
 
-    connect(saveButton, &QPushButton::clicked, this, &TKdEditForm::save);
+    connect(saveButton, &QPushButton::clicked, this, guarded(prompter_, this, &TKdEditForm::save));
     connect(warehousesButton, &QPushButton::clicked, this,
-            [this] { requestChildList(&TKdEditForm::warehouseListRequested); });
-    connect(tanksButton, &QPushButton::clicked, this, [this] { requestChildList(&TKdEditForm::tankListRequested); });
+            [this] { runGuarded(prompter_, this, [this] { requestChildList(&TKdEditForm::warehouseListRequested); }); });
+    connect(tanksButton, &QPushButton::clicked, this,
+            [this] { runGuarded(prompter_, this, [this] { requestChildList(&TKdEditForm::tankListRequested); }); });
     connect(backButton, &QPushButton::clicked, this, &QDialog::close);
 
     filledOn_->setDateTime(QDateTime::currentDateTime());
@@ -156,9 +158,9 @@ QWidget* TKdEditForm::buildBasicPanel()
     pair(r++, 0, "填报日期：", filledOn_);
 
     connect(code_, &QLineEdit::textChanged, this, &TKdEditForm::codeChanged);
-    connect(code_, &QLineEdit::editingFinished, this, &TKdEditForm::codeLeft);
-    connect(chooseSketchButton, &QPushButton::clicked, this, &TKdEditForm::chooseSketch);
-    connect(choosePhotoButton, &QPushButton::clicked, this, &TKdEditForm::choosePhoto);
+    connect(code_, &QLineEdit::editingFinished, this, guarded(prompter_, this, &TKdEditForm::codeLeft));
+    connect(chooseSketchButton, &QPushButton::clicked, this, guarded(prompter_, this, &TKdEditForm::chooseSketch));
+    connect(choosePhotoButton, &QPushButton::clicked, this, guarded(prompter_, this, &TKdEditForm::choosePhoto));
     connect(browseSketchButton, &QPushButton::clicked, this, [this] { browse(pendingSketch_, storedSketch_); });
     connect(browsePhotoButton, &QPushButton::clicked, this, [this] { browse(pendingPhoto_, storedPhoto_); });
     // The six-decimal photo positions of warehouses and tanks fall back to the depot's.

@@ -2,6 +2,7 @@
 #include "records/Depot.h"
 #include "records/RecordLists.h"
 #include "shell/RunContext.h"
+#include "ui/common/SlotGuard.h"
 #include "ui/records/FormParts.h"
 #include "ui/records/KdEditFrm.h"
 #include "ui/records/RecordGrid.h"
@@ -76,19 +77,21 @@ TKdForm::TKdForm(shell::RunContext& context, db::Database& db, Prompter& prompte
     layout->addLayout(tools);
     layout->addWidget(grid_, 1);
 
-    connect(queryButton, &QPushButton::clicked, this, &TKdForm::query);
+    connect(queryButton, &QPushButton::clicked, this, guarded(prompter_, this, &TKdForm::query));
     connect(customButton, &QPushButton::clicked, this, [this] {
         openSearchWindow(this, context_.appDir, "tz_kudian", prompter_,
-                         [this](const search::SqlCondition& condition, const QString&) { applyCondition(condition); });
+                         [this](const search::SqlCondition& condition, const QString&) {
+                             runGuarded(prompter_, this, [&] { applyCondition(condition); });
+                         });
     });
-    connect(addButton, &QPushButton::clicked, this, &TKdForm::add);
-    connect(editButton, &QPushButton::clicked, this, &TKdForm::edit);
-    connect(grid_, &QTableWidget::cellDoubleClicked, this, &TKdForm::edit);
-    connect(deleteButton, &QPushButton::clicked, this, &TKdForm::remove);
+    connect(addButton, &QPushButton::clicked, this, guarded(prompter_, this, &TKdForm::add));
+    connect(editButton, &QPushButton::clicked, this, guarded(prompter_, this, &TKdForm::edit));
+    connect(grid_, &QTableWidget::cellDoubleClicked, this, guarded(prompter_, this, &TKdForm::edit));
+    connect(deleteButton, &QPushButton::clicked, this, guarded(prompter_, this, &TKdForm::remove));
     connect(backButton, &QPushButton::clicked, this, &QDialog::close);
     connect(grid_, &QTableWidget::currentCellChanged, this, [this](int row) { selected_ = grid_->cell(row, 2); });
 
-    query();
+    runGuarded(prompter_, this, [this] { query(); });
 }
 
 void TKdForm::query()
@@ -119,10 +122,10 @@ void TKdForm::openEditor(const QString& depot)
     auto* editor = new TKdEditForm(context_, db_, prompter_, enterprise_, depot, this);
     editor->setAttribute(Qt::WA_DeleteOnClose);
     connect(editor, &TKdEditForm::saved, this, [this] {
-        query();
+        runGuarded(prompter_, this, [this] { query(); });
         emit depotsChanged();
     });
-    connect(editor, &QDialog::finished, this, &TKdForm::query);
+    connect(editor, &QDialog::finished, this, guarded(prompter_, this, &TKdForm::query));
     openDepotChildListsOnRequest(editor, context_, db_, prompter_);
     editor->open();
 }

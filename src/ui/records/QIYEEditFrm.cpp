@@ -5,6 +5,7 @@
 #include "shell/RunContext.h"
 #include "ui/common/CodeListComboBox.h"
 #include "ui/common/RegionPicker.h"
+#include "ui/common/SlotGuard.h"
 #include "ui/records/FormParts.h"
 #include "ui/records/FreshWait.h"
 #include "ui/records/IndicatorPanel.h"
@@ -78,8 +79,8 @@ TQIYEEditForm::TQIYEEditForm(shell::RunContext& context, db::Database& db, Promp
     layout->addLayout(tools);
     layout->addWidget(scroll, 1);
 
-    connect(saveButton, &QPushButton::clicked, this, &TQIYEEditForm::save);
-    connect(depotsButton, &QPushButton::clicked, this, &TQIYEEditForm::openDepotList);
+    connect(saveButton, &QPushButton::clicked, this, guarded(prompter_, this, &TQIYEEditForm::save));
+    connect(depotsButton, &QPushButton::clicked, this, guarded(prompter_, this, &TQIYEEditForm::openDepotList));
     connect(workbookButton_, &QPushButton::clicked, this,
             [this] { requireTarget(&TQIYEEditForm::summaryWorkbookRequested); });
     connect(qrButton_, &QPushButton::clicked, this, [this] { requireTarget(&TQIYEEditForm::qrLabelsRequested); });
@@ -183,9 +184,9 @@ QWidget* TQIYEEditForm::buildBasicPanel()
     pair(r++, 0, "备注：", remark_, 3);
 
     connect(code_, &QLineEdit::textChanged, this, [this] { panel_->reset(); });
-    connect(code_, &QLineEdit::editingFinished, this, &TQIYEEditForm::codeLeft);
+    connect(code_, &QLineEdit::editingFinished, this, guarded(prompter_, this, &TQIYEEditForm::codeLeft));
     connect(affiliation_, &QComboBox::currentTextChanged, this, &TQIYEEditForm::affiliationChanged);
-    connect(company_, &QComboBox::currentTextChanged, this, &TQIYEEditForm::companyChanged);
+    connect(company_, &QComboBox::currentTextChanged, this, guarded(prompter_, this, &TQIYEEditForm::companyChanged));
     affiliation_->setCurrentIndex(0);
     return box;
 }
@@ -357,8 +358,8 @@ void TQIYEEditForm::openDepotList()
     }
     auto* list = new TKdForm(context_, db_, prompter_, target_, this);
     list->setAttribute(Qt::WA_DeleteOnClose);
-    connect(list, &TKdForm::depotsChanged, this, &TQIYEEditForm::reloadIndicators);
-    connect(list, &QDialog::finished, this, &TQIYEEditForm::reloadIndicators);
+    connect(list, &TKdForm::depotsChanged, this, guarded(prompter_, this, &TQIYEEditForm::reloadIndicators));
+    connect(list, &QDialog::finished, this, guarded(prompter_, this, &TQIYEEditForm::reloadIndicators));
     list->open();
 }
 

@@ -6,6 +6,7 @@
 #include "shell/RunContext.h"
 #include "ui/common/BackgroundTask.h"
 #include "ui/common/CodeListComboBox.h"
+#include "ui/common/SlotGuard.h"
 #include "ui/records/DocumentActions.h"
 #include "ui/records/FormParts.h"
 #include "ui/records/RecordGrid.h"
@@ -77,22 +78,27 @@ TQIYEForm::TQIYEForm(shell::RunContext& context, db::Database& db, Prompter& pro
     layout->addLayout(tools);
     layout->addWidget(grid_, 1);
 
-    connect(queryButton, &QPushButton::clicked, this, &TQIYEForm::query);
+    connect(queryButton, &QPushButton::clicked, this, guarded(prompter_, this, &TQIYEForm::query));
     connect(customButton, &QPushButton::clicked, this, [this] {
         openSearchWindow(this, context_.appDir, "tz_qiye", prompter_,
-                         [this](const search::SqlCondition& condition, const QString&) { applyCondition(condition); });
+                         [this](const search::SqlCondition& condition, const QString&) {
+                             runGuarded(prompter_, this, [&] { applyCondition(condition); });
+                         });
     });
-    connect(addButton, &QPushButton::clicked, this, [this] { openEditor({}); });
-    connect(editButton, &QPushButton::clicked, this, &TQIYEForm::edit);
-    connect(grid_, &QTableWidget::cellDoubleClicked, this, &TQIYEForm::edit);
-    connect(deleteButton, &QPushButton::clicked, this, &TQIYEForm::remove);
+    connect(addButton, &QPushButton::clicked, this, [this] { runGuarded(prompter_, this, [this] { openEditor({}); }); });
+    connect(editButton, &QPushButton::clicked, this, guarded(prompter_, this, &TQIYEForm::edit));
+    connect(grid_, &QTableWidget::cellDoubleClicked, this, guarded(prompter_, this, &TQIYEForm::edit));
+    connect(deleteButton, &QPushButton::clicked, this, guarded(prompter_, this, &TQIYEForm::remove));
     connect(workbookButton, &QPushButton::clicked, this, [this] { emit summaryWorkbookRequested(selected_); });
     connect(qrButton, &QPushButton::clicked, this, [this] { emit qrLabelsRequested(selected_); });
     // The list's buttons and the editor's (handed on below) make the documents here.
     connect(this, &TQIYEForm::qrLabelsRequested, this,
-            [this](const QString& code) { makeLabelSheet(*documents_, code, prompter_); });
-    connect(this, &TQIYEForm::summaryWorkbookRequested, this,
-            [this](const QString& code) { makeSummaryWorkbook(*documents_, db_, code, prompter_); });
+            [this](const QString& code) {
+                runGuarded(prompter_, this, [&] { makeLabelSheet(*documents_, code, prompter_); });
+            });
+    connect(this, &TQIYEForm::summaryWorkbookRequested, this, [this](const QString& code) {
+        runGuarded(prompter_, this, [&] { makeSummaryWorkbook(*documents_, db_, code, prompter_); });
+    });
     connect(documents_, &BackgroundTask::runningChanged, this, [workbookButton, qrButton](bool running) {
         workbookButton->setEnabled(!running);
         qrButton->setEnabled(!running);
@@ -100,7 +106,7 @@ TQIYEForm::TQIYEForm(shell::RunContext& context, db::Database& db, Prompter& pro
     connect(backButton, &QPushButton::clicked, this, &QDialog::close);
     connect(grid_, &QTableWidget::currentCellChanged, this, [this](int row) { selected_ = grid_->cell(row, 0); });
 
-    refresh();
+    runGuarded(prompter_, this, [this] { refresh(); });
 }
 
 namespace {
@@ -151,8 +157,8 @@ void TQIYEForm::openEditor(const QString& target)
 {
     auto* editor = new TQIYEEditForm(context_, db_, prompter_, target, this);
     editor->setAttribute(Qt::WA_DeleteOnClose);
-    connect(editor, &TQIYEEditForm::saved, this, &TQIYEForm::refreshAfterEditorSave);
-    connect(editor, &QDialog::finished, this, &TQIYEForm::refresh);
+    connect(editor, &TQIYEEditForm::saved, this, guarded(prompter_, this, &TQIYEForm::refreshAfterEditorSave));
+    connect(editor, &QDialog::finished, this, guarded(prompter_, this, &TQIYEForm::refresh));
     connect(editor, &TQIYEEditForm::summaryWorkbookRequested, this, &TQIYEForm::summaryWorkbookRequested);
     connect(editor, &TQIYEEditForm::qrLabelsRequested, this, &TQIYEForm::qrLabelsRequested);
     editor->setDocumentsEnabled(!documents_->isRunning());

@@ -96,7 +96,7 @@ TEST(Database, ValuesAreBoundAndReadBack)
         db.prepare("SELECT * FROM missing_table");
         FAIL();
     } catch (const db::Error& e) {
-        EXPECT_NE(std::string(e.what()).find("missing_table"), std::string::npos);
+        EXPECT_NE(e.detail().find("missing_table"), std::string::npos);
     }
 }
 

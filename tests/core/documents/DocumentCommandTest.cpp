@@ -72,10 +72,10 @@ TEST_F(DocumentCommand, UserErrorsWriteNothing)
         std::string message;
     } cases[] = {
         {"labels '' --out " + quoted(out.path() / "x.xlsx"), "企业信息为空，请先添加企业信息或选择已有企业！"},
-        {"labels 999999999 --out " + quoted(out.path() / "x.xlsx"), "no enterprise has the code 999999999"},
-        {"workbook 999999999 --out " + quoted(out.path() / "x.xlsx"), "no enterprise has the code 999999999"},
+        {"labels 999999999 --out " + quoted(out.path() / "x.xlsx"), "没有组织机构代码为 999999999 的企业。"},
+        {"workbook 999999999 --out " + quoted(out.path() / "x.xlsx"), "没有组织机构代码为 999999999 的企业。"},
         {"workbook 123456789 --out " + quoted(out.path() / "missing" / "x.xlsx"), "报表导出失败！"},
-        {"report codes --scope county:410204", "give --csv FILE"},
+        {"report codes --scope county:410204", "请给出 --csv FILE。"},
         {"report codes --scope nowhere --csv " + quoted(out.path() / "x.csv"), "nowhere"},
     };
     for (const auto& c : cases) {

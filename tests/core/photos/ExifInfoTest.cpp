@@ -79,7 +79,7 @@ TEST(ExifInfo, ErrorMessageNamesTheReader)
         reader.setImageFileName(fixture("no_exif.jpg"));
         FAIL() << "no error";
     } catch (const ExifError& e) {
-        EXPECT_STREQ(e.what(), "TExifInfo: not an Exif or DCF file");
+        EXPECT_EQ(e.detail(), "TExifInfo: not an Exif or DCF file");
     }
 }
 

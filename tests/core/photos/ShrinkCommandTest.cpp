@@ -52,10 +52,10 @@ TEST(ShrinkCommand, StoresAPhotoWholeOrRefusesIt)
                        30000, 30000),
          "", 1, "图片为 30000×30000 像素，超过了 100 百万像素的上限，请缩小后再选择！"},
         {"1.08 megapixels over a limit of 1", noise(1200, 900), "1", 1, "图片为 1200×900 像素，超过了 1 百万像素的上限"},
-        {"a phone photo cut inside its data", cutInsideScan(fixture("rotated_phone.jpg"), 200), "", 1,
+        {"a phone photo cut inside its data", cutInsideScan(fixture("rotated_phone.jpg"), 200), "", 6,
          "不能使用：图片数据不完整或已损坏！"},
-        {"a photo with damaged data", damaged(), "", 1, "不能使用：图片数据不完整或已损坏！"},
-        {"not a JPEG", fixture("not_a_jpeg.jpg"), "", 1, "不能使用：不是可读的 JPEG 图片！"},
+        {"a photo with damaged data", damaged(), "", 6, "不能使用：图片数据不完整或已损坏！"},
+        {"not a JPEG", fixture("not_a_jpeg.jpg"), "", 6, "不能使用：不是可读的 JPEG 图片！"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -147,14 +147,14 @@ TEST_F(ReportCommand, UserErrorsAreReportedAndWriteNothing)
 {
     const std::string target = quoted((out.path() / "x.csv").string());
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"28 --csv " + target, "TABLE is a number from 1 to 27"},
-        {"1x --csv " + target, "TABLE is a number from 1 to 27"},
-        {"1 --scope province:999999 --csv " + target, "no province with code"},
-        {"1 --scope planet:3 --csv " + target, "is not national"},
-        {"1 --scope org:某公司 --csv " + target, "the organisation is"},
-        {"1 --csv " + target + " --xlsx " + target, "give either --csv FILE or --xlsx FILE"},
-        {"1", "give either --csv FILE or --xlsx FILE"},
-        {"all --xlsx-dir " + quoted((out.path() / "missing").string()), "no folder"},
+        {"28 --csv " + target, "表号须为 1 到 27 的数字"},
+        {"1x --csv " + target, "表号须为 1 到 27 的数字"},
+        {"1 --scope province:999999 --csv " + target, "没有代码为 999999 的省。"},
+        {"1 --scope planet:3 --csv " + target, "汇总范围“planet:3”无效"},
+        {"1 --scope org:某公司 --csv " + target, "org 只能是"},
+        {"1 --csv " + target + " --xlsx " + target, "请给出 --csv FILE 或 --xlsx FILE 之一。"},
+        {"1", "请给出 --csv FILE 或 --xlsx FILE 之一。"},
+        {"all --csv " + target, "请给出 --xlsx-dir DIR。"},
         {"1 --csv " + quoted((out.path() / "missing" / "x.csv").string()), "找不到"},
     };
     for (const auto& [arguments, message] : cases) {

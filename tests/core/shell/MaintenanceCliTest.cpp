@@ -157,7 +157,8 @@ TEST(MaintenanceCli, RestoreRebuildsHostileFilesOrRefusesThem)
 
         auto run = runCli(folder.dir(), {"restore", file.string()});
         if (!c.refusal.empty()) {
-            EXPECT_EQ(run.status, 1) << c.name;
+            // A file that is not ours is damaged (6), duplicate keys conflict (2).
+            EXPECT_EQ(run.status, c.refusal == notOurs ? 6 : 2) << c.name;
             EXPECT_NE(run.output.find(c.refusal), std::string::npos) << c.name << ": " << run.output;
             expectUnchanged(before, folder.dir(), c.name);
             continue;
@@ -203,7 +204,7 @@ TEST(MaintenanceCli, AnotherProgramHoldingTheDatabaseBlocksRestoreAndClear)
             const FolderState before = FolderState::of(folder.dir());
 
             auto run = runCli(folder.dir(), arguments);
-            EXPECT_EQ(run.status, 1) << name;
+            EXPECT_EQ(run.status, 3) << name;
             EXPECT_NE(run.output.find("失败：数据库正被其他程序使用，请先关闭其他程序。当前数据库未作改动！"),
                       std::string::npos)
                 << name << ": " << run.output;
@@ -287,7 +288,7 @@ TEST(MaintenanceCli, FullDiskOrReadOnlyFolderChangesNothing)
         const std::string name = c.command.front() + " / world " + std::to_string(static_cast<int>(c.world));
 
         auto run = runCli(app, arguments);
-        EXPECT_EQ(run.status, 1) << name;
+        EXPECT_EQ(run.status, c.world == World::ReadOnly ? 5 : 4) << name;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << name << ": " << run.output;
         expectUnchanged(before, app, name);
         EXPECT_EQ(FolderState::of(out).names, targetFolderBefore.names) << name << ": nothing left beside the target";

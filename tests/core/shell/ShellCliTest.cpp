@@ -108,7 +108,7 @@ TEST(ShellCli, ScopeSetAndShow)
     EXPECT_EQ(cli(folder, "scope show").out, "县级汇总 河北省 石家庄市 长安区 (130102)\n");
     run = cli(folder, "scope set province:000000");
     EXPECT_NE(run.status, 0);
-    EXPECT_NE(run.out.find("no province has the code 000000"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("没有代码为 000000 的省。"), std::string::npos) << run.out;
     EXPECT_EQ(shell::loadScope(folder.db()).hzxzqh, "130102");
 }
 

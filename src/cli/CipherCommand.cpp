@@ -1,8 +1,6 @@
 // cipher encrypt and cipher decrypt: the coordinate column cipher by hand.
-#include "Command.h"
+#include "Commands.h"
 #include "records/CoordinateCipher.h"
-
-#include <iostream>
 
 namespace veltora::cli {
 
@@ -13,7 +11,10 @@ struct CipherOptions {
     std::string text;
 };
 
-const Registration cipher([](CLI::App& app, Context&) {
+} // namespace
+
+void addCipherCommand(CLI::App& app, Context& context)
+{
     auto* cmd = app.add_subcommand(
         "cipher", "encipher or decipher a coordinate as its column stores it; key texts: QMTX warehouse "
                   "longitude, RNVK warehouse latitude, HLPZ tank longitude, BSEU tank latitude");
@@ -26,16 +27,14 @@ const Registration cipher([](CLI::App& app, Context&) {
         sub->add_option("KEYTEXT", options->keyText, "key text of the column")->required();
         sub->add_option("TEXT", options->text, "text to encipher or decipher")->required();
     }
-    encrypt->callback([options] {
+    encrypt->callback([&context, options] {
         records::checkColumnKeyText(options->keyText);
-        std::cout << records::EncryptToHex(options->text, options->keyText) << "\n";
+        context.out << records::EncryptToHex(options->text, options->keyText) << "\n";
     });
-    decrypt->callback([options] {
+    decrypt->callback([&context, options] {
         records::checkColumnKeyText(options->keyText);
-        std::cout << records::DecryptFromHex(options->text, options->keyText) << "\n";
+        context.out << records::DecryptFromHex(options->text, options->keyText) << "\n";
     });
-});
-
-} // namespace
+}
 
 } // namespace veltora::cli

@@ -1,10 +1,7 @@
 // photo gps and photo shrink: reading a photo's position and storing it shrunk.
-#include "Command.h"
-#include "photos/FileData.h"
+#include "Commands.h"
 #include "photos/GpsPosition.h"
 #include "photos/ShrinkPhoto.h"
-
-#include <iostream>
 
 namespace veltora::cli {
 
@@ -20,28 +17,33 @@ struct ShrinkOptions {
 // An out-of-range position gives an empty field text; say so instead of printing nothing.
 std::string shown(const std::string& text) { return text.empty() ? "(empty: outside China)" : text; }
 
-void printPosition(const std::string& file)
+// The photo's failure with the file named in front of its message.
+Failure aboutFile(const std::string& file, const Failure& failure)
+{
+    return Failure(failure.kind(), file + ": " + failure.what(), failure.detail());
+}
+
+void printPosition(std::ostream& out, const std::string& file)
 {
     using namespace photos;
     TExifInfo reader;
     try {
         reader.setImageFileName(file);
-    } catch (const ExifError& e) {
-        throw UserError(file + ": " + e.what());
-    }
-    if (!HasGpsTags(reader))
-        throw UserError(file + ": the photo carries no GPS position");
-    try {
-        std::cout << "latitude  (four decimals): " << shown(ExifLatitudeText(reader, PositionDecimals::Four)) << "\n"
-                  << "longitude (four decimals): " << shown(ExifLongitudeText(reader, PositionDecimals::Four)) << "\n"
-                  << "latitude  (six decimals):  " << shown(ExifLatitudeText(reader, PositionDecimals::Six)) << "\n"
-                  << "longitude (six decimals):  " << shown(ExifLongitudeText(reader, PositionDecimals::Six)) << "\n";
-    } catch (const ExifError& e) {
-        throw UserError(file + ": " + e.what());
+        if (!HasGpsTags(reader))
+            throw Failure(FailureKind::Refused, "照片中没有 GPS 位置。");
+        out << "latitude  (four decimals): " << shown(ExifLatitudeText(reader, PositionDecimals::Four)) << "\n"
+            << "longitude (four decimals): " << shown(ExifLongitudeText(reader, PositionDecimals::Four)) << "\n"
+            << "latitude  (six decimals):  " << shown(ExifLatitudeText(reader, PositionDecimals::Six)) << "\n"
+            << "longitude (six decimals):  " << shown(ExifLongitudeText(reader, PositionDecimals::Six)) << "\n";
+    } catch (const Failure& e) {
+        throw aboutFile(file, e);
     }
 }
 
-const Registration photo([](CLI::App& app, Context& context) {
+} // namespace
+
+void addPhotoCommand(CLI::App& app, Context& context)
+{
     auto* cmd = app.add_subcommand("photo", "read a photo's GPS position or store it shrunk");
     cmd->require_subcommand(1);
 
@@ -50,7 +52,7 @@ const Registration photo([](CLI::App& app, Context& context) {
         "gps", "print the latitude and longitude of a JPEG photo, with four and with six decimals "
                "(an empty text means the position lies outside China)");
     gps->add_option("FILE", *file, "JPEG photo")->required();
-    gps->callback([file] { printPosition(*file); });
+    gps->callback([&context, file] { printPosition(context.out, *file); });
 
     auto options = std::make_shared<ShrinkOptions>();
     auto* shrink = cmd->add_subcommand(
@@ -64,14 +66,8 @@ const Registration photo([](CLI::App& app, Context& context) {
     shrink->callback([options, &context] {
         const photos::PhotoSettings settings{options->width, options->quality,
                                              context.run().settings.imagePixelLimit};
-        try {
-            photos::ShrinkPhoto(options->source, options->target, settings);
-        } catch (const photos::PhotoError& e) {
-            throw UserError(e.what());
-        }
+        photos::ShrinkPhoto(options->source, options->target, settings);
     });
-});
-
-} // namespace
+}
 
 } // namespace veltora::cli

@@ -1,11 +1,11 @@
 #pragma once
-#include "Command.h"
+#include "Context.h"
 
 #include <string>
 
 namespace veltora::cli {
 
 // "report codes": writes the code comparison summary of `scope` as CSV.
-void runCodeComparisonReport(Context& context, const shell::SummaryScope& scope, const std::string& csv);
+void writeCodeComparisonReport(Context& context, const shell::SummaryScope& scope, const std::string& csv);
 
 } // namespace veltora::cli

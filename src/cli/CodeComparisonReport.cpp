@@ -1,0 +1,17 @@
+// report codes: the code comparison summary of a scope as CSV.
+#include "CodeComparisonReport.h"
+#include "base/Failure.h"
+#include "reports/CodeComparison.h"
+
+namespace veltora::cli {
+
+void writeCodeComparisonReport(Context& context, const shell::SummaryScope& scope, const std::string& csv)
+{
+    if (csv.empty())
+        throw Failure(FailureKind::Refused, "report codes 只写 CSV 文件，请给出 --csv FILE。");
+    const auto rows = reports::codeComparisonRows(context.database(), reports::scopeFilter(scope));
+    reports::writeCodeComparisonCsv(rows, csv);
+    context.out << rows.size() << " cargo positions and tanks written to " << csv << "\n";
+}
+
+} // namespace veltora::cli

@@ -1,0 +1,72 @@
+// import: merge upload archives (or file photo archives) into the database.
+#include "Commands.h"
+#include "exchange/ArchiveImport.h"
+
+#include <filesystem>
+#include <optional>
+
+namespace veltora::cli {
+
+namespace {
+
+struct ImportOptions {
+    std::vector<std::string> archives;
+    bool photos = false;
+    bool keepExisting = false;
+};
+
+} // namespace
+
+void addImportCommand(CLI::App& app, Context& context)
+{
+    auto options = std::make_shared<ImportOptions>();
+    auto* cmd = app.add_subcommand("import", "merge upload archives into the database, then compact it once");
+    cmd->add_option("archives", options->archives, "upload archives (.zip)")->required();
+    cmd->add_flag("--photos", options->photos, "the archives are photo archives: only file their photos");
+    cmd->add_flag("--keep-existing", options->keepExisting,
+                  "answer No when a spreadsheet names an enterprise already stored (default: replace it)");
+    cmd->callback([&context, options] {
+        const bool replace = !options->keepExisting;
+        auto ask = [&context, replace](const std::string& question) {
+            context.err << question << (replace ? " 是\n" : " 否\n");
+            return replace;
+        };
+        const std::vector<std::filesystem::path> archives(options->archives.begin(), options->archives.end());
+        const auto total = static_cast<double>(archives.size());
+        auto progress = [report = context.progress("importing"), total](std::size_t i, int percent) {
+            report((static_cast<double>(i) + percent / 100.0) / total);
+        };
+        // Each archive commits on its own: what is reported imported is stored.
+        const auto run = exchange::importArchives(context.run(), context.database(), archives,
+                                                  options->photos ? exchange::ArchiveKind::Photos
+                                                                  : exchange::ArchiveKind::Upload,
+                                                  ask, progress);
+        std::optional<FailureKind> firstFailure;
+        for (std::size_t i = 0; i < run.results.size(); ++i) {
+            const auto& outcome = run.results[i].outcome;
+            if (outcome.failed()) {
+                if (!firstFailure)
+                    firstFailure = run.results[i].diskFull ? FailureKind::DiskFull : outcome.kind;
+                context.err << options->archives[i] << ": " << outcome.fullText() << "\n";
+            } else if (archives.size() == 1) {
+                context.out << outcome.fullText() << "\n";
+            } else if (!outcome.detail.empty()) {
+                context.out << options->archives[i] << ": " << outcome.detail << "\n";
+            }
+        }
+        if (archives.size() > 1)
+            context.out << run.imported() << " of " << archives.size() << " archives imported\n";
+        // Compacting needs room the full disk lacks; the stored archives stay as they are.
+        if (run.stoppedByFullDisk() && archives.size() > 1)
+            throw Failure(FailureKind::DiskFull, "磁盘已满，其余数据包未导入。");
+        if (run.dataStored()) {
+            if (auto failed = exchange::compactDatabase(context.database()))
+                throw Failure(failed->kind, failed->text, failed->detail);
+        }
+        if (run.imported() < archives.size())
+            throw Failure(firstFailure.value_or(FailureKind::Refused),
+                          std::to_string(archives.size() - run.imported()) + " 个数据包未能导入。");
+    });
+}
+
+} // namespace veltora::cli

@@ -1,0 +1,17 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace veltora::test {
+
+// What one in-process run of the command line gave.
+struct CliResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the command line in this process with `args`, feeding `input`.
+CliResult runInProcess(const std::vector<std::string>& args, const std::string& input = {});
+
+} // namespace veltora::test
