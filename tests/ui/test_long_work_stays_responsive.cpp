@@ -1,10 +1,10 @@
 // Long work beside the window on a medium sample survey: while an upload
 // archive is made and imported (alone, and as a batch of three, with the
-// compaction after it), a label sheet
-// is written and the code comparison runs, the window's event loop never
-// stalls for 200 ms or more, and what the window produced equals what the
-// core functions produce when called directly. The sample is made once per
-// run (3–8 s on two shared cores); the whole test takes about a minute.
+// compaction after it), a label sheet is written and the code comparison
+// runs, the window's event loop never stalls for 200 ms or more, and what the
+// window produced equals what the core functions produce when called
+// directly. The sample is made once per run (3–9 s on two shared cores); the
+// whole test takes about 75 s, the batch a third of it.
 #include "db/Database.h"
 #include "db/Schema.h"
 #include "documents/Labels.h"

@@ -1,12 +1,14 @@
 #include "ui/exchange/ImportAccountForm.h"
 #include "ui/common/Prompter.h"
 #include "ui/common/SlotGuard.h"
+#include "ui/exchange/AccountLinesModel.h"
 
 #include <QDate>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -16,16 +18,13 @@ namespace {
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
 
-QTableWidget* readOnlyTable(QWidget* parent, const char* objectName, const QStringList& headings)
+void makeReadOnly(QTableView* table, const char* objectName)
 {
-    auto* table = new QTableWidget(0, int(headings.size()), parent);
     table->setObjectName(objectName);
-    table->setHorizontalHeaderLabels(headings);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->horizontalHeader()->setStretchLastSection(true);
     table->verticalHeader()->hide();
-    return table;
 }
 
 // "tz_qiye 2，tz_kudian 3"
@@ -49,8 +48,13 @@ TImportAccountForm::TImportAccountForm(exchange::RunAccount account, QString clo
     auto* layout = new QVBoxLayout(this);
     if (preview)
         layout->addWidget(new QLabel("以下为导入后将发生的变化，数据库未作改动：", this));
-    AccountTable = readOnlyTable(this, "AccountTable", {"文件", "企业代码", "企业名称", "动作", "原因"});
-    ArchiveTable = readOnlyTable(this, "ArchiveTable", {"文件", "结果", "照片", "各表行数"});
+    AccountTable = new QTableView(this);
+    makeReadOnly(AccountTable, "AccountTable");
+    AccountTable->setModel(new AccountLinesModel(account_.lines, AccountTable));
+    AccountTable->resizeColumnsToContents();
+    ArchiveTable = new QTableWidget(0, 4, this);
+    makeReadOnly(ArchiveTable, "ArchiveTable");
+    ArchiveTable->setHorizontalHeaderLabels({"文件", "结果", "照片", "各表行数"});
     ClosingLabel = new QLabel(closing_, this);
     ClosingLabel->setObjectName("ClosingLabel");
     ClosingLabel->setWordWrap(true);
@@ -69,22 +73,8 @@ TImportAccountForm::TImportAccountForm(exchange::RunAccount account, QString clo
     connect(SaveButton, &QPushButton::clicked, this, &TImportAccountForm::save);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 
-    fillAccountTable();
     fillArchiveTable();
     resize(900, 560);
-}
-
-void TImportAccountForm::fillAccountTable()
-{
-    AccountTable->setRowCount(int(account_.lines.size()));
-    for (int r = 0; r < AccountTable->rowCount(); ++r) {
-        const auto& line = account_.lines[std::size_t(r)];
-        const QString cells[] = {q(line.archive), q(line.enterprise.code), q(line.enterprise.name),
-                                 QString::fromUtf8(exchange::actionText(line.enterprise.action)), q(line.reason)};
-        for (int c = 0; c < 5; ++c)
-            AccountTable->setItem(r, c, new QTableWidgetItem(cells[c]));
-    }
-    AccountTable->resizeColumnsToContents();
 }
 
 void TImportAccountForm::fillArchiveTable()

@@ -5,6 +5,7 @@
 
 class QLabel;
 class QPushButton;
+class QTableView;
 class QTableWidget;
 
 namespace veltora::ui {
@@ -21,7 +22,7 @@ public:
     TImportAccountForm(exchange::RunAccount account, QString closing, bool preview, Prompter& prompter,
                        QWidget* parent = nullptr);
 
-    QTableWidget* AccountTable = nullptr;
+    QTableView* AccountTable = nullptr;
     QTableWidget* ArchiveTable = nullptr;
     QLabel* ClosingLabel = nullptr;
     QPushButton* SaveButton = nullptr;
@@ -30,7 +31,6 @@ private slots:
     void save();
 
 private:
-    void fillAccountTable();
     void fillArchiveTable();
 
     exchange::RunAccount account_;

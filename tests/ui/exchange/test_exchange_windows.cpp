@@ -17,6 +17,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTableView>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -89,12 +90,16 @@ ui::TImportAccountForm* lastAccount(const ui::TImportDataForm& form)
 QStringList actions(const ui::TImportAccountForm& account)
 {
     QStringList rows;
-    const auto* table = account.AccountTable;
-    for (int r = 0; r < table->rowCount(); ++r)
-        rows.append(QStringList{table->item(r, 0)->text(), table->item(r, 1)->text(), table->item(r, 3)->text()}.join(' '));
+    const auto* model = account.AccountTable->model();
+    auto text = [model](int row, int column) { return model->index(row, column).data().toString(); };
+    for (int r = 0; r < model->rowCount(); ++r)
+        rows.append(QStringList{text(r, 0), text(r, 1), text(r, 3)}.join(' '));
     return rows;
 }
-QString reason(const ui::TImportAccountForm& account, int row) { return account.AccountTable->item(row, 4)->text(); }
+QString reason(const ui::TImportAccountForm& account, int row)
+{
+    return account.AccountTable->model()->index(row, 4).data().toString();
+}
 
 QByteArray fileBytes(const fs::path& file)
 {
@@ -220,7 +225,7 @@ private slots:
         QCOMPARE(actions(*account), QStringList({"a.zip 91000001X 新增", "b.zip 91000002Y 新增", "bad.zip  拒绝",
                                                  "c.zip 91000003Z 新增"}));
         QVERIFY(reason(*account, 2).startsWith("文件导入失败！\nbad.zip: "));
-        QCOMPARE(account->AccountTable->item(0, 2)->text(), QString("粮库91000001X"));
+        QCOMPARE(account->AccountTable->model()->index(0, 2).data().toString(), QString("粮库91000001X"));
         QCOMPARE(account->ArchiveTable->rowCount(), 4);
         QVERIFY(account->ArchiveTable->item(0, 3)->text().contains("tz_kudian 1"));
         QVERIFY(account->ClosingLabel->text().startsWith("共4个数据包：导入3个，拒绝1个，未再导入0个。"));
