@@ -1,6 +1,8 @@
 // import: merge upload archives (or file photo archives) into the database.
 #include "Commands.h"
 #include "exchange/ArchiveImport.h"
+#include "exchange/Messages.h"
+#include "exchange/RunAccount.h"
 
 #include <filesystem>
 #include <optional>
@@ -13,6 +15,9 @@ struct ImportOptions {
     std::vector<std::string> archives;
     bool photos = false;
     bool keepExisting = false;
+    bool dryRun = false;
+    bool again = false;
+    std::string report;
 };
 
 } // namespace
@@ -25,12 +30,20 @@ void addImportCommand(CLI::App& app, Context& context)
     cmd->add_flag("--photos", options->photos, "the archives are photo archives: only file their photos");
     cmd->add_flag("--keep-existing", options->keepExisting,
                   "answer No when a spreadsheet names an enterprise already stored (default: replace it)");
+    cmd->add_flag("--dry-run", options->dryRun,
+                  "print what each archive would do to each enterprise and change nothing");
+    cmd->add_flag("--again", options->again, "import archives the import history already holds (default: skip them)");
+    cmd->add_option("--report", options->report, "write the account (or the preview) as UTF-8 CSV");
     cmd->callback([&context, options] {
         const bool replace = !options->keepExisting;
         auto ask = [&context, replace](const std::string& question) {
             context.err << question << (replace ? " 是\n" : " 否\n");
             return replace;
         };
+        exchange::ImportChoices choices;
+        choices.dryRun = options->dryRun;
+        if (options->again)
+            choices.importAgain = [](const std::string&, const std::string&) { return true; };
         const std::vector<std::filesystem::path> archives(options->archives.begin(), options->archives.end());
         const auto total = static_cast<double>(archives.size());
         auto progress = [report = context.progress("importing"), total](std::size_t i, int percent) {
@@ -40,16 +53,27 @@ void addImportCommand(CLI::App& app, Context& context)
         const auto run = exchange::importArchives(context.run(), context.database(), archives,
                                                   options->photos ? exchange::ArchiveKind::Photos
                                                                   : exchange::ArchiveKind::Upload,
-                                                  ask, progress);
+                                                  ask, progress, choices);
+        const auto account = exchange::runAccount(archives, run);
+        if (!options->report.empty())
+            exchange::writeAccountCsv(options->report, account.lines);
+        if (options->dryRun) {
+            for (const auto& line : account.lines)
+                context.out << line.archive << "\t" << line.enterprise.code << "\t" << line.enterprise.name << "\t"
+                            << exchange::actionText(line.enterprise.action) << "\t" << line.reason << "\n";
+            context.out << exchange::runSummary(run, true) << "\n";
+            return;
+        }
         std::optional<FailureKind> firstFailure;
         for (std::size_t i = 0; i < run.results.size(); ++i) {
-            const auto& outcome = run.results[i].outcome;
+            const auto& result = run.results[i];
+            const auto& outcome = result.outcome;
             if (outcome.failed()) {
                 if (!firstFailure)
-                    firstFailure = run.results[i].diskFull ? FailureKind::DiskFull : outcome.kind;
+                    firstFailure = result.diskFull ? FailureKind::DiskFull : outcome.kind;
                 context.err << options->archives[i] << ": " << outcome.fullText() << "\n";
-            } else if (archives.size() == 1) {
-                context.out << outcome.fullText() << "\n";
+            } else if (archives.size() == 1 || result.skipped) {
+                context.out << (archives.size() == 1 ? "" : options->archives[i] + ": ") << outcome.fullText() << "\n";
             } else if (!outcome.detail.empty()) {
                 context.out << options->archives[i] << ": " << outcome.detail << "\n";
             }
@@ -60,12 +84,17 @@ void addImportCommand(CLI::App& app, Context& context)
         if (run.stoppedByFullDisk() && archives.size() > 1)
             throw Failure(FailureKind::DiskFull, "磁盘已满，其余数据包未导入。");
         if (run.dataStored()) {
-            if (auto failed = exchange::compactDatabase(context.database()))
+            if (!exchange::compactionWorthwhile(context.database()))
+                context.out << exchange::messages::kCompactionNotNeeded << "\n";
+            else if (auto failed = exchange::compactDatabase(context.database()))
                 throw Failure(failed->kind, failed->text, failed->detail);
         }
-        if (run.imported() < archives.size())
+        std::size_t skipped = 0;
+        for (const auto& result : run.results)
+            skipped += result.skipped ? 1 : 0;
+        if (run.imported() + skipped < archives.size())
             throw Failure(firstFailure.value_or(FailureKind::Refused),
-                          std::to_string(archives.size() - run.imported()) + " 个数据包未能导入。");
+                          std::to_string(archives.size() - run.imported() - skipped) + " 个数据包未能导入。");
     });
 }
 

@@ -1,9 +1,10 @@
 // Long work beside the window on a medium sample survey: while an upload
-// archive is made and imported (with the compaction after it), a label sheet
-// is written and the code comparison runs, the window's event loop never
-// stalls for 200 ms or more, and what the window produced equals what the
-// core functions produce when called directly. The sample is made once per
-// run (3–8 s on two shared cores); the whole test takes about a minute.
+// archive is made and imported (alone, and as a batch of three, with the
+// compaction after it), a label sheet is written and the code comparison
+// runs, the window's event loop never stalls for 200 ms or more, and what the
+// window produced equals what the core functions produce when called
+// directly. The sample is made once per run (3–9 s on two shared cores); the
+// whole test takes about 75 s, the batch a third of it.
 #include "db/Database.h"
 #include "db/Schema.h"
 #include "documents/Labels.h"
@@ -15,6 +16,7 @@
 #include "support/TestFolder.h"
 #include "ui/common/BackgroundTask.h"
 #include "ui/common/ScriptedPrompter.h"
+#include "ui/exchange/ImportAccountForm.h"
 #include "ui/exchange/ImportDataForm.h"
 #include "ui/exchange/MakeDataForm.h"
 #include "ui/records/QIYEFrm.h"
@@ -24,6 +26,7 @@
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
@@ -133,6 +136,14 @@ std::vector<std::vector<std::string>> sheetTexts(const fs::path& workbook)
     return texts;
 }
 
+// Whether the last account `form` showed says all of `archives` were imported.
+bool imported(const ui::TImportDataForm& form, int archives)
+{
+    const auto accounts = form.findChildren<ui::TImportAccountForm*>();
+    return !accounts.isEmpty() && accounts.last()->ClosingLabel->text().startsWith(
+                                      QString("共%1个数据包：导入%1个，").arg(archives));
+}
+
 } // namespace
 
 class LongWorkTest : public QObject {
@@ -172,11 +183,11 @@ private slots:
         ui::TImportDataForm form(office.run, office.db(), prompter);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        prompter.files.enqueue(q(archive));
+        prompter.fileLists.enqueue({q(archive)});
         const qint64 stall = longestStallOf("import of the upload archive with compaction", [&] { form.BitBtn1->click(); },
                                             form.findChild<ui::BackgroundTask*>(), &ui::BackgroundTask::finished);
-        QCOMPARE(prompter.lastText(), QString("文件导入成功！"));
         QVERIFY(stall >= 0 && stall < kLongestAllowedStall);
+        QVERIFY(imported(form, 1));
 
         Office direct;
         const auto result = exchange::importUploadArchive(direct.run, direct.db(), archive, [](const std::string&) {
@@ -186,6 +197,33 @@ private slots:
         QVERIFY(!exchange::compactDatabase(direct.db()));
         QCOMPARE(surveyDigest(office.db()), surveyDigest(direct.db()));
         QCOMPARE(freePages(office.db()), std::int64_t(0));
+    }
+
+    // Three copies of the upload archive in one run: the first lands, the
+    // others are asked for (same bytes) and replace it, compaction once after.
+    void batchOfArchives()
+    {
+        const fs::path archive = out_.path() / "upload.zip";
+        QVERIFY(fs::exists(archive));
+        QStringList chosen;
+        for (const char* name : {"copy1.zip", "copy2.zip", "copy3.zip"}) {
+            fs::copy_file(archive, out_.path() / name, fs::copy_options::overwrite_existing);
+            chosen.append(q(out_.path() / name));
+        }
+        Office office;
+        ui::ScriptedPrompter prompter;
+        ui::TImportDataForm form(office.run, office.db(), prompter);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        prompter.fileLists.enqueue(chosen);
+        prompter.answers.enqueue(ui::Answer::Yes);
+        prompter.answers.enqueue(ui::Answer::Yes);
+        const qint64 stall = longestStallOf("import of a batch of three archives with compaction",
+                                            [&] { form.BitBtn1->click(); }, form.findChild<ui::BackgroundTask*>(),
+                                            &ui::BackgroundTask::finished);
+        QVERIFY(stall >= 0 && stall < kLongestAllowedStall);
+        QCOMPARE(prompter.messages.size(), 2);
+        QVERIFY(imported(form, 3));
     }
 
     void labelSheet()

@@ -135,7 +135,7 @@ ImportResult importUploadArchive(const shell::RunContext& run, db::Database& db,
         hash = archiveHash(archive);
         result.importedBefore = importedBefore(db, hash);
         if (result.importedBefore && !choices.dryRun &&
-            !(choices.importAgain && choices.importAgain(archive.filename().string()))) {
+            !(choices.importAgain && choices.importAgain(archive.filename().string(), *result.importedBefore))) {
             result.skipped = true;
             result.outcome = {Severity::Information, messages::kImportedBefore, *result.importedBefore};
             return result;

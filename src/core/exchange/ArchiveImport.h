@@ -35,9 +35,10 @@ struct ImportResult {
 };
 
 struct ImportChoices {
-    // Asked with the archive's file name when the history holds an archive of
-    // the same bytes; without it, such an archive is skipped.
-    std::function<bool(const std::string& archive)> importAgain;
+    // Asked with the archive's file name and the time of its latest import
+    // when the history holds an archive of the same bytes; without it, such an
+    // archive is skipped.
+    std::function<bool(const std::string& archive, const std::string& importedAt)> importAgain;
     // Runs every check and merge, then rolls back: the account says what a
     // real run would do, and nothing is changed or filed.
     bool dryRun = false;

@@ -17,5 +17,10 @@ inline constexpr const char* kMergeFailed = "导入失败";
 inline constexpr const char* kCompactFailed = "压缩数据库失败！";
 inline constexpr const char* kImportedBefore = "该数据包已经导入过，未再导入";
 inline constexpr const char* kPreviewed = "预览完成，数据库未作改动";
+inline constexpr const char* kStoredIsNewer = "库中记录较新";
+inline constexpr const char* kNotTriedDiskFull = "磁盘已满，未导入";
+inline constexpr const char* kCompacted = "数据库已压缩。";
+inline constexpr const char* kCompactionNotNeeded = "可回收的空间不足十分之一，无需压缩数据库。";
+inline constexpr const char* kNotCompactedDiskFull = "磁盘已满，未压缩数据库。";
 
 } // namespace veltora::exchange::messages

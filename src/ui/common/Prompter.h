@@ -23,6 +23,10 @@ public:
     // `filter` uses Qt's form: "ZIP文件(*.zip)".
     virtual QString openFile(QWidget* parent, const QString& title, const QString& filter,
                              const QString& directory = {}) = 0;
+    // Returns the chosen files, or an empty list when the user cancelled.
+    virtual QStringList openFiles(QWidget* parent, const QString& title, const QString& filter) = 0;
+    // Returns the chosen folder, or an empty string when the user cancelled.
+    virtual QString chooseFolder(QWidget* parent, const QString& title) = 0;
     // Returns the target file, or an empty string when cancelled. A name
     // without extension gets `defaultSuffix`.
     virtual QString saveFile(QWidget* parent, const QString& title, const QString& filter,

@@ -65,6 +65,16 @@ QString QtPrompter::openFile(QWidget* parent, const QString& title, const QStrin
     return QFileDialog::getOpenFileName(parent, title, directory, filter);
 }
 
+QStringList QtPrompter::openFiles(QWidget* parent, const QString& title, const QString& filter)
+{
+    return QFileDialog::getOpenFileNames(parent, title, {}, filter);
+}
+
+QString QtPrompter::chooseFolder(QWidget* parent, const QString& title)
+{
+    return QFileDialog::getExistingDirectory(parent, title);
+}
+
 QString QtPrompter::saveFile(QWidget* parent, const QString& title, const QString& filter, const QString& defaultName,
                              const QString& defaultSuffix)
 {

@@ -10,6 +10,8 @@ public:
                    Buttons buttons = Buttons::Ok) override;
     QString openFile(QWidget* parent, const QString& title, const QString& filter,
                      const QString& directory = {}) override;
+    QStringList openFiles(QWidget* parent, const QString& title, const QString& filter) override;
+    QString chooseFolder(QWidget* parent, const QString& title) override;
     QString saveFile(QWidget* parent, const QString& title, const QString& filter, const QString& defaultName,
                      const QString& defaultSuffix) override;
     bool openWithDefaultProgram(const QString& path) override;

@@ -18,6 +18,18 @@ QString ScriptedPrompter::openFile(QWidget*, const QString& title, const QString
     return files.isEmpty() ? QString() : files.dequeue();
 }
 
+QStringList ScriptedPrompter::openFiles(QWidget*, const QString& title, const QString& filter)
+{
+    fileDialogs.append({false, title, filter, {}});
+    return fileLists.isEmpty() ? QStringList() : fileLists.dequeue();
+}
+
+QString ScriptedPrompter::chooseFolder(QWidget*, const QString& title)
+{
+    fileDialogs.append({false, title, {}, {}});
+    return files.isEmpty() ? QString() : files.dequeue();
+}
+
 QString ScriptedPrompter::saveFile(QWidget*, const QString& title, const QString& filter, const QString& defaultName,
                                    const QString& defaultSuffix)
 {

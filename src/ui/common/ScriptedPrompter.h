@@ -7,7 +7,8 @@
 namespace veltora::ui {
 
 // A Prompter for tests: records every message and dialog, answers questions
-// and file dialogs from queues. An empty queue answers No / Cancel / "".
+// and file dialogs from queues (a folder is taken from `files`, several files
+// from `fileLists`). An empty queue answers No / Cancel / "".
 class ScriptedPrompter : public Prompter {
 public:
     struct Message {
@@ -25,6 +26,7 @@ public:
 
     QQueue<Answer> answers;
     QQueue<QString> files;
+    QQueue<QStringList> fileLists;
     QList<Message> messages;
     QList<FileDialog> fileDialogs;
     QStringList opened;
@@ -33,6 +35,8 @@ public:
                    Buttons buttons = Buttons::Ok) override;
     QString openFile(QWidget* parent, const QString& title, const QString& filter,
                      const QString& directory = {}) override;
+    QStringList openFiles(QWidget* parent, const QString& title, const QString& filter) override;
+    QString chooseFolder(QWidget* parent, const QString& title) override;
     QString saveFile(QWidget* parent, const QString& title, const QString& filter, const QString& defaultName,
                      const QString& defaultSuffix) override;
     bool openWithDefaultProgram(const QString& path) override;

@@ -22,19 +22,13 @@ ExchangeWindow::ExchangeWindow(shell::RunContext& run, db::Database& db, Prompte
     title->setFont(font);
     title->setAlignment(Qt::AlignCenter);
     layout->addWidget(title);
-    BitBtn1 = new QPushButton(this);
-    BitBtn1->setObjectName("BitBtn1");
-    BitBtn2 = new QPushButton(this);
-    BitBtn2->setObjectName("BitBtn2");
     PB = new QProgressBar(this);
     PB->setObjectName("PB");
     PB->setRange(0, 100);
     PB->hide();
-    for (auto* button : {BitBtn1, BitBtn2}) {
-        button->setMinimumHeight(36);
-        layout->addWidget(button);
-    }
     layout->addWidget(PB);
+    BitBtn1 = addButton({}, "BitBtn1");
+    BitBtn2 = addButton({}, "BitBtn2");
     layout->addStretch();
     resize(360, 240);
     connect(task_, &BackgroundTask::runningChanged, this, &ExchangeWindow::setBusy);
@@ -42,11 +36,22 @@ ExchangeWindow::ExchangeWindow(shell::RunContext& run, db::Database& db, Prompte
             [this](double share) { PB->setValue(int(share * 100)); });
 }
 
+QPushButton* ExchangeWindow::addButton(const QString& text, const QString& objectName)
+{
+    auto* button = new QPushButton(text, this);
+    button->setObjectName(objectName);
+    button->setMinimumHeight(36);
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    column->insertWidget(column->indexOf(PB), button);
+    buttons_.append(button);
+    return button;
+}
+
 void ExchangeWindow::setBusy(bool busy)
 {
     PB->setVisible(busy);
-    BitBtn1->setEnabled(!busy);
-    BitBtn2->setEnabled(!busy);
+    for (auto* button : buttons_)
+        button->setEnabled(!busy);
 }
 
 exchange::Progress ExchangeWindow::percentTo(const TaskControl& control)

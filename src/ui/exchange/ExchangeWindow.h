@@ -15,7 +15,7 @@ namespace veltora::shell { struct RunContext; }
 
 namespace veltora::ui {
 
-// What the two exchange windows share: a heading, two buttons that are
+// What the two exchange windows share: a heading, buttons that are
 // disabled while a run is busy, a progress bar `PB` hidden when idle, the
 // runs on a BackgroundTask (the window stays responsive; closing it waits
 // for the run) and the way a run's outcome is shown.
@@ -32,6 +32,8 @@ public:
     bool isRunning() const { return task_->isRunning(); }
 
 protected:
+    // Adds a button below the others, disabled like them while a run is busy.
+    QPushButton* addButton(const QString& text, const QString& objectName);
     // Runs `work(db, control)` on the worker with PB shown from `startPercent`
     // and the buttons disabled, then `done(result)` here; an exception is shown.
     template <class Work, class Done>
@@ -54,6 +56,7 @@ private:
     void setBusy(bool busy);
 
     BackgroundTask* task_;
+    QList<QPushButton*> buttons_;
 };
 
 } // namespace veltora::ui

@@ -1,15 +1,60 @@
 #include "ui/exchange/ImportDataForm.h"
 #include "exchange/ArchiveImport.h"
+#include "exchange/RunAccount.h"
+#include "exchange/Messages.h"
 #include "shell/RunContext.h"
+#include "ui/common/SlotGuard.h"
 #include "ui/common/TextConversions.h"
+#include "ui/exchange/ImportAccountForm.h"
+#include "ui/exchange/ImportHistoryForm.h"
 
 #include <QPushButton>
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <system_error>
+
+namespace fs = std::filesystem;
 
 namespace veltora::ui {
 
 namespace {
 
 const char* const kFilter = "ZIP文件(*.zip)";
+
+std::vector<fs::path> paths(const QStringList& files)
+{
+    std::vector<fs::path> out;
+    for (const auto& file : files)
+        out.push_back(fs::path(file.toStdString()));
+    return out;
+}
+
+// The *.zip files of `folder` (not of its subfolders), in name order;
+// nothing when the folder cannot be read.
+std::optional<std::vector<fs::path>> archivesIn(const fs::path& folder)
+{
+    std::vector<fs::path> archives;
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        std::string extension = entry->path().extension().string();
+        std::transform(extension.begin(), extension.end(), extension.begin(),
+                       [](unsigned char c) { return char(std::tolower(c)); });
+        if (extension == ".zip" && entry->is_regular_file())
+            archives.push_back(entry->path());
+    }
+    if (error)
+        return std::nullopt;
+    std::sort(archives.begin(), archives.end());
+    return archives;
+}
+
+// A run over archives and the closing line of its account, made on the worker.
+struct AccountedRun {
+    exchange::RunAccount account;
+    std::string closing;
+};
 
 } // namespace
 
@@ -18,20 +63,16 @@ TImportDataForm::TImportDataForm(shell::RunContext& run, db::Database& db, Promp
 {
     setObjectName("ImportDataForm");
     BitBtn1->setText("数据文件入库");
+    FolderButton = addButton("文件夹入库", "FolderButton");
+    PreviewButton = addButton("预览", "PreviewButton");
     BitBtn2->setText(" 图片入库");
-    connect(BitBtn1, &QPushButton::clicked, this, &TImportDataForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TImportDataForm::BitBtn2Click);
+    HistoryButton = addButton("导入记录", "HistoryButton");
+    connect(BitBtn1, &QPushButton::clicked, this, guarded(prompter_, this, &TImportDataForm::BitBtn1Click));
+    connect(BitBtn2, &QPushButton::clicked, this, guarded(prompter_, this, &TImportDataForm::BitBtn2Click));
+    connect(FolderButton, &QPushButton::clicked, this, guarded(prompter_, this, &TImportDataForm::importFolder));
+    connect(PreviewButton, &QPushButton::clicked, this, guarded(prompter_, this, &TImportDataForm::preview));
+    connect(HistoryButton, &QPushButton::clicked, this, guarded(prompter_, this, &TImportDataForm::showHistory));
 }
-
-namespace {
-
-// An import and the compaction after it, done on the worker one after the other.
-struct ImportThenCompact {
-    exchange::ImportResult result;
-    std::optional<exchange::ExchangeOutcome> compactionFailed;
-};
-
-} // namespace
 
 void TImportDataForm::compact()
 {
@@ -45,32 +86,84 @@ void TImportDataForm::compact()
 
 void TImportDataForm::BitBtn1Click()
 {
-    const QString file = prompter_.openFile(this, "选择上报数据包", kFilter);
-    if (file.isEmpty()) {
+    const QStringList files = prompter_.openFiles(this, "选择上报数据包", kFilter);
+    if (files.isEmpty()) {
         compact();
         return;
     }
-    // The overwrite questions are asked here, on the window's thread, while the worker waits.
-    auto ask = [this](const TaskControl& control) {
+    importArchives(paths(files), false);
+}
+
+void TImportDataForm::importFolder()
+{
+    const QString folder = prompter_.chooseFolder(this, "选择存放上报数据包的文件夹");
+    if (folder.isEmpty())
+        return;
+    auto archives = archivesIn(toPath(folder));
+    if (!archives) {
+        prompter_.warning(this, "提示", "无法读取文件夹“" + folder + "”。");
+        return;
+    }
+    if (archives->empty()) {
+        prompter_.information(this, "提示", "该文件夹中没有数据包（*.zip）。");
+        return;
+    }
+    importArchives(std::move(*archives), false);
+}
+
+void TImportDataForm::preview()
+{
+    const QStringList files = prompter_.openFiles(this, "选择要预览的上报数据包", kFilter);
+    if (!files.isEmpty())
+        importArchives(paths(files), true);
+}
+
+void TImportDataForm::importArchives(std::vector<fs::path> archives, bool preview)
+{
+    // The questions are asked here, on the window's thread, while the worker waits.
+    auto overwrite = [this](const TaskControl& control) -> exchange::OverwriteQuestion {
         return [this, &control](const std::string& question) {
             return control.ask([this, text = QString::fromStdString(question)] {
                 return prompter_.message(this, Icon::Question, "操作提示", text, Buttons::OkCancel) == Answer::Ok;
             });
         };
     };
+    auto again = [this](const TaskControl& control) {
+        return [this, &control](const std::string& archive, const std::string& importedAt) {
+            return control.ask([this, text = QString("数据包“%1”已于%2导入过，是否再次导入？")
+                                                 .arg(QString::fromStdString(archive), QString::fromStdString(importedAt))] {
+                return prompter_.question(this, "操作提示", text);
+            });
+        };
+    };
     runInBackground(
-        10,
-        [run = run_, archive = toPath(file), ask](db::Database& db, const TaskControl& control) {
-            ImportThenCompact done{exchange::importUploadArchive(run, db, archive, ask(control), percentTo(control)), {}};
-            // An archive that failed, or held no data, changed nothing worth compacting.
-            if (done.result.dataStored())
-                done.compactionFailed = exchange::compactDatabase(db);
+        0,
+        [run = run_, archives, preview, overwrite, again](db::Database& db, const TaskControl& control) {
+            exchange::ImportChoices choices;
+            choices.dryRun = preview;
+            choices.importAgain = again(control);
+            // A preview shows what replacing the stored enterprises would do;
+            // the real run asks before it replaces any.
+            exchange::OverwriteQuestion ask = overwrite(control);
+            if (preview)
+                ask = [](const std::string&) { return true; };
+            const double total = double(archives.size());
+            auto progress = [&control, total](std::size_t i, int percent) {
+                control.progress((double(i) + percent / 100.0) / total);
+            };
+            const auto result =
+                exchange::importArchives(run, db, archives, exchange::ArchiveKind::Upload, ask, progress, choices);
+            AccountedRun done{exchange::runAccount(archives, result), exchange::runSummary(result, preview)};
+            done.closing += preview ? std::string(exchange::messages::kPreviewed) + "。"
+                                    : exchange::compactAfterRun(db, result);
             return done;
         },
-        [this](const ImportThenCompact& done) {
-            report(done.result.outcome);
-            if (done.compactionFailed)
-                report(*done.compactionFailed);
+        [this, preview](const AccountedRun& done) {
+            auto* account = new TImportAccountForm(done.account, QString::fromStdString(done.closing), preview,
+                                                   prompter_, this);
+            account->setAttribute(Qt::WA_DeleteOnClose);
+            account->setWindowModality(Qt::WindowModal);
+            account->show();
         });
 }
 
@@ -85,6 +178,14 @@ void TImportDataForm::BitBtn2Click()
             return exchange::importPhotoArchive(run, db, archive, percentTo(control));
         },
         [this](const exchange::ImportResult& result) { report(result.outcome); });
+}
+
+void TImportDataForm::showHistory()
+{
+    auto* history = new TImportHistoryForm(db_, this);
+    history->setAttribute(Qt::WA_DeleteOnClose);
+    history->setWindowModality(Qt::WindowModal);
+    history->show();
 }
 
 } // namespace veltora::ui

@@ -125,7 +125,7 @@ TEST(ImportHistory, SameArchiveIsSkippedUnlessTheUserSaysAgain)
 
     std::vector<std::string> asked;
     exchange::ImportChoices again;
-    again.importAgain = [&](const std::string& name) {
+    again.importAgain = [&](const std::string& name, const std::string&) {
         asked.push_back(name);
         return true;
     };

@@ -1,10 +1,15 @@
 // Runs of `veltora-cli import` when the world is against them: a disk that
 // fills up halfway through a run, a run killed at any moment, and what such
-// runs leave in temp/ and the photo folders for the next start to clear.
+// runs leave in temp/ and the photo folders for the next start to clear; the
+// account such a run gives.
 #include "ExchangeFixture.h"
 #include "base/FileLock.h"
 #include "db/Database.h"
 #include "db/Schema.h"
+#include "exchange/ArchiveImport.h"
+#include "exchange/Messages.h"
+#include "exchange/RunAccount.h"
+#include "shell/RunContext.h"
 #include "shell/WorkingDatabase.h"
 #include "support/ChildProcess.h"
 #include "support/SmallDisk.h"
@@ -121,6 +126,45 @@ TEST(ImportRun, FullDiskStopsTheRunAndKeepsWhatWasReportedImported)
     EXPECT_TRUE(leftovers(office).empty());
     auto db = shell::openWorkingDatabase(office);
     EXPECT_TRUE(db::verifyDatabase(db).empty());
+}
+
+// The same run's account names every archive: the landed one with its
+// enterprise, the one the full disk refused, and the one left untried; the
+// database is not compacted after a full disk.
+TEST(ImportRun, AccountOfARunStoppedByAFullDiskNamesEveryArchive)
+{
+    test::TempDir archives;
+    std::vector<fs::path> chosen = {archives.path() / "1.zip", archives.path() / "2.zip", archives.path() / "3.zip"};
+    writeArchive(chosen[0], {"91000001X"});
+    const auto large = writeArchive(chosen[1], enterpriseCodes(2, 150), 20);
+    writeArchive(chosen[2], {"91000999X"});
+
+    test::SmallDisk disk(64 << 20);
+    VELTORA_REQUIRE_SMALL_DISK(disk);
+    const fs::path office = disk.path() / "office";
+    ASSERT_EQ(test::runCli(office, {"init"}).status, 0);
+    const auto blank = fs::file_size(office / "ccdata.mdb");
+    disk.fill(static_cast<std::size_t>(large + (large - blank) / 2));
+
+    shell::RunContext run;
+    run.appDir = office;
+    run.settings = shell::Settings::load(office / "conf.ini");
+    auto db = shell::openWorkingDatabase(office);
+    const auto result = exchange::importArchives(run, db, chosen, exchange::ArchiveKind::Upload,
+                                                 [](const std::string&) { return true; });
+    ASSERT_TRUE(result.stoppedByFullDisk());
+    const auto account = exchange::runAccount(chosen, result);
+    ASSERT_EQ(account.lines.size(), 2u + 150u) << "the refused archive names its enterprises";
+    EXPECT_EQ(account.lines.front().enterprise.code, "91000001X");
+    EXPECT_EQ(account.lines.front().enterprise.action, exchange::EnterpriseAction::Added);
+    EXPECT_EQ(account.lines[1].archive, "2.zip");
+    EXPECT_EQ(account.lines[1].enterprise.action, exchange::EnterpriseAction::Refused);
+    EXPECT_EQ(account.lines[1].reason.rfind(exchange::messages::kMergeFailed, 0), 0u) << account.lines[1].reason;
+    EXPECT_EQ(account.lines.back().archive, "3.zip");
+    EXPECT_EQ(account.lines.back().reason, exchange::messages::kNotTriedDiskFull);
+    ASSERT_EQ(account.archives.size(), 3u);
+    EXPECT_EQ(exchange::runSummary(result, false), "共3个数据包：导入1个，拒绝1个，未再导入0个，磁盘已满未导入1个。");
+    EXPECT_EQ(exchange::compactAfterRun(db, result), exchange::messages::kNotCompactedDiskFull);
 }
 
 // A photo that cannot be filed fails the archive before its data is stored:

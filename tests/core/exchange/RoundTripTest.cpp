@@ -51,7 +51,7 @@ TEST(ExchangeRoundTrip, ArchiveCarriesTheEnterpriseToTheSummaryOffice)
         for (int round = 1; round <= 2; ++round) {
             SCOPED_TRACE(round);
             exchange::ImportChoices again;
-            again.importAgain = [](const std::string&) { return true; };
+            again.importAgain = [](const std::string&, const std::string&) { return true; };
             auto result = exchange::importUploadArchive(office.run(), office.db(), archive, replaceAll, {}, nullptr, again);
             ASSERT_FALSE(result.outcome.failed()) << result.outcome.fullText();
             EXPECT_EQ(result.outcome.text, exchange::messages::kImported);

@@ -1,16 +1,24 @@
 // The two exchange windows driven through their buttons, with every dialog
-// answered by the scripted Prompter.
+// answered by the scripted Prompter; the import's account and history windows.
 #include "db/Database.h"
 #include "exchange/UploadArchive.h"
+#include "sheets/XlsxReader.h"
 #include "shell/RunContext.h"
 #include "support/TestFolder.h"
 #include "ui/common/ScriptedPrompter.h"
+#include "ui/exchange/ImportAccountForm.h"
 #include "ui/exchange/ImportDataForm.h"
+#include "ui/exchange/ImportHistoryForm.h"
 #include "ui/exchange/MakeDataForm.h"
 #include "zip/ZipWriter.h"
 
+#include <QFile>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QTableWidget>
 #include <QtTest>
 
 #include <fstream>
@@ -54,6 +62,50 @@ QString q(const fs::path& p) { return QString::fromStdString(p.string()); }
 
 // Waits until the window's run (if any) has shown its outcome.
 void finish(const ui::ExchangeWindow& form) { QTRY_VERIFY_WITH_TIMEOUT(!form.isRunning(), 30000); }
+
+// An upload archive of one enterprise, made by an enterprise's program.
+void makeArchive(const char* code, const fs::path& target)
+{
+    Folder enterprise(0);
+    enterprise.addEnterprise(code, "照片待补");
+    QVERIFY(!exchange::makeUploadArchive(enterprise.run, enterprise.db(), target).failed());
+}
+
+// An archive whose entry climbs out of the work folder: refused whole.
+void makeHostileArchive(const fs::path& target)
+{
+    zip::ZipWriter writer(target);
+    writer.addData("../110101_x.jpg", "x");
+    writer.commit();
+}
+
+// The account the last run of `form` showed.
+ui::TImportAccountForm* lastAccount(const ui::TImportDataForm& form)
+{
+    const auto accounts = form.findChildren<ui::TImportAccountForm*>();
+    return accounts.isEmpty() ? nullptr : accounts.last();
+}
+
+// The account's rows as "文件 企业代码 动作", and the reasons apart.
+QStringList actions(const ui::TImportAccountForm& account)
+{
+    QStringList rows;
+    const auto* model = account.AccountTable->model();
+    auto text = [model](int row, int column) { return model->index(row, column).data().toString(); };
+    for (int r = 0; r < model->rowCount(); ++r)
+        rows.append(QStringList{text(r, 0), text(r, 1), text(r, 3)}.join(' '));
+    return rows;
+}
+QString reason(const ui::TImportAccountForm& account, int row)
+{
+    return account.AccountTable->model()->index(row, 4).data().toString();
+}
+
+QByteArray fileBytes(const fs::path& file)
+{
+    QFile in(q(file));
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
 
 } // namespace
 
@@ -122,35 +174,157 @@ private slots:
         finish(form);
         QCOMPARE(prompter.messages.size(), 0);
         QCOMPARE(prompter.fileDialogs.last().filter, QString("ZIP文件(*.zip)"));
+        QVERIFY(!lastAccount(form));
 
-        prompter.files.enqueue(q(archive));
+        prompter.fileLists.enqueue({q(archive)});
         prompter.answers.enqueue(ui::Answer::Ok);
         form.show();
         form.BitBtn1->click();
-        QVERIFY(!form.BitBtn1->isEnabled() && !form.BitBtn2->isEnabled() && form.PB->isVisible());
+        for (auto* button : {form.BitBtn1, form.BitBtn2, form.FolderButton, form.PreviewButton, form.HistoryButton})
+            QVERIFY(!button->isEnabled());
+        QVERIFY(form.PB->isVisible());
         QVERIFY(!form.close()); // held back until the import and compaction are done
         QVERIFY(form.isVisible());
         finish(form);
         QTRY_VERIFY(!form.isVisible());
-        QCOMPARE(prompter.texts(), QStringList({"91000001X的企业信息已经存在,是否覆盖原有信息？", "文件导入成功！"}));
+        QCOMPARE(prompter.texts(), QStringList({"91000001X的企业信息已经存在,是否覆盖原有信息？"}));
         QCOMPARE(prompter.messages.first().title, QString("操作提示"));
+        auto* account = lastAccount(form);
+        QVERIFY(account);
+        QCOMPARE(account->windowTitle(), QString("导入结果"));
+        QCOMPARE(actions(*account), QStringList({"up.zip 91000001X 替换"}));
         QCOMPARE(office.count("tz_qiye"), std::string("1"));
         auto remark = office.db().prepare("SELECT remark FROM tz_kudian");
         QVERIFY(remark.step());
         QCOMPARE(QString::fromStdString(remark.text(0)), QString("照片待补"));
         QVERIFY(form.PB->isHidden() && form.BitBtn1->isEnabled());
+    }
 
-        const auto hostile = office.folder.dir() / "temp" / "bad.zip";
-        {
-            zip::ZipWriter writer(hostile);
-            writer.addData("../110101_x.jpg", "x");
-            writer.commit();
-        }
-        prompter.files.enqueue(q(hostile));
+    // Archives chosen together (or a folder of them) each land or are refused
+    // with their reason; the account names every one, saves as a workbook, and
+    // the history lists what landed. An archive imported before is asked for,
+    // and one answered No is listed as not imported again.
+    void importSeveralArchives()
+    {
+        Folder office(1);
+        const auto batch = office.folder.dir() / "batch";
+        fs::create_directories(batch);
+        makeArchive("91000001X", batch / "a.zip");
+        makeArchive("91000002Y", batch / "b.zip");
+        makeHostileArchive(batch / "bad.zip");
+        makeArchive("91000003Z", batch / "c.zip");
+        ui::ScriptedPrompter prompter;
+        ui::TImportDataForm form(office.run, office.db(), prompter);
+
+        prompter.fileLists.enqueue({q(batch / "a.zip"), q(batch / "b.zip"), q(batch / "bad.zip"), q(batch / "c.zip")});
         form.BitBtn1->click();
         finish(form);
-        QVERIFY(prompter.lastText().startsWith("文件导入失败！"));
+        QCOMPARE(prompter.messages.size(), 0);
+        auto* account = lastAccount(form);
+        QVERIFY(account);
+        QCOMPARE(actions(*account), QStringList({"a.zip 91000001X 新增", "b.zip 91000002Y 新增", "bad.zip  拒绝",
+                                                 "c.zip 91000003Z 新增"}));
+        QVERIFY(reason(*account, 2).startsWith("文件导入失败！\nbad.zip: "));
+        QCOMPARE(account->AccountTable->model()->index(0, 2).data().toString(), QString("粮库91000001X"));
+        QCOMPARE(account->ArchiveTable->rowCount(), 4);
+        QVERIFY(account->ArchiveTable->item(0, 3)->text().contains("tz_kudian 1"));
+        QVERIFY(account->ClosingLabel->text().startsWith("共4个数据包：导入3个，拒绝1个，未再导入0个。"));
+        QVERIFY(account->ClosingLabel->text().contains("压缩"));
+        QCOMPARE(office.count("tz_qiye"), std::string("3"));
         QVERIFY(!fs::exists(office.folder.dir() / "110101_x.jpg"));
+
+        const auto saved = office.folder.dir() / "account.xlsx";
+        prompter.files.enqueue(q(saved));
+        account->SaveButton->click();
+        QCOMPARE(prompter.lastText(), QString("保存成功！"));
+        const auto sheet = sheets::XlsxReader(saved).sheetAt(0, {20, 5});
+        QCOMPARE(sheet.cell(1, 4), std::string("动作"));
+        QStringList savedRows;
+        for (int r = 2; r <= 5; ++r)
+            savedRows.append(QString::fromStdString(sheet.cell(r, 1) + " " + sheet.cell(r, 2) + " " + sheet.cell(r, 4)));
+        QCOMPARE(savedRows, actions(*account));
+
+        form.HistoryButton->click();
+        auto* history = form.findChild<ui::TImportHistoryForm*>();
+        QVERIFY(history);
+        QCOMPARE(history->HistoryTable->rowCount(), 3);
+        QStringList historyFiles;
+        for (int r = 0; r < 3; ++r)
+            historyFiles.append(history->HistoryTable->item(r, 1)->text());
+        historyFiles.sort();
+        QCOMPARE(historyFiles, QStringList({"a.zip", "b.zip", "c.zip"}));
+
+        // The whole folder again, in name order: a.zip is imported again, b.zip and c.zip not.
+        prompter.files.enqueue(q(batch));
+        prompter.answers.enqueue(ui::Answer::Yes); // import a.zip again
+        prompter.answers.enqueue(ui::Answer::Ok);  // and replace its stored enterprise
+        form.FolderButton->click();
+        finish(form);
+        QCOMPARE(prompter.messages.size(), 5); // the saved message, three times "again?", one overwrite
+        QVERIFY(QRegularExpression("^数据包“a.zip”已于\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d导入过，是否再次导入？$")
+                    .match(prompter.messages[1].text)
+                    .hasMatch());
+        QCOMPARE(prompter.messages[2].text, QString("91000001X的企业信息已经存在,是否覆盖原有信息？"));
+        QVERIFY(prompter.messages[4].text.startsWith("数据包“c.zip”"));
+        account = lastAccount(form);
+        QCOMPARE(actions(*account), QStringList({"a.zip 91000001X 替换", "b.zip  保留", "bad.zip  拒绝", "c.zip  保留"}));
+        QVERIFY(reason(*account, 1).startsWith("该数据包已经导入过，未再导入（"));
+        QVERIFY(reason(*account, 0).startsWith("已于"));
+        QVERIFY(account->ClosingLabel->text().startsWith("共4个数据包：导入1个，拒绝1个，未再导入2个。"));
+
+        // A folder without archives, or one that cannot be read, is said so; no run starts.
+        fs::create_directories(office.folder.dir() / "empty");
+        const struct {
+            fs::path folder;
+            QString message;
+        } unusable[] = {{office.folder.dir() / "empty", "该文件夹中没有数据包（*.zip）。"},
+                        {office.folder.dir() / "missing", "无法读取文件夹“" + q(office.folder.dir() / "missing") + "”。"}};
+        for (const auto& c : unusable) {
+            prompter.files.enqueue(q(c.folder));
+            form.FolderButton->click();
+            QCOMPARE(prompter.lastText(), c.message);
+            QVERIFY(!form.isRunning());
+        }
+    }
+
+    // A preview changes nothing (the database file stays byte for byte) and
+    // shows the actions the real run then takes, a newer stored enterprise
+    // included.
+    void previewForetellsTheRun()
+    {
+        Folder office(1);
+        office.addEnterprise("91000001X", "旧");
+        office.db().exec("UPDATE tz_qiye SET xgsj = '2025-01-01 00:00:00'");
+        const auto batch = office.folder.dir() / "batch";
+        fs::create_directories(batch);
+        makeArchive("91000001X", batch / "a.zip");
+        makeArchive("91000002Y", batch / "b.zip");
+        const QStringList chosen{q(batch / "a.zip"), q(batch / "b.zip")};
+        ui::ScriptedPrompter prompter;
+        ui::TImportDataForm form(office.run, office.db(), prompter);
+
+        const QByteArray before = fileBytes(office.folder.databaseFile());
+        prompter.fileLists.enqueue(chosen);
+        form.PreviewButton->click();
+        finish(form);
+        QCOMPARE(prompter.messages.size(), 0); // the preview asks nothing
+        QCOMPARE(fileBytes(office.folder.databaseFile()), before);
+        QCOMPARE(office.count("tz_qiye"), std::string("1"));
+        auto* preview = lastAccount(form);
+        QVERIFY(preview);
+        QCOMPARE(preview->windowTitle(), QString("导入预览"));
+        QCOMPARE(actions(*preview), QStringList({"a.zip 91000001X 替换", "b.zip 91000002Y 新增"}));
+        QCOMPARE(reason(*preview, 0), QString("库中记录较新"));
+        QVERIFY(preview->ClosingLabel->text().contains("预览完成，数据库未作改动"));
+
+        prompter.fileLists.enqueue(chosen);
+        prompter.answers.enqueue(ui::Answer::Ok);
+        form.BitBtn1->click();
+        finish(form);
+        auto* real = lastAccount(form);
+        QVERIFY(real != preview);
+        QCOMPARE(actions(*real), actions(*preview));
+        QCOMPARE(office.count("tz_qiye"), std::string("2"));
     }
 
     void importPhotoArchive()
