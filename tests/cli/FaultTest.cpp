@@ -20,14 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string bytesOf(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 // Where a case runs: a program folder, and whatever holds the world in its
 // state until the run is over.
 struct World {
@@ -99,7 +91,7 @@ TEST(CliFaults, MessageStatusAndUnchangedDatabase)
             continue;
         }
         c.turn(world);
-        const std::string before = bytesOf(world.appDir / "ccdata.mdb");
+        const std::string before = test::bytesOf(world.appDir / "ccdata.mdb");
 
         auto command = c.command;
         command.insert(command.begin(), {"--dir", world.appDir.string()});
@@ -109,6 +101,6 @@ TEST(CliFaults, MessageStatusAndUnchangedDatabase)
         EXPECT_EQ(run.out, "");
 
         world.rival.reset();
-        EXPECT_TRUE(bytesOf(world.appDir / "ccdata.mdb") == before) << "the database changed";
+        EXPECT_TRUE(test::bytesOf(world.appDir / "ccdata.mdb") == before) << "the database changed";
     }
 }

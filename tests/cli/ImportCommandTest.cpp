@@ -5,21 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 using namespace veltora;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string bytesOf(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 // The 动作 column of an account, with its header.
 std::vector<std::string> actions(const fs::path& csv)
@@ -44,12 +33,12 @@ TEST(CliImport, DryRunForetellsTheRunAndTheHistoryKeepsAnArchiveFromLandingTwice
     const std::string dir = office.dir().string();
     const std::vector<std::string> added(300, "新增");
 
-    const auto before = bytesOf(office.databaseFile());
+    const auto before = test::bytesOf(office.databaseFile());
     const auto preview = test::runInProcess(
         {"--dir", dir, "import", "--dry-run", archive.string(), "--report", (out.path() / "preview.csv").string()});
     EXPECT_EQ(preview.status, 0) << preview.err;
     EXPECT_NE(preview.out.find("a.zip\t"), std::string::npos) << preview.out;
-    EXPECT_TRUE(bytesOf(office.databaseFile()) == before) << "a dry run changed the database file";
+    EXPECT_TRUE(test::bytesOf(office.databaseFile()) == before) << "a dry run changed the database file";
     auto expected = added;
     expected.insert(expected.begin(), "动作");
     EXPECT_EQ(actions(out.path() / "preview.csv"), expected);
@@ -57,7 +46,7 @@ TEST(CliImport, DryRunForetellsTheRunAndTheHistoryKeepsAnArchiveFromLandingTwice
     const auto real =
         test::runInProcess({"--dir", dir, "import", archive.string(), "--report", (out.path() / "real.csv").string()});
     EXPECT_EQ(real.status, 0) << real.err;
-    EXPECT_EQ(bytesOf(out.path() / "real.csv"), bytesOf(out.path() / "preview.csv"));
+    EXPECT_EQ(test::bytesOf(out.path() / "real.csv"), test::bytesOf(out.path() / "preview.csv"));
 
     const auto twice = test::runInProcess({"--dir", dir, "import", archive.string()});
     EXPECT_EQ(twice.status, 0) << twice.err;

@@ -1,4 +1,7 @@
 #include "support/TestFolder.h"
+
+#include <fstream>
+#include <sstream>
 #include "shell/ProgramFolder.h"
 #include "shell/WorkingDatabase.h"
 
@@ -49,6 +52,14 @@ db::Database& TestFolder::db()
     if (!db_)
         db_ = std::make_unique<db::Database>(shell::openWorkingDatabase(dir_));
     return *db_;
+}
+
+std::string bytesOf(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
 }
 
 } // namespace veltora::test

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 namespace veltora::test {
 
@@ -29,6 +30,9 @@ private:
     std::filesystem::path dir_;
     std::unique_ptr<db::Database> db_;
 };
+
+// All bytes of a file ("" when it is missing).
+std::string bytesOf(const std::filesystem::path& file);
 
 // A unique empty temporary directory, removed on destruction.
 class TempDir {

@@ -1,4 +1,6 @@
 #pragma once
+#include "support/TestFolder.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -7,15 +9,6 @@
 #include <vector>
 
 namespace veltora::test {
-
-// All bytes of a file ("" when it is missing).
-inline std::string bytesOf(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // The names in a folder, sorted: what a failed write must not add to.
 inline std::vector<std::string> namesIn(const std::filesystem::path& folder)

@@ -163,12 +163,4 @@ void writeZip(const fs::path& target, const std::vector<std::pair<std::string, s
     writer.commit();
 }
 
-std::string readFile(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 } // namespace veltora::test

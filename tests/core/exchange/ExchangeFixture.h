@@ -43,6 +43,5 @@ void writeConfiguration(const exchange::ExchangeConfiguration& config, const std
 // Writes a zip with the given entries (name → bytes).
 void writeZip(const std::filesystem::path& target, const std::vector<std::pair<std::string, std::string>>& entries);
 
-std::string readFile(const std::filesystem::path& file);
 
 } // namespace veltora::test

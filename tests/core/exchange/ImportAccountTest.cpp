@@ -73,11 +73,11 @@ TEST(ImportAccount, DryRunChangesNothingAndForetellsTheRealRun)
     test::ExchangeFolder enterprise(0, 3);
     const auto archive = makeArchive(enterprise);
     test::writeZip(enterprise.dir() / "with-photo.zip",
-                   {{"x.mdb", test::readFile(enterprise.databaseFile())}, {"110101_a.jpg", "\xFF\xD8\xFF photo"}});
+                   {{"x.mdb", test::bytesOf(enterprise.databaseFile())}, {"110101_a.jpg", "\xFF\xD8\xFF photo"}});
     test::ExchangeFolder office(1);
     test::addEnterprise(office.db(), "91000001X", 2, 2);
     office.closeDb();
-    const auto before = test::readFile(office.databaseFile());
+    const auto before = test::bytesOf(office.databaseFile());
 
     exchange::ImportChoices dryRun;
     dryRun.dryRun = true;
@@ -88,7 +88,7 @@ TEST(ImportAccount, DryRunChangesNothingAndForetellsTheRealRun)
     EXPECT_EQ(preview.outcome.text, exchange::messages::kPreviewed);
     EXPECT_EQ(preview.account.photos, 1);
     office.closeDb();
-    EXPECT_TRUE(test::readFile(office.databaseFile()) == before) << "the database file changed";
+    EXPECT_TRUE(test::bytesOf(office.databaseFile()) == before) << "the database file changed";
     EXPECT_FALSE(fs::exists(office.dir() / "upload/images/北京市/市辖区/东城区/110101_a.jpg"));
 
     const auto real = exchange::importUploadArchive(office.run(), office.db(), enterprise.dir() / "with-photo.zip",
@@ -100,7 +100,7 @@ TEST(ImportAccount, DryRunChangesNothingAndForetellsTheRealRun)
     test::writeZip(enterprise.dir() / "orphan.zip", {{"x.mdb", [&] {
                                                           enterprise.db().exec("UPDATE tz_kudian SET qyzzjgdm = '99999999X' WHERE qyzzjgdm = '91000002Y'");
                                                           enterprise.closeDb();
-                                                          return test::readFile(enterprise.databaseFile());
+                                                          return test::bytesOf(enterprise.databaseFile());
                                                       }()}});
     const auto refused = exchange::importUploadArchive(office.run(), office.db(), enterprise.dir() / "orphan.zip",
                                                        replaceAll, {}, nullptr, dryRun);
@@ -155,7 +155,7 @@ TEST(ImportAccount, CsvHasOneLinePerArchiveAndEnterprise)
     exchange::writeAccountCsv(file, {{"a.zip", {"91000001X", "一号, \"库\"", "110101", exchange::EnterpriseAction::Refused},
                                       "缺少表"},
                                      {"b.zip", {"91000002Y", "二号", "469001", exchange::EnterpriseAction::Added}, ""}});
-    EXPECT_EQ(test::readFile(file), "文件,企业代码,企业名称,动作,原因\n"
+    EXPECT_EQ(test::bytesOf(file), "文件,企业代码,企业名称,动作,原因\n"
                                     "a.zip,91000001X,\"一号, \"\"库\"\"\",拒绝,缺少表\n"
                                     "b.zip,91000002Y,二号,新增,\n");
 }

@@ -45,7 +45,7 @@ std::uintmax_t writeArchive(const fs::path& target, const std::vector<std::strin
     sender.db().exec("COMMIT");
     const auto copy = sender.dir() / "copy.mdb";
     sender.db().backupTo(copy);
-    std::vector<std::pair<std::string, std::string>> entries = {{"20240101120000.mdb", test::readFile(copy)}};
+    std::vector<std::pair<std::string, std::string>> entries = {{"20240101120000.mdb", test::bytesOf(copy)}};
     for (int i = 0; i < photos; ++i)
         entries.emplace_back("110101_" + codes.front() + "_" + std::to_string(i) + "_f.jpg",
                              kJpeg + std::string(photoBytes, static_cast<char>('a' + i % 26)));
@@ -254,7 +254,7 @@ TEST(ImportRun, StaleWorkFoldersAreClearedAtStart)
     EXPECT_FALSE(fs::exists(office.dir() / "temp" / "20240101120000"));
     EXPECT_FALSE(fs::exists(photos / "20240101120000.jpg"));
     EXPECT_FALSE(fs::exists(office.dir() / "temp" / "20240101120001_2"));
-    EXPECT_EQ(test::readFile(photos / "20240101120001_2.jpg"), kJpeg);
+    EXPECT_EQ(test::bytesOf(photos / "20240101120001_2.jpg"), kJpeg);
     EXPECT_TRUE(fs::exists(held / "staged")) << "a running program's folder";
     EXPECT_TRUE(fs::exists(notOurs));
     std::vector<std::string> hiddenLeft;

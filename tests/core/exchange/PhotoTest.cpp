@@ -65,7 +65,7 @@ TEST(PhotoArchive, RoundTrip)
     EXPECT_EQ(result.outcome.text, exchange::messages::kImported);
     EXPECT_EQ(result.counts.photos, 4);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(test::readFile(office.dir() / folder / photos[i]), "\xFF\xD8\xFF jpeg " + photos[i]);
+        EXPECT_EQ(test::bytesOf(office.dir() / folder / photos[i]), "\xFF\xD8\xFF jpeg " + photos[i]);
     EXPECT_TRUE(fs::exists(office.dir() / "upload/images" / photos[3])) << "unknown county: the photo root";
 
     const auto empty = office.dir() / "empty.zip";
@@ -123,12 +123,12 @@ TEST(UploadArchive, ExistingFileIsReplacedOnlyByACompleteArchive)
     std::ofstream(archive) << "previous archive";
     folder.db().exec("UPDATE tz_kudian SET remark = ''"); // stops: no archive
     EXPECT_TRUE(exchange::makeUploadArchive(folder.run(), folder.db(), archive).failed());
-    EXPECT_EQ(test::readFile(archive), "previous archive");
+    EXPECT_EQ(test::bytesOf(archive), "previous archive");
     fs::remove(exchange::configurationWorkbook(folder.dir()));
     folder.db().exec("UPDATE tz_kudian SET remark = 'x'"); // fails while building: no archive
     auto failed = exchange::makeUploadArchive(folder.run(), folder.db(), archive);
     EXPECT_EQ(failed.text, exchange::messages::kZipFailed);
-    EXPECT_EQ(test::readFile(archive), "previous archive");
+    EXPECT_EQ(test::bytesOf(archive), "previous archive");
     EXPECT_TRUE(fs::is_empty(folder.dir() / "temp"));
     for (const auto& entry : fs::directory_iterator(folder.dir()))
         EXPECT_EQ(entry.path().string().find(".partial"), std::string::npos) << entry.path();

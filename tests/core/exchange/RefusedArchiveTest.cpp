@@ -25,7 +25,7 @@ std::string databaseBytes(const std::string& edit)
         sender.db().exec(edit);
     const auto copy = sender.dir() / "copy.mdb";
     sender.db().backupTo(copy);
-    return test::readFile(copy);
+    return test::bytesOf(copy);
 }
 
 
@@ -40,7 +40,7 @@ std::string spreadsheetBytes(const std::string& edit)
     exchange::writeUploadSpreadsheet(sender.db(),
                                      exchange::ExchangeConfiguration::read(exchange::configurationWorkbook(sender.dir())),
                                      file);
-    return test::readFile(file);
+    return test::bytesOf(file);
 }
 
 // Rebuilds a table without its constraints, so a hostile sender can store
@@ -64,11 +64,11 @@ TEST(RefusedArchive, LeavesDatabaseAndFoldersUnchanged)
     {
         test::TempDir dir;
         test::writeZip(dir.path() / "t.zip", {{"20240101120000.mdb", goodDb}, {"110101_a.jpg", photo}});
-        truncated = test::readFile(dir.path() / "t.zip");
+        truncated = test::bytesOf(dir.path() / "t.zip");
         truncated.resize(truncated.size() / 2);
         // libzip refuses to write two entries of one name: rename the second in the bytes.
         test::writeZip(dir.path() / "d.zip", {{"110101_a.jpg", photo}, {"110101_b.jpg", photo}});
-        twice = test::readFile(dir.path() / "d.zip");
+        twice = test::bytesOf(dir.path() / "d.zip");
         for (auto at = twice.find("110101_b.jpg"); at != std::string::npos; at = twice.find("110101_b.jpg"))
             twice[at + 7] = 'a';
     }

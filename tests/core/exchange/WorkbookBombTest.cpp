@@ -35,7 +35,7 @@ std::string workbook(const Sheets& sheets, const fs::path& scratch)
                            list + "</sheets></workbook>");
     parts.emplace_back("xl/_rels/workbook.xml.rels", "<Relationships>" + rels + "</Relationships>");
     test::writeZip(scratch / "book.xlsx", parts);
-    return test::readFile(scratch / "book.xlsx");
+    return test::bytesOf(scratch / "book.xlsx");
 }
 
 // The sheets an upload spreadsheet must have, each holding `rows`, then

@@ -27,15 +27,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string bytesOf(const fs::path& file)
-{
-    if (!fs::exists(file))
-        return "(absent)";
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
+std::string bytesOrAbsent(const fs::path& file) { return fs::exists(file) ? test::bytesOf(file) : "(absent)"; }
 
 // What a failed command must leave as it was.
 struct FolderState {
@@ -45,7 +37,7 @@ struct FolderState {
 
     static FolderState of(const fs::path& appDir)
     {
-        FolderState state{bytesOf(appDir / "ccdata.mdb"), bytesOf(appDir / "ccdata.mdb.bk"), {}};
+        FolderState state{bytesOrAbsent(appDir / "ccdata.mdb"), bytesOrAbsent(appDir / "ccdata.mdb.bk"), {}};
         for (const auto& entry : fs::recursive_directory_iterator(appDir))
             state.names.insert(fs::relative(entry.path(), appDir).string());
         return state;

@@ -13,14 +13,6 @@ using namespace veltora;
 
 namespace {
 
-std::string bytesOf(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 void putBytes(const fs::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
 
 void setLittleEndian32(std::string& bytes, std::size_t at, std::uint32_t value)
@@ -38,7 +30,7 @@ TEST(ZipReader, HeaderThatUnderstatesTheSizeIsCaughtWhileReading)
     zip::ZipWriter writer(file);
     writer.addData("big.bin", std::string(50000, 'x'));
     writer.commit();
-    std::string bytes = bytesOf(file);
+    std::string bytes = test::bytesOf(file);
     // Uncompressed size: offset 22 of the local header, 24 of the central directory header.
     setLittleEndian32(bytes, bytes.find("PK\x03\x04") + 22, 100);
     setLittleEndian32(bytes, bytes.find("PK\x01\x02") + 24, 100);
@@ -99,7 +91,7 @@ TEST(ZipWriter, ReplacesTheTargetOnlyWhenCommitted)
         zip::ZipWriter abandoned(file);
         abandoned.addData("a.txt", "a");
     }
-    EXPECT_EQ(bytesOf(file), "old");
+    EXPECT_EQ(test::bytesOf(file), "old");
     zip::ZipWriter empty(file);
     empty.commit();
     EXPECT_TRUE(zip::ZipReader(file).entries().empty()) << "an archive without entries is still an archive";
