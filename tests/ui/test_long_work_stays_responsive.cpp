@@ -126,7 +126,7 @@ std::int64_t freePages(db::Database& db)
 // The texts of the first sheet of a workbook, cell by cell.
 std::vector<std::vector<std::string>> sheetTexts(const fs::path& workbook)
 {
-    const auto sheet = sheets::XlsxReader(workbook).sheetAt(0, {});
+    const auto sheet = sheets::XlsxReader(workbook).sheetAt(0, {100000, 64});
     std::vector<std::vector<std::string>> texts;
     for (const auto& row : sheet.rows) {
         texts.emplace_back();
@@ -244,6 +244,7 @@ private slots:
 
         const fs::path direct = out_.path() / "labels-direct.xlsx";
         documents::writeLabelSheet(sample_->db(), code.toStdString(), out_.path() / "symbols", direct);
+        QVERIFY(!sheetTexts(direct).empty());
         QVERIFY(sheetTexts(sheet) == sheetTexts(direct));
     }
 
