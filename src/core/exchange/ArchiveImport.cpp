@@ -13,8 +13,6 @@
 #include "exchange/PhotoFiling.h"
 #include "shell/RunContext.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <optional>
@@ -41,9 +39,8 @@ Cause currentCause()
 {
     try {
         throw;
-    } catch (const db::Error& e) {
-        return {e.what(), (e.code() & 0xFF) == SQLITE_FULL};
     } catch (const Failure& e) {
+        // Engine errors are Failures too: the db layer says which mean a full disk.
         return {e.detail().empty() ? e.what() : std::string(e.what()) + " " + e.detail(),
                 e.kind() == FailureKind::DiskFull};
     } catch (const fs::filesystem_error& e) {
