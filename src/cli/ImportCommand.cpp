@@ -49,7 +49,7 @@ void addImportCommand(CLI::App& app, Context& context)
         auto progress = [report = context.progress("importing"), total](std::size_t i, int percent) {
             report((static_cast<double>(i) + percent / 100.0) / total);
         };
-        // Each archive commits on its own: what is reported imported is stored.
+        // What is reported imported is stored: archives count once their group has committed.
         const auto run = exchange::importArchives(context.run(), context.database(), archives,
                                                   options->photos ? exchange::ArchiveKind::Photos
                                                                   : exchange::ArchiveKind::Upload,

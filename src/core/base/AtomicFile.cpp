@@ -70,7 +70,7 @@ Failure AtomicFile::failure(int error, const std::string& detail) const
     return systemFailure(error, quoted(target_), detail);
 }
 
-void AtomicFile::commit()
+void AtomicFile::commit(Sync sync)
 {
     // A library may have replaced the file at the temporary name (libzip
     // renames its own temporary over it): synchronise what is there now,
@@ -86,14 +86,15 @@ void AtomicFile::commit()
         ::close(fd_);
         fd_ = fd;
     }
-    if (fsync(fd_) != 0 || fchmod(fd_, 0644) != 0)
+    if ((sync == Sync::Durable && fsync(fd_) != 0) || fchmod(fd_, 0644) != 0)
         throw systemFailure(errno, quoted(target_));
     std::error_code ec;
     fs::rename(temporary_, target_, ec);
     if (ec)
         throw systemFailure(ec.value(), quoted(target_));
     committed_ = true;
-    syncFolder(folderOf(target_));
+    if (sync == Sync::Durable)
+        syncFolder(folderOf(target_));
 }
 
 void writeFileAtomically(const fs::path& target, std::span<const std::uint8_t> bytes)

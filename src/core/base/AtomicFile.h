@@ -40,9 +40,15 @@ public:
     // with `error` (an errno value); the message names the target.
     Failure failure(int error, const std::string& detail = {}) const;
 
-    // Synchronises, gives the file the usual permissions (mkstemp makes it
-    // private), renames it over the target and synchronises the folder.
-    void commit();
+    // Whether commit() waits for the disk: scratch files in a private work
+    // folder need not, since what is kept of them is synchronised when it is
+    // put in place (WorkFolder::stage).
+    enum class Sync { Durable, Scratch };
+
+    // Synchronises (unless Scratch), gives the file the usual permissions
+    // (mkstemp makes it private), renames it over the target and synchronises
+    // the folder (unless Scratch).
+    void commit(Sync sync = Sync::Durable);
 
 private:
     std::filesystem::path target_;

@@ -69,7 +69,8 @@ Database::Database(const std::filesystem::path& file, Mode mode, FileLock useLoc
 Database::~Database() { close(); }
 
 Database::Database(Database&& other) noexcept
-    : db_(other.db_), file_(std::move(other.file_)), useLock_(std::move(other.useLock_))
+    : db_(other.db_), file_(std::move(other.file_)), useLock_(std::move(other.useLock_)),
+      cache_(std::move(other.cache_))
 {
     other.db_ = nullptr;
     other.useLock_.reset();
@@ -82,6 +83,7 @@ Database& Database::operator=(Database&& other) noexcept
         db_ = other.db_;
         file_ = std::move(other.file_);
         useLock_ = std::move(other.useLock_);
+        cache_ = std::move(other.cache_);
         other.db_ = nullptr;
         other.useLock_.reset();
     }
@@ -90,11 +92,22 @@ Database& Database::operator=(Database&& other) noexcept
 
 void Database::close() noexcept
 {
+    cache_.clear();
     if (db_) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
     }
     useLock_.reset();
+}
+
+Statement& Database::cached(const std::string& sql)
+{
+    auto found = cache_.find(sql);
+    if (found == cache_.end())
+        return cache_.emplace(sql, prepare(sql)).first->second;
+    found->second.reset();
+    found->second.clearBindings();
+    return found->second;
 }
 
 void Database::exec(std::string_view sql)

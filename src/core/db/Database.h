@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 
 struct sqlite3;
 
@@ -35,6 +37,11 @@ public:
     // Runs statements that take no parameters (schema, pragmas, fixed updates).
     void exec(std::string_view sql);
     Statement prepare(std::string_view sql);
+    // The same statement, prepared once per connection and kept, for
+    // statements run again and again (each archive's deletes and inserts);
+    // it comes back reset, its bindings cleared. Only for statements that are
+    // run to their end, so none keeps a read open.
+    Statement& cached(const std::string& sql);
 
     // Attaches another database file read-only under `alias`, with the
     // connection hardened for foreign files (defensive mode, untrusted schema).
@@ -60,6 +67,7 @@ private:
     sqlite3* db_ = nullptr;
     std::filesystem::path file_;
     std::optional<FileLock> useLock_;
+    std::unordered_map<std::string, Statement> cache_;
 };
 
 // Opens a foreign database file read-only and hardened; no writes can reach it.

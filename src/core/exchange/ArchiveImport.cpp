@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <memory>
 #include <optional>
 
 namespace fs = std::filesystem;
@@ -56,6 +58,13 @@ ImportResult failed(ImportResult result, const fs::path& archive, Severity sever
     result.outcome = {severity, text, archive.filename().string() + ": " + cause.detail};
     result.diskFull = cause.diskFull;
     return result;
+}
+
+// A photo that could not be put in place after the commit: the data is
+// stored, the photo is filed at the next start.
+void noteUnfiled(ImportResult& result, const std::string& cause)
+{
+    result.outcome.detail += (result.outcome.detail.empty() ? "未导入的文件：\n" : "\n") + cause;
 }
 
 ImportResult succeeded(ImportResult result, const std::vector<std::string>& skipped, bool found)
@@ -117,15 +126,17 @@ std::string enterpriseCodes(const ArchiveAccount& account)
     return codes;
 }
 
-} // namespace
-
-ImportResult importUploadArchive(const shell::RunContext& run, db::Database& db, const fs::path& archive,
-                                 const OverwriteQuestion& ask, const Progress& progress,
-                                 const ExchangeConfiguration* configuration, const ImportChoices& choices)
+// The work of importUploadArchive. When `unsettled` is given, the archive's
+// photos are left staged in the work folder handed back there, to be put in
+// place once the enclosing transaction commits.
+ImportResult importUpload(const shell::RunContext& run, db::Database& db, const fs::path& archive,
+                          const OverwriteQuestion& ask, const Progress& progress,
+                          const ExchangeConfiguration* configuration, const ImportChoices& choices,
+                          std::unique_ptr<WorkFolder>* unsettled)
 {
     ImportResult result;
     report(progress, 10);
-    std::optional<WorkFolder> work;
+    std::unique_ptr<WorkFolder> work;
     UnpackedArchive unpacked;
     std::string hash;
     try {
@@ -137,7 +148,7 @@ ImportResult importUploadArchive(const shell::RunContext& run, db::Database& db,
             result.outcome = {Severity::Information, messages::kImportedBefore, *result.importedBefore};
             return result;
         }
-        work.emplace(run.appDir / "temp");
+        work = std::make_unique<WorkFolder>(run.appDir / "temp");
         unpacked = unpackArchive(archive, work->path(), ArchiveLimits::from(run.settings));
     } catch (...) {
         return failed(result, archive, Severity::Warning, messages::kImportFailed);
@@ -185,19 +196,127 @@ ImportResult importUploadArchive(const shell::RunContext& run, db::Database& db,
         }
     }
     result.counts.photos = static_cast<int>(photos.size());
-    std::vector<std::string> skipped = unpacked.skipped;
-    try {
-        work->settle();
-    } catch (...) {
-        // The data is stored; the photos left are put in place at the next start.
-        skipped.push_back(currentCause().detail);
-    }
     report(progress, 100);
     if (choices.dryRun) {
         result.outcome = {Severity::Information, messages::kPreviewed, {}};
         return result;
     }
-    return succeeded(result, skipped, result.dataFound());
+    result = succeeded(result, unpacked.skipped, result.dataFound());
+    if (unsettled) {
+        *unsettled = std::move(work);
+        return result;
+    }
+    try {
+        work->settle();
+    } catch (...) {
+        noteUnfiled(result, currentCause().detail);
+    }
+    return result;
+}
+
+// Archives commit in groups: a commit waits for the disk, which costs more
+// than a small archive's rows. Each archive keeps its own savepoint inside the
+// group; a group's archives count as imported only once the group commits.
+constexpr std::size_t kArchivesPerCommit = 10;
+constexpr auto kLongestGroup = std::chrono::seconds(1);
+
+class CommitGroup {
+public:
+    CommitGroup(db::Database& db, ImportRun& run, const std::vector<fs::path>& archives)
+        : db_(db), run_(run), archives_(archives)
+    {
+    }
+
+    // Opens a group when none is open.
+    void join()
+    {
+        if (transaction_)
+            return;
+        transaction_.emplace(db_);
+        first_ = run_.results.size();
+        began_ = std::chrono::steady_clock::now();
+    }
+
+    // The last result joined the group, with the photos it left staged.
+    void add(std::unique_ptr<WorkFolder> unsettled)
+    {
+        if (unsettled)
+            unsettled_.emplace_back(run_.results.size() - 1, std::move(unsettled));
+    }
+
+    std::size_t first() const { return first_; }
+
+    // The group's transaction is gone: SQLite rolled it back after an error.
+    bool lost() const { return transaction_ && !db_.inTransaction(); }
+
+    // Drops a lost group; its staged photos are removed with their folders.
+    void forget()
+    {
+        transaction_.reset();
+        unsettled_.clear();
+    }
+
+    bool full() const
+    {
+        return run_.results.size() - first_ >= kArchivesPerCommit ||
+               std::chrono::steady_clock::now() - began_ >= kLongestGroup;
+    }
+
+    // Commits the group and puts its photos in place; when the commit fails,
+    // none of its archives is stored and each says why. Returns false then.
+    bool commit()
+    {
+        if (!transaction_)
+            return true;
+        try {
+            transaction_->commit();
+        } catch (...) {
+            const auto cause = currentCause();
+            transaction_.reset();
+            unsettled_.clear(); // their staged photos are removed with the folders
+            for (std::size_t i = first_; i < run_.results.size(); ++i)
+                undo(run_.results[i], archives_[i], cause);
+            return false;
+        }
+        transaction_.reset();
+        for (auto& [index, work] : unsettled_) {
+            try {
+                work->settle();
+            } catch (...) {
+                noteUnfiled(run_.results[index], currentCause().detail);
+            }
+        }
+        unsettled_.clear();
+        return true;
+    }
+
+private:
+    static void undo(ImportResult& result, const fs::path& archive, const Cause& cause)
+    {
+        if (!result.dataStored())
+            return;
+        result.outcome = {Severity::Error, messages::kMergeFailed, archive.filename().string() + ": " + cause.detail};
+        result.diskFull = cause.diskFull;
+        for (auto& enterprise : result.account.enterprises)
+            enterprise.action = EnterpriseAction::Refused;
+    }
+
+    db::Database& db_;
+    ImportRun& run_;
+    const std::vector<fs::path>& archives_;
+    std::optional<db::Transaction> transaction_;
+    std::size_t first_ = 0;
+    std::chrono::steady_clock::time_point began_;
+    std::vector<std::pair<std::size_t, std::unique_ptr<WorkFolder>>> unsettled_;
+};
+
+} // namespace
+
+ImportResult importUploadArchive(const shell::RunContext& run, db::Database& db, const fs::path& archive,
+                                 const OverwriteQuestion& ask, const Progress& progress,
+                                 const ExchangeConfiguration* configuration, const ImportChoices& choices)
+{
+    return importUpload(run, db, archive, ask, progress, configuration, choices, nullptr);
 }
 
 ImportResult importPhotoArchive(const shell::RunContext& run, db::Database& db, const fs::path& archive,
@@ -230,6 +349,11 @@ std::size_t ImportRun::imported() const
         std::count_if(results.begin(), results.end(), [](const ImportResult& r) { return !r.outcome.failed() && !r.skipped; }));
 }
 
+bool ImportRun::stoppedByFullDisk() const
+{
+    return std::any_of(results.begin(), results.end(), [](const ImportResult& r) { return r.diskFull; });
+}
+
 bool ImportRun::dataStored() const
 {
     return std::any_of(results.begin(), results.end(), [](const ImportResult& r) { return r.dataStored(); });
@@ -250,18 +374,41 @@ ImportRun importArchives(const shell::RunContext& run, db::Database& db, const s
             // Left empty: importUploadArchive reads it again and reports the fault.
         }
     }
-    for (std::size_t i = 0; i < archives.size(); ++i) {
-        auto share = [&progress, i](int percent) {
+    const bool grouped = kind == ArchiveKind::Upload && !choices.dryRun;
+    const ExchangeConfiguration* read = configuration ? &*configuration : nullptr;
+    auto shareOf = [&progress](std::size_t i) -> Progress {
+        return [&progress, i](int percent) {
             if (progress)
                 progress(i, percent);
         };
-        outcome.results.push_back(kind == ArchiveKind::Photos
-                                      ? importPhotoArchive(run, db, archives[i], share)
-                                      : importUploadArchive(run, db, archives[i], ask, share,
-                                                            configuration ? &*configuration : nullptr, choices));
+    };
+    CommitGroup group(db, outcome, archives);
+    for (std::size_t i = 0; i < archives.size(); ++i) {
+        if (kind == ArchiveKind::Photos) {
+            outcome.results.push_back(importPhotoArchive(run, db, archives[i], shareOf(i)));
+        } else {
+            std::unique_ptr<WorkFolder> unsettled;
+            if (grouped)
+                group.join();
+            auto result = importUpload(run, db, archives[i], ask, shareOf(i), read, choices,
+                                       grouped ? &unsettled : nullptr);
+            if (group.lost()) {
+                // SQLite gave up the whole group with this archive (a full disk
+                // can do that): the group's earlier archives commit again, each
+                // on its own.
+                for (std::size_t k = group.first(); k < i; ++k)
+                    outcome.results[k] = importUpload(run, db, archives[k], ask, shareOf(k), read, choices, nullptr);
+                group.forget();
+            }
+            outcome.results.push_back(std::move(result));
+            group.add(std::move(unsettled));
+        }
         if (outcome.results.back().diskFull)
             break;
+        if (group.full() && !group.commit() && outcome.stoppedByFullDisk())
+            break;
     }
+    group.commit();
     return outcome;
 }
 

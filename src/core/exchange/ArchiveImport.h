@@ -71,13 +71,17 @@ struct ImportRun {
     std::size_t archives = 0;          // how many the run was given
     std::size_t imported() const;
     bool dataStored() const;           // any archive's data is now in the database
-    bool stoppedByFullDisk() const { return !results.empty() && results.back().diskFull; }
+    bool stoppedByFullDisk() const;
 };
 
 enum class ArchiveKind { Upload, Photos };
 
 // Imports `archives` in order; stops at the first that fails for want of disk
 // space, as every later one would too. `progress` gets the whole run's share.
+// Upload archives commit in groups of up to ten (or a second's work), each
+// archive in a savepoint of its own: one refused archive leaves the others of
+// its group in. An archive counts as imported only once its group has
+// committed; when a commit fails, each archive of the group says so.
 ImportRun importArchives(const shell::RunContext& run, db::Database& db,
                          const std::vector<std::filesystem::path>& archives, ArchiveKind kind,
                          const OverwriteQuestion& ask, const std::function<void(std::size_t, int)>& progress = {},

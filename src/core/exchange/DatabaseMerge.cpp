@@ -6,6 +6,8 @@
 #include "exchange/MergedValues.h"
 #include "model/Sbbs.h"
 
+#include <algorithm>
+#include <map>
 #include <set>
 
 namespace veltora::exchange {
@@ -25,26 +27,26 @@ std::string lower(std::string s)
 
 void checkForeign(db::Database& foreign, const ExchangeConfiguration& config, const std::string& name)
 {
+    // One read of the schema for every table: each archive is checked anew.
+    std::map<std::string, std::set<std::string>> columnsOf;
+    auto schema = foreign.prepare("SELECT lower(m.name), lower(p.name) FROM sqlite_schema AS m"
+                                  " JOIN pragma_table_info(m.name) AS p WHERE m.type = 'table'");
+    while (schema.step())
+        columnsOf[schema.text(0)].insert(schema.text(1));
     for (const auto& table : config.tables) {
         if (!table.exchanged)
             continue;
-        auto kind = foreign.prepare("SELECT type FROM sqlite_schema WHERE lower(name) = lower(?)");
-        kind.bind(1, table.name);
-        if (!kind.step() || kind.text(0) != "table")
+        const auto present = columnsOf.find(lower(table.name));
+        if (present == columnsOf.end())
             throw MergeError(name + " lacks the table " + table.name);
+        for (const auto& column : table.columns)
+            if (!present->second.count(lower(column.name)))
+                throw MergeError(name + " lacks the column " + table.name + "." + column.name);
         // Only the tables that are read need to be sound (the name is from the fixed list).
         auto check = foreign.prepare("PRAGMA quick_check(" + db::quoteIdentifier(table.name) + ")");
         while (check.step())
             if (check.text(0) != "ok")
                 throw MergeError(name + " is damaged: " + check.text(0));
-        auto info = foreign.prepare("SELECT name FROM pragma_table_info(?)");
-        info.bind(1, table.name);
-        std::set<std::string> present;
-        while (info.step())
-            present.insert(lower(info.text(0)));
-        for (const auto& column : table.columns)
-            if (!present.count(lower(column.name)))
-                throw MergeError(name + " lacks the column " + table.name + "." + column.name);
     }
 }
 
@@ -94,6 +96,28 @@ void checkEnterprises(db::Database& foreign, const ExchangeTable& table)
         throw MergeError(describeRow(table, rowKey(orphan, keyCount(table))) + " 所属的企业不在数据包的企业表中");
 }
 
+// The row's sbbs is written with the row from the values bound for its key
+// columns (", ?3 || ?5"), so the rows need no second pass. Empty when the
+// table has no sbbs, or when the configuration lacks one of its columns: that
+// column stays NULL, and so does sbbs.
+std::string sbbsValue(const ExchangeTable& table)
+{
+    std::string joined;
+    for (const auto& part : model::sbbsColumns(table.name)) {
+        const auto column = std::find_if(table.columns.begin(), table.columns.end(),
+                                         [&](const ExchangeColumn& c) { return lower(c.name) == part; });
+        if (column == table.columns.end())
+            return {};
+        joined += (joined.empty() ? ", ?" : " || ?") + std::to_string(column - table.columns.begin() + 1);
+    }
+    return joined;
+}
+
+std::string sbbsColumn(const ExchangeTable& table)
+{
+    return sbbsValue(table).empty() ? "" : ", sbbs";
+}
+
 std::int64_t copyTable(db::Database& from, db::Database& to, const ExchangeTable& table)
 {
     // Names come from the fixed survey lists (checked when the configuration was read).
@@ -107,7 +131,8 @@ std::int64_t copyTable(db::Database& from, db::Database& to, const ExchangeTable
     }
     const auto quoted = db::quoteIdentifier(table.name);
     auto read = from.prepare("SELECT " + columns + " FROM " + quoted + " NOT INDEXED");
-    auto write = to.prepare("INSERT INTO " + quoted + " (" + columns + ") VALUES (" + marks + ")");
+    auto& write = to.cached("INSERT INTO " + quoted + " (" + columns + sbbsColumn(table) + ") VALUES (" + marks +
+                            sbbsValue(table) + ")");
     const MergedValueRules rules(table);
     const int n = static_cast<int>(table.columns.size());
     std::int64_t copied = 0;
@@ -149,7 +174,7 @@ void mergeDatabase(db::Database& db, const std::filesystem::path& file, const Ex
         account.enterprises.push_back(meetStored(db, sent.text(0), sent.text(1), sent.text(2), sent.text(3)));
     }
     for (const char* table : kEnterpriseTables) {
-        auto remove = db.prepare(std::string("DELETE FROM ") + table + " WHERE qyzzjgdm = ?");
+        auto& remove = db.cached(std::string("DELETE FROM ") + table + " WHERE qyzzjgdm = ?");
         for (const auto& code : enterprises) {
             remove.reset();
             remove.bind(1, code).run();
@@ -158,8 +183,6 @@ void mergeDatabase(db::Database& db, const std::filesystem::path& file, const Ex
     for (const auto& table : config.tables)
         if (table.exchanged)
             account.rows[table.name] += copyTable(foreign, db, table);
-    for (const auto& code : enterprises)
-        model::refreshSbbsOfEnterprise(db, code);
 }
 
 } // namespace veltora::exchange

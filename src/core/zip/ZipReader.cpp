@@ -158,7 +158,7 @@ void ZipReader::extract(std::size_t index, const fs::path& target, std::uint64_t
 {
     AtomicFile out(target);
     stream(index, limit, [&out](const char* data, std::size_t n) { out.write(std::string_view(data, n)); });
-    out.commit();
+    out.commit(AtomicFile::Sync::Scratch);
 }
 
 } // namespace veltora::zip

@@ -46,6 +46,7 @@ public:
     void readPieces(std::size_t index, std::uint64_t limit,
                     const std::function<void(const char* data, std::size_t size)>& piece) const;
     // Writes the entry to `target`, whole or not at all; same checks as read.
+    // Meant for work folders: the file is not synchronised to the disk.
     // Throws veltora::Failure when the target cannot be written.
     void extract(std::size_t index, const std::filesystem::path& target, std::uint64_t limit) const;
 
