@@ -5,6 +5,7 @@
 #include "shell/RunContext.h"
 #include "shell/WorkingDatabase.h"
 #include "ui/common/QtPrompter.h"
+#include "ui/common/QtTranslations.h"
 #include "ui/shell/LoginForm.h"
 #include "ui/shell/MainForm.h"
 #include "ui/shell/WindowRoutes.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Veltora");
+    ui::installQtTranslations();
     ui::QtPrompter prompter;
     shell::RunContext run;
     try {

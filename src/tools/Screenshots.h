@@ -8,6 +8,7 @@ int renderShellScreenshots(const QString& outDir);     // login and main window
 int renderRecordScreenshots(const QString& outDir);    // enterprise and depot editors
 int renderWarehouseScreenshots(const QString& outDir); // warehouse, bays and positions, tank
 int renderDocumentScreenshots(const QString& outDir);  // label sheet and search window
+int renderDialogScreenshots(const QString& outDir);    // closing question, photo dialog
 
 // The picture with a plain title bar carrying `caption` above it, as a
 // window manager would draw it (offscreen windows have none).

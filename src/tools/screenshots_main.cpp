@@ -1,6 +1,7 @@
 // veltora-screenshots OUTDIR: renders the README's screenshots offscreen, each
 // from a fresh program folder filled with a realistic record.
 #include "Screenshots.h"
+#include "ui/common/QtTranslations.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -26,6 +27,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    veltora::ui::installQtTranslations();
     if (argc != 2) {
         std::cerr << "usage: veltora-screenshots OUTDIR\n";
         return 2;
@@ -33,7 +35,7 @@ int main(int argc, char** argv)
     const QString outDir = QString::fromLocal8Bit(argv[1]);
     int failures = 0;
     for (auto render : {renderShellScreenshots, renderRecordScreenshots, renderWarehouseScreenshots,
-                        renderDocumentScreenshots})
+                        renderDocumentScreenshots, renderDialogScreenshots})
         failures += render(outDir) != 0;
     return failures == 0 ? 0 : 1;
 }

@@ -100,7 +100,6 @@ private slots:
         QCOMPARE(child<QLineEdit>(editor, "Edit8")->text(), QString("app0_app1_le.jpg"));
         QCOMPARE(child<QLineEdit>(editor, "Edit10")->text(), QString("116.4074"));
         QCOMPARE(child<QLineEdit>(editor, "Edit11")->text(), QString("39.9042"));
-        QCOMPARE(QString::fromStdString(f.context.depotLongitudeText), QString("116.4074"));
 
         QSignalSpy saved(editor, &ui::TKdEditForm::saved);
         test::click(editor, "BitBtn2");
@@ -160,6 +159,17 @@ private slots:
         // The stored region code is kept although the lists were never touched.
         QCOMPARE(f.text("SELECT xzqhdm || ccbgxt_y || ywglxt_y || length(xgsj) FROM tz_kudian"),
                  std::string("4101051019"));
+    }
+
+    void newDepotTakesTheEnterprisesPlace()
+    {
+        test::RecordWindowFixture f;
+        f.db().exec("INSERT INTO tz_qiye (qyzzjgdm, qymc, sheng, shi, xian, xzqhdm, yzbm)"
+                    " VALUES ('41010500X', '甲', '河南省', '郑州市', '金水区', '410105', '450000')");
+        ui::TKdEditForm editor(f.context, f.db(), f.prompter, "41010500X", "");
+        QCOMPARE(child<QComboBox>(&editor, "ComboBox03")->currentText(), QString("金水区"));
+        QCOMPARE(child<QLineEdit>(&editor, "Edit9")->text(), QString("450000"));
+        QVERIFY(!editor.hasUnsavedChanges());
     }
 
     void indicatorKeyRules()

@@ -77,6 +77,23 @@ private slots:
         QCOMPARE(f.text("SELECT length(xgsj) FROM tz_qiye"), std::string("19"));
     }
 
+    void branchCheckFocusesTheControlToChange()
+    {
+        test::RecordWindowFixture f;
+        ui::TQIYEEditForm editor(f.context, f.db(), f.prompter, "");
+        editor.show();
+        QApplication::setActiveWindow(&editor);
+        fillNewEnterprise(&editor, "41010500X");
+        test::choose(&editor, "Edit3", "中央企业");
+        test::click(&editor, "BitBtn2");
+        QCOMPARE(f.prompter.lastText(), QString("请选择分公司"));
+        QTRY_COMPARE(QApplication::focusWidget(), child<QWidget>(&editor, "ComboBox3"));
+        test::choose(&editor, "ComboBox3", "中粮集团有限责任公司");
+        test::click(&editor, "BitBtn2");
+        QCOMPARE(f.prompter.lastText(), QString("请选择分公司"));
+        QTRY_COMPARE(QApplication::focusWidget(), child<QWidget>(&editor, "ComboBox4"));
+    }
+
     void typingAnExistingCodeLoadsIt()
     {
         test::RecordWindowFixture f;

@@ -16,6 +16,9 @@
 #include <QTableWidget>
 #include <QtTest>
 
+#include <QFileInfo>
+
+#include <fstream>
 #include <optional>
 
 using namespace veltora;
@@ -88,8 +91,6 @@ private slots:
         ctx = {};
         ctx.appDir = folder->dir();
         ctx.settings.freshTime = 0;
-        ctx.depotLongitudeText = "116.000000";
-        ctx.depotLatitudeText = "39.000000";
         prompter = {};
         db().exec(R"sql(
             INSERT INTO tz_qiye (qyzzjgdm, qymc, xzqhdm) VALUES ('12345678X', '甲粮库', '110101');
@@ -203,7 +204,10 @@ private slots:
         QCOMPARE(text(bays, "Edit5"), QString("01"));
         QCOMPARE(bays->currentPosition(), QString("01"));
 
+        // A code is checked as soon as its field is left.
         setText(bays, "Edit2", "01");
+        emit child<QLineEdit>(bays, "Edit2")->editingFinished();
+        QCOMPARE(prompter.lastText(), QString("廒间编号应为三位"));
         click(bays, "BitBtn1");
         QCOMPARE(prompter.lastText(), QString("廒间编号应为三位"));
         setText(bays, "Edit2", "002");
@@ -212,10 +216,16 @@ private slots:
         QCOMPARE(prompter.lastText(), QString("数据保存成功！"));
         auto* bayGrid = child<QTableWidget>(bays, "DBGrid1");
         auto* positionGrid = child<QTableWidget>(bays, "DBGrid2");
+        const auto selectedBay = [&] {
+            const auto rows = bayGrid->selectionModel()->selectedRows();
+            return rows.size() == 1 ? bayGrid->item(rows.first().row(), 2)->text() : QString();
+        };
+        // The new bay stays selected, with the position a new bay gets.
         QCOMPARE(bayGrid->rowCount(), 2);
-        QCOMPARE(bays->currentBay(), QString("001"));
-        QCOMPARE(text(bays, "Edit4"), QString());
-        QCOMPARE(bays->currentPosition(), QString());
+        QCOMPARE(bays->currentBay(), QString("002"));
+        QCOMPARE(selectedBay(), QString("002"));
+        QCOMPARE(text(bays, "Edit1"), QString("二号廒间"));
+        QCOMPARE(bays->currentPosition(), QString("01"));
         QCOMPARE(number("SELECT COUNT(*) FROM tz_huowei WHERE ajbh = '002' AND hwbh = '01'"), 1);
 
         setText(bays, "Edit4", "二号货位");
@@ -226,20 +236,28 @@ private slots:
         click(bays, "BitBtn3");
         QCOMPARE(prompter.lastText(), QString("数据保存成功！"));
         QCOMPARE(positionGrid->rowCount(), 2);
+        QCOMPARE(bays->currentPosition(), QString("02"));
         QCOMPARE(positionGrid->horizontalHeaderItem(3)->text(), QString("货位编号"));
 
-        // Selecting the second bay shows its position "01"; deleting it
-        // removes its positions without asking.
-        const int before = prompter.messages.size();
+        // Deleting a bay with its positions asks twice, like the other deletes.
         QTest::mouseClick(bayGrid->viewport(), Qt::LeftButton, {},
                           bayGrid->visualRect(bayGrid->model()->index(1, 1)).center());
         QCOMPARE(bays->currentBay(), QString("002"));
         QCOMPARE(text(bays, "Edit5"), QString("01"));
         click(bays, "BitBtn4");
-        QCOMPARE(prompter.messages.size(), before);
+        QCOMPARE(prompter.lastText(), QString("请确认是否删除廒间信息和附带的货位信息，编号为：002！"));
+        QCOMPARE(bayGrid->rowCount(), 2);
+        prompter.answers = QQueue<Answer>({Answer::Ok, Answer::Ok});
+        click(bays, "BitBtn4");
+        QCOMPARE(prompter.lastText(), QString("请再次确认是否删除廒间信息和附带的货位信息，编号为：002！"));
         QCOMPARE(bayGrid->rowCount(), 1);
         QCOMPARE(positionGrid->rowCount(), 0);
         QCOMPARE(number("SELECT COUNT(*) FROM tz_huowei WHERE ajbh = '002'"), 0);
+        // Fields, selection and current bay agree: nothing is chosen.
+        QCOMPARE(selectedBay(), QString());
+        QCOMPARE(bays->currentBay(), QString());
+        for (const char* field : {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit6"})
+            QCOMPARE(text(bays, field), QString());
         click(bays, "BitBtn4");
         QCOMPARE(prompter.lastText(), QString("请选择要删除的廒间信息"));
         click(bays, "BitBtn5");
@@ -312,6 +330,116 @@ private slots:
         QCOMPARE(text(&editor, "cfzp"), QString::fromStdString(stored));
         QCOMPARE(text(&editor, "JD"), QString("116.407400"));
         QCOMPARE(editor.savedCode(), QString("003"));
+
+        // The next photo starts in the folder of the last.
+        QCOMPARE(prompter.fileDialogs.last().directory, QFileInfo(photo).absolutePath());
+        // A photo without position, or with one out of range, takes the old position away and says so.
+        const struct {
+            const char* file;
+            const char* message;
+        } positionless[] = {
+            {"no_gps.jpg", "所选照片不含位置信息，经纬度已清空，请填写经纬度或在备注栏中说明理由！"},
+            {"south_west.jpg", "所选照片的位置不在有效范围内，经纬度已清空，请填写经纬度或在备注栏中说明理由！"},
+        };
+        for (const auto& c : positionless) {
+            prompter.files.enqueue(photo);
+            click(&editor, "BitBtn3");
+            QCOMPARE(text(&editor, "JD"), QString("116.407400"));
+            prompter.files.enqueue(QString::fromStdString((test::TestFolder::fixtures() / "photos" / c.file).string()));
+            click(&editor, "BitBtn3");
+            QCOMPARE(text(&editor, "cfzp"), QString(c.file));
+            QCOMPARE(text(&editor, "JD"), QString());
+            QCOMPARE(text(&editor, "WD"), QString());
+            QCOMPARE(prompter.lastText(), QString(c.message));
+        }
+    }
+
+    void saveOfTheClosingQuestionSavesAndCloses()
+    {
+        TCFEditForm editor(ctx, db(), prompter, "12345678X", "001", "东库", "", "110101");
+        QSignalSpy saved(&editor, &TCFEditForm::saved);
+        editor.show();
+        fillWarehouse(&editor, "006", "六号仓", "900");
+        prompter.answers.enqueue(Answer::Yes);
+        QTest::keyClick(&editor, Qt::Key_Escape);
+        QCOMPARE(prompter.texts().mid(0, 2), (QStringList{"是否保存修改？", "数据保存成功！"}));
+        QCOMPARE(saved.count(), 1);
+        QVERIFY(!editor.isVisible());
+        QCOMPARE(number("SELECT shjcr FROM tz_cangfang WHERE cfbm = '006'"), 900);
+    }
+
+    void saveAndAddKeepsTheChoicesAndOffersTheNextCode()
+    {
+        TCFEditForm editor(ctx, db(), prompter, "12345678X", "001", "东库", "", "110101");
+        QSignalSpy saved(&editor, &TCFEditForm::saved);
+        fillWarehouse(&editor, "001", "一号仓", "500");
+        child<QRadioButton>(&editor, "RBBZ")->setChecked(true);
+        click(&editor, "SaveAndAdd");
+        QCOMPARE(prompter.lastText(), QString("数据保存成功！"));
+        QCOMPARE(saved.count(), 1);
+        QCOMPARE(number("SELECT COUNT(*) FROM tz_cangfang"), 1);
+        QCOMPARE(text(&editor, "CFBM"), QString("002"));
+        for (const char* field : {"CFMC", "JSND", "SHJCR", "REMARK", "cfzp", "JD", "WD"})
+            QCOMPARE(text(&editor, field), QString());
+        QCOMPARE(child<QComboBox>(&editor, "CFLX")->currentText(), QString("浅圆仓"));
+        QCOMPARE(child<QComboBox>(&editor, "CFSYQK")->currentText(), QString("已装粮"));
+        QVERIFY(child<QRadioButton>(&editor, "RBBZ")->isChecked());
+        QCOMPARE(editor.savedCode(), QString());
+        QVERIFY(!editor.hasUnsavedChanges());
+
+        setText(&editor, "CFMC", "二号仓");
+        setText(&editor, "JSND", "1999");
+        setText(&editor, "SHJCR", "600");
+        setText(&editor, "REMARK", "仍未曾拍摄");
+        click(&editor, "SaveAndAdd");
+        QCOMPARE(number("SELECT shjcr FROM tz_cangfang WHERE cfbm = '002' AND szbj = 1"), 600);
+        QCOMPARE(text(&editor, "CFBM"), QString("003"));
+
+        // A refused save starts nothing new.
+        click(&editor, "SaveAndAdd");
+        QCOMPARE(prompter.lastText(), QString("请输入仓房名称"));
+        QCOMPARE(text(&editor, "CFBM"), QString("003"));
+    }
+
+    void storedPhotoWithBackslashesOpensOrSaysWhereItIs()
+    {
+        const std::string stored = "upload/images/北京市/市辖区/东城区/110101_12345678X_001_005_f.jpg";
+        std::filesystem::create_directories((folder->dir() / stored).parent_path());
+        std::ofstream(folder->dir() / stored) << "jpeg";
+        QString backslashed = QString::fromStdString(stored).replace('/', '\\');
+        auto insert = db().prepare("INSERT INTO tz_cangfang (qyzzjgdm, kdbm, cfbm, cfmc, cfzppath) "
+                                   "VALUES ('12345678X', '001', '005', '五号仓', ?)");
+        insert.bind(1, backslashed.toStdString());
+        insert.run();
+        TCFEditForm editor(ctx, db(), prompter, "12345678X", "001", "东库", "005", "110101");
+        click(&editor, "BitBtn6");
+        const QString file = QString::fromStdString((folder->dir() / stored).string());
+        QCOMPARE(prompter.opened.value(0), file);
+        QVERIFY(prompter.messages.isEmpty());
+        prompter.openingFails = true;
+        click(&editor, "BitBtn6");
+        QCOMPARE(prompter.lastText(), "没有能打开此文件的程序。文件位于：\n" + file);
+    }
+
+    void codeIsCheckedWhenLeftAndKeepsThePhoto()
+    {
+        TYGEditForm editor(ctx, db(), prompter, "12345678X", "001", "东库", "", "110101");
+        auto* code = child<QLineEdit>(&editor, "YGBM");
+        const struct {
+            const char* typed;
+            const char* message; // nullptr: accepted
+        } cases[] = {{"1", "油罐编号长度应为3位"}, {"000", "油罐编号无效，油罐编号从001开始"}, {"007", nullptr}};
+        for (const auto& c : cases) {
+            prompter.messages.clear();
+            code->setText(c.typed);
+            emit code->editingFinished();
+            QCOMPARE(prompter.lastText(), QString(c.message ? c.message : ""));
+        }
+        prompter.files.enqueue(QString::fromStdString((test::TestFolder::fixtures() / "photos/app0_app1_le.jpg").string()));
+        click(&editor, "BitBtn3");
+        emit code->editingFinished();
+        QCOMPARE(text(&editor, "cfzp"), QString("app0_app1_le.jpg"));
+        QCOMPARE(text(&editor, "JD"), QString("116.407400"));
     }
 
     void leavingAnUnknownCodeKeepsTheFieldsWithBulkStorage()

@@ -246,7 +246,7 @@ std::vector<std::vector<std::string>> listLines(db::Database& db, const std::str
     while (query.step()) {
         std::vector<std::string> line;
         for (int c = 0; c < columns; ++c)
-            line.push_back(query.text(c));
+            line.push_back(textOf(query.value(c))); // a whole number stored as REAL prints as "24"
         lines.push_back(std::move(line));
     }
     return lines;

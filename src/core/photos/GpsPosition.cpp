@@ -76,21 +76,22 @@ std::string ExifLongitudeText(const TExifInfo& reader, PositionDecimals decimals
     return fieldText(value, IsChinaLongitude(value), decimals, depotText);
 }
 
-std::optional<PhotoPosition> readPhotoPosition(const std::filesystem::path& photo, PositionDecimals decimals,
-                                               std::string_view depotLatitudeText,
-                                               std::string_view depotLongitudeText)
+PhotoPosition readPhotoPosition(const std::filesystem::path& photo, PositionDecimals decimals)
 {
     try {
         TExifInfo reader;
         reader.setImageFileName(photo);
         if (!HasGpsTags(reader))
-            return std::nullopt;
-        PhotoPosition position;
-        position.latitude = ExifLatitudeText(reader, decimals, depotLatitudeText);
-        position.longitude = ExifLongitudeText(reader, decimals, depotLongitudeText);
-        return position;
+            return {};
+        const double latitude =
+            readValue(reader, [&](int i) { return reader.gpsLatitude(i); }, kTagGpsLatitudeRef, 'S');
+        const double longitude =
+            readValue(reader, [&](int i) { return reader.gpsLongitude(i); }, kTagGpsLongitudeRef, 'W');
+        if (!IsChinaLatitude(latitude) || !IsChinaLongitude(longitude))
+            return {PhotoPosition::Kind::OutOfRange, {}, {}};
+        return {PhotoPosition::Kind::Found, positionText(latitude, decimals), positionText(longitude, decimals)};
     } catch (const ExifError&) {
-        return std::nullopt;
+        return {};
     }
 }
 

@@ -2,7 +2,6 @@
 #include "photos/ExifInfo.h"
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,16 +37,19 @@ std::string ExifLongitudeText(const TExifInfo& reader, PositionDecimals decimals
 // zero before the point).
 std::string positionText(double value, PositionDecimals decimals);
 
+// What a chosen photo says about its position.
 struct PhotoPosition {
-    std::string latitude;
+    enum class Kind {
+        Found,      // both texts in range
+        Missing,    // no GPS tags, or the photo cannot be read
+        OutOfRange, // GPS tags outside the ranges above (South, West or far away)
+    };
+    Kind kind = Kind::Missing;
+    std::string latitude; // empty unless Found
     std::string longitude;
 };
 
-// What a chosen photo puts into the position fields: the two texts when the
-// photo carries GPS tags, nothing when it has none or cannot be read (the
-// fields then stay as they are).
-std::optional<PhotoPosition> readPhotoPosition(const std::filesystem::path& photo, PositionDecimals decimals,
-                                               std::string_view depotLatitudeText = {},
-                                               std::string_view depotLongitudeText = {});
+// Reads the position of a chosen photo as the editors' field texts.
+PhotoPosition readPhotoPosition(const std::filesystem::path& photo, PositionDecimals decimals);
 
 } // namespace veltora::photos

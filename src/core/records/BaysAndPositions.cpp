@@ -2,7 +2,7 @@
 #include "db/Database.h"
 #include "db/SqlText.h"
 #include "db/Transaction.h"
-#include "records/CharacterCount.h"
+#include "records/CodeChecks.h"
 #include "text/Trim.h"
 
 namespace veltora::records {
@@ -35,11 +35,7 @@ CheckResult checkBayFields(const std::string& ajmc, const std::string& ajbh)
         return info("请输入廒间名称", "Edit1");
     if (code.empty())
         return info("请输入廒间编号", "Edit2");
-    if (characterCount(code) != 3)
-        return info("廒间编号应为三位", "Edit2");
-    if (code == "000")
-        return info("廒间编号无效，廒间编号从001开始", "Edit2");
-    return std::nullopt;
+    return checkBayCode(code);
 }
 
 CheckResult checkPositionFields(const std::string& currentBay, const std::string& hwmc, const std::string& hwbh)
@@ -51,11 +47,7 @@ CheckResult checkPositionFields(const std::string& currentBay, const std::string
         return info("请输入货位名称", "Edit4");
     if (code.empty())
         return info("请输入货位编号", "Edit5");
-    if (characterCount(code) != 2)
-        return info("货位编号应为二位", "Edit5");
-    if (code == "00")
-        return info("货位编号无效，货位编号从01开始", "Edit5");
-    return std::nullopt;
+    return checkPositionCode(code);
 }
 
 GridRows listBays(db::Database& db, const WarehouseOfBays& w)

@@ -6,6 +6,10 @@
 #include "records/PhotoFileRemoval.h"
 #include "text/Trim.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
 namespace veltora::records {
 
 namespace {
@@ -16,6 +20,27 @@ std::string whereKey(const DepotChildTable& table)
 }
 
 } // namespace
+
+std::string nextFreeDepotChildCode(db::Database& db, const DepotChildTable& table, const std::string& qyzzjgdm,
+                                   const std::string& kdbm)
+{
+    std::vector<bool> taken(1000, false);
+    auto codes = db.prepare(std::string("SELECT TRIM(") + table.code + ") FROM " + table.table +
+                            " WHERE qyzzjgdm = ? AND kdbm = ?");
+    codes.bindAll(qyzzjgdm, kdbm);
+    while (codes.step()) {
+        const std::string code = codes.text(0);
+        if (code.size() == 3 && std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            taken[std::stoi(code)] = true;
+    }
+    for (int number = 1; number < 1000; ++number)
+        if (!taken[number]) {
+            char text[8];
+            std::snprintf(text, sizeof text, "%03d", number);
+            return text;
+        }
+    return {};
+}
 
 GridRows listDepotChildren(db::Database& db, const DepotChildTable& table, const std::string& qyzzjgdm,
                            const std::string& kdbm, const DepotChildFilter* filter)

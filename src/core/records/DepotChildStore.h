@@ -60,6 +60,11 @@ struct SavedDepotChild {
 GridRows listDepotChildren(db::Database& db, const DepotChildTable& table, const std::string& qyzzjgdm,
                            const std::string& kdbm, const DepotChildFilter* filter);
 
+// The code offered for the next new child of the depot: the lowest of 001 to
+// 999 that no child of the depot holds; "" when all are taken.
+std::string nextFreeDepotChildCode(db::Database& db, const DepotChildTable& table, const std::string& qyzzjgdm,
+                                   const std::string& kdbm);
+
 // True when the trimmed code exists under another (trimmed) name: the editor
 // asks before overwriting it.
 bool depotChildOverwriteNeedsQuestion(db::Database& db, const DepotChildTable& table, const DepotChildKey& key,

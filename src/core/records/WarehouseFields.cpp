@@ -1,5 +1,6 @@
 #include "records/WarehouseFields.h"
 #include "records/CharacterCount.h"
+#include "records/CodeChecks.h"
 #include "records/DepotChildChecks.h"
 #include "text/Trim.h"
 
@@ -28,10 +29,8 @@ CheckResult checkWarehouseFields(const WarehouseFields& f)
         return info("请输入仓房名称", "CFMC");
     if (cfbm.empty())
         return info("请输入仓房编号", "CFBM");
-    if (characterCount(cfbm) != 3)
-        return warn("仓房编号长度应为3位", "CFBM");
-    if (cfbm == "000")
-        return warn("仓房编号无效，仓房编号从001开始！", "CFBM");
+    if (auto failure = checkWarehouseCode(cfbm))
+        return failure;
     if (jsnd.empty())
         return warn("请输入建设年份", "JSND");
     if (characterCount(jsnd) != 4)

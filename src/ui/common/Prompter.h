@@ -7,7 +7,8 @@ class QWidget;
 namespace veltora::ui {
 
 enum class Icon { Information, Warning, Error, Question };
-enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+// SaveDiscardCancel shows 保存 / 不保存 / 取消 and answers Yes / No / Cancel.
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, SaveDiscardCancel };
 enum class Answer { Ok, Cancel, Yes, No };
 
 // Every message box, file dialog and "open with the default program" of the
@@ -23,6 +24,9 @@ public:
     // `filter` uses Qt's form: "ZIP文件(*.zip)".
     virtual QString openFile(QWidget* parent, const QString& title, const QString& filter,
                              const QString& directory = {}) = 0;
+    // A photo: like openFile, with a preview of the photo under the cursor.
+    virtual QString openPhoto(QWidget* parent, const QString& title, const QString& filter,
+                              const QString& directory) = 0;
     // Returns the chosen files, or an empty list when the user cancelled.
     virtual QStringList openFiles(QWidget* parent, const QString& title, const QString& filter) = 0;
     // Returns the chosen folder, or an empty string when the user cancelled.
@@ -33,6 +37,10 @@ public:
                              const QString& defaultName, const QString& defaultSuffix) = 0;
     // Opens a file (help page, photo, workbook) with the desktop's default program.
     virtual bool openWithDefaultProgram(const QString& path) = 0;
+
+    // Opens a file with the desktop's default program; when that fails, says
+    // where the file is, so the user can open it another way.
+    void showFile(QWidget* parent, const QString& path);
 
     void information(QWidget* parent, const QString& title, const QString& text)
     {

@@ -1,9 +1,11 @@
 #include "ui/common/QtPrompter.h"
+#include "ui/common/PhotoFileDialog.h"
 
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QUrl>
 
 namespace veltora::ui {
@@ -47,6 +49,13 @@ Answer QtPrompter::message(QWidget* parent, Icon icon, const QString& title, con
     case Buttons::YesNoCancel:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
+    case Buttons::SaveDiscardCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box.button(QMessageBox::Yes)->setText(QStringLiteral("保存"));
+        box.button(QMessageBox::No)->setText(QStringLiteral("不保存"));
+        box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
+        box.setDefaultButton(QMessageBox::Yes);
+        break;
     }
     switch (box.exec()) {
     case QMessageBox::Yes:
@@ -63,6 +72,11 @@ Answer QtPrompter::message(QWidget* parent, Icon icon, const QString& title, con
 QString QtPrompter::openFile(QWidget* parent, const QString& title, const QString& filter, const QString& directory)
 {
     return QFileDialog::getOpenFileName(parent, title, directory, filter);
+}
+
+QString QtPrompter::openPhoto(QWidget* parent, const QString& title, const QString& filter, const QString& directory)
+{
+    return askForPhotoWithPreview(parent, title, filter, directory);
 }
 
 QStringList QtPrompter::openFiles(QWidget* parent, const QString& title, const QString& filter)

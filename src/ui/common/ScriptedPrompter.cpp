@@ -12,35 +12,41 @@ Answer ScriptedPrompter::message(QWidget*, Icon icon, const QString& title, cons
     return buttons == Buttons::OkCancel ? Answer::Cancel : Answer::No;
 }
 
-QString ScriptedPrompter::openFile(QWidget*, const QString& title, const QString& filter, const QString&)
+QString ScriptedPrompter::openFile(QWidget*, const QString& title, const QString& filter, const QString& directory)
 {
-    fileDialogs.append({false, title, filter, {}});
+    fileDialogs.append({false, title, filter, {}, directory});
     return files.isEmpty() ? QString() : files.dequeue();
+}
+
+QString ScriptedPrompter::openPhoto(QWidget* parent, const QString& title, const QString& filter,
+                                    const QString& directory)
+{
+    return openFile(parent, title, filter, directory);
 }
 
 QStringList ScriptedPrompter::openFiles(QWidget*, const QString& title, const QString& filter)
 {
-    fileDialogs.append({false, title, filter, {}});
+    fileDialogs.append({false, title, filter, {}, {}});
     return fileLists.isEmpty() ? QStringList() : fileLists.dequeue();
 }
 
 QString ScriptedPrompter::chooseFolder(QWidget*, const QString& title)
 {
-    fileDialogs.append({false, title, {}, {}});
+    fileDialogs.append({false, title, {}, {}, {}});
     return files.isEmpty() ? QString() : files.dequeue();
 }
 
 QString ScriptedPrompter::saveFile(QWidget*, const QString& title, const QString& filter, const QString& defaultName,
                                    const QString& defaultSuffix)
 {
-    fileDialogs.append({true, title, filter, defaultName});
+    fileDialogs.append({true, title, filter, defaultName, {}});
     return files.isEmpty() ? QString() : withDefaultSuffix(files.dequeue(), defaultSuffix);
 }
 
 bool ScriptedPrompter::openWithDefaultProgram(const QString& path)
 {
     opened.append(path);
-    return true;
+    return !openingFails;
 }
 
 QStringList ScriptedPrompter::texts() const

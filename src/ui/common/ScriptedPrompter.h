@@ -22,6 +22,7 @@ public:
         QString title;
         QString filter;
         QString defaultName;
+        QString directory;
     };
 
     QQueue<Answer> answers;
@@ -30,11 +31,13 @@ public:
     QList<Message> messages;
     QList<FileDialog> fileDialogs;
     QStringList opened;
+    bool openingFails = false; // openWithDefaultProgram answers false
 
     Answer message(QWidget* parent, Icon icon, const QString& title, const QString& text,
                    Buttons buttons = Buttons::Ok) override;
     QString openFile(QWidget* parent, const QString& title, const QString& filter,
                      const QString& directory = {}) override;
+    QString openPhoto(QWidget* parent, const QString& title, const QString& filter, const QString& directory) override;
     QStringList openFiles(QWidget* parent, const QString& title, const QString& filter) override;
     QString chooseFolder(QWidget* parent, const QString& title) override;
     QString saveFile(QWidget* parent, const QString& title, const QString& filter, const QString& defaultName,

@@ -1,4 +1,5 @@
 #include "ui/records/AJHWFrm.h"
+#include "records/CodeChecks.h"
 #include "ui/common/GbkLineEdit.h"
 #include "ui/common/Prompter.h"
 #include "ui/common/SlotGuard.h"
@@ -41,7 +42,7 @@ const std::vector<GridColumn>& positionColumns()
 
 TAJHWForm::TAJHWForm(shell::RunContext&, db::Database& db, Prompter& prompter, const QString& qyzzjgdm,
                      const QString& kdbm, const QString& cfbm, QWidget* parent)
-    : QDialog(parent), db_(db), prompter_(prompter), warehouse_{toStdString(qyzzjgdm), toStdString(kdbm), toStdString(cfbm)}
+    : EditorDialog(prompter, parent), db_(db), prompter_(prompter), warehouse_{toStdString(qyzzjgdm), toStdString(kdbm), toStdString(cfbm)}
 {
     setObjectName(QStringLiteral("AJHWForm"));
     setWindowTitle(QStringLiteral("廒间货位"));
@@ -51,6 +52,7 @@ TAJHWForm::TAJHWForm(shell::RunContext&, db::Database& db, Prompter& prompter, c
         if (DBGrid1->rowCount() > 0)
             takeBay(0);
     }
+    remember();
 }
 
 void TAJHWForm::buildControls()
@@ -105,17 +107,26 @@ void TAJHWForm::buildControls()
     layout->addLayout(bottom);
     for (auto* b : {BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5})
         b->setAutoDefault(false);
-    resize(1140, 470);
+    resize(1000, 480);
 
     connect(DBGrid1, &QTableWidget::cellClicked, this,
             [this](int row, int) { runGuarded(prompter_, this, [&] { takeBay(row); }); });
     connect(DBGrid2, &QTableWidget::cellClicked, this,
             [this](int row, int) { runGuarded(prompter_, this, [&] { takePosition(row); }); });
-    connect(BitBtn1, &QPushButton::clicked, this, guarded(prompter_, this, &TAJHWForm::BitBtn1Click));
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { runGuarded(prompter_, this, [this] { BitBtn1Click(); }); });
     connect(BitBtn4, &QPushButton::clicked, this, guarded(prompter_, this, &TAJHWForm::BitBtn4Click));
-    connect(BitBtn3, &QPushButton::clicked, this, guarded(prompter_, this, &TAJHWForm::BitBtn3Click));
+    connect(BitBtn3, &QPushButton::clicked, this, [this] { runGuarded(prompter_, this, [this] { BitBtn3Click(); }); });
     connect(BitBtn2, &QPushButton::clicked, this, guarded(prompter_, this, &TAJHWForm::BitBtn2Click));
     connect(BitBtn5, &QPushButton::clicked, this, &QDialog::accept);
+    // Codes are checked as soon as their field is left.
+    const auto checkWhenLeft = [this](QLineEdit* edit, records::CheckResult (*check)(const std::string&)) {
+        connect(edit, &QLineEdit::editingFinished, this, [this, edit, check] {
+            if (auto failure = check(toStdString(edit->text())))
+                showFailure(prompter_, this, *failure);
+        });
+    };
+    checkWhenLeft(Edit2, records::checkBayCode);
+    checkWhenLeft(Edit5, records::checkPositionCode);
 }
 
 void TAJHWForm::refreshBays() { DBGrid1->showRows(records::listBays(db_, warehouse_), bayColumns()); }
@@ -130,56 +141,95 @@ void TAJHWForm::takeBay(int row)
 {
     if (row < 0 || row >= DBGrid1->rowCount())
         return;
+    DBGrid1->selectRow(row);
     currentBay_ = DBGrid1->cell(row, 2);
     Edit1->setText(DBGrid1->cell(row, 1));
     Edit2->setText(currentBay_);
     Edit3->setText(DBGrid1->cell(row, 3));
     positionsBay_ = currentBay_;
     refreshPositions();
-    currentPosition_.clear();
-    Edit4->clear();
-    Edit5->clear();
-    Edit6->clear();
+    clearPosition();
     if (DBGrid2->rowCount() > 0)
         takePosition(0);
+    remember();
 }
 
 void TAJHWForm::takePosition(int row)
 {
     if (row < 0 || row >= DBGrid2->rowCount())
         return;
+    DBGrid2->selectRow(row);
     currentPosition_ = DBGrid2->cell(row, 3);
     Edit4->setText(DBGrid2->cell(row, 2));
     Edit5->setText(currentPosition_);
     Edit6->setText(DBGrid2->cell(row, 4));
+    remember();
 }
 
-void TAJHWForm::BitBtn1Click()
+void TAJHWForm::clearBay()
+{
+    DBGrid1->clearSelection();
+    DBGrid1->setCurrentItem(nullptr);
+    currentBay_.clear();
+    Edit1->clear();
+    Edit2->clear();
+    Edit3->clear();
+}
+
+void TAJHWForm::clearPosition()
+{
+    DBGrid2->clearSelection();
+    DBGrid2->setCurrentItem(nullptr);
+    currentPosition_.clear();
+    Edit4->clear();
+    Edit5->clear();
+    Edit6->clear();
+}
+
+void TAJHWForm::remember()
+{
+    rememberedBay_ = bayTexts();
+    rememberedPosition_ = positionTexts();
+    markSaved();
+}
+
+QStringList TAJHWForm::bayTexts() const { return {Edit1->text(), Edit2->text(), Edit3->text()}; }
+
+QStringList TAJHWForm::positionTexts() const { return {Edit4->text(), Edit5->text(), Edit6->text()}; }
+
+// "保存" of the closing question: the position first, since saving a bay
+// shows that bay's positions in place of the typed one.
+bool TAJHWForm::saveChanges()
+{
+    const bool bayChanged = bayTexts() != rememberedBay_;
+    if (positionTexts() != rememberedPosition_ && !BitBtn3Click())
+        return false;
+    if (bayChanged && !BitBtn1Click())
+        return false;
+    saveFinished();
+    return true;
+}
+
+bool TAJHWForm::BitBtn1Click()
 {
     if (auto failure = records::checkBayFields(toStdString(Edit1->text()), toStdString(Edit2->text()))) {
         showFailure(prompter_, this, *failure);
-        return;
+        return false;
     }
+    const QString code = Edit2->text().trimmed();
     try {
-        records::saveBay(db_, warehouse_, toStdString(Edit2->text()), toStdString(Edit1->text()), toStdString(Edit3->text()));
+        records::saveBay(db_, warehouse_, toStdString(code), toStdString(Edit1->text()), toStdString(Edit3->text()));
     } catch (const std::exception& e) {
         prompter_.error(this, QStringLiteral("错误"), QString::fromUtf8(e.what()));
-        return;
+        return false;
     }
     prompter_.warning(this, kTitle, QStringLiteral("数据保存成功！"));
     refreshBays();
-    if (DBGrid1->rowCount() > 0) {
-        currentBay_ = DBGrid1->cell(0, 2);
-        Edit1->setText(DBGrid1->cell(0, 1));
-        Edit2->setText(currentBay_);
-        Edit3->setText(DBGrid1->cell(0, 3));
-        positionsBay_ = currentBay_;
-        refreshPositions();
-        currentPosition_.clear();
-        Edit4->clear();
-        Edit5->clear();
-        Edit6->clear();
-    }
+    // The saved bay stays the current one.
+    for (int row = 0; row < DBGrid1->rowCount(); ++row)
+        if (DBGrid1->cell(row, 2) == code)
+            takeBay(row);
+    return true;
 }
 
 void TAJHWForm::BitBtn4Click()
@@ -188,30 +238,39 @@ void TAJHWForm::BitBtn4Click()
         prompter_.error(this, kTitle, QStringLiteral("请选择要删除的廒间信息"));
         return;
     }
+    if (!confirm(prompter_, this, QStringLiteral("请确认是否删除廒间信息和附带的货位信息，编号为：%1！").arg(currentBay_))
+        || !confirm(prompter_, this,
+                    QStringLiteral("请再次确认是否删除廒间信息和附带的货位信息，编号为：%1！").arg(currentBay_)))
+        return;
     records::deleteBay(db_, warehouse_, toStdString(currentBay_));
     refreshBays();
+    clearBay();
+    positionsBay_.clear();
     refreshPositions();
-    currentBay_.clear();
-    Edit1->clear();
-    Edit2->clear();
-    Edit3->clear();
+    clearPosition();
+    remember();
 }
 
-void TAJHWForm::BitBtn3Click()
+bool TAJHWForm::BitBtn3Click()
 {
     if (auto failure = records::checkPositionFields(toStdString(currentBay_), toStdString(Edit4->text()), toStdString(Edit5->text()))) {
         showFailure(prompter_, this, *failure);
-        return;
+        return false;
     }
+    const QString code = Edit5->text().trimmed();
     try {
-        records::savePosition(db_, warehouse_, toStdString(currentBay_), toStdString(Edit5->text()), toStdString(Edit4->text()),
+        records::savePosition(db_, warehouse_, toStdString(currentBay_), toStdString(code), toStdString(Edit4->text()),
                               toStdString(Edit6->text()));
     } catch (const std::exception& e) {
         prompter_.error(this, QStringLiteral("错误"), QString::fromUtf8(e.what()));
-        return;
+        return false;
     }
     prompter_.warning(this, kTitle, QStringLiteral("数据保存成功！"));
     refreshPositions();
+    for (int row = 0; row < DBGrid2->rowCount(); ++row)
+        if (DBGrid2->cell(row, 3) == code)
+            takePosition(row);
+    return true;
 }
 
 void TAJHWForm::BitBtn2Click()
@@ -220,12 +279,12 @@ void TAJHWForm::BitBtn2Click()
         prompter_.error(this, kTitle, QStringLiteral("请选择要删除的货位信息"));
         return;
     }
+    if (!confirm(prompter_, this, QStringLiteral("请确认是否删除货位信息，编号为：%1！").arg(currentPosition_)))
+        return;
     records::deletePosition(db_, warehouse_, toStdString(currentBay_), toStdString(currentPosition_));
-    currentPosition_.clear();
-    Edit4->clear();
-    Edit5->clear();
-    Edit6->clear();
     refreshPositions();
+    clearPosition();
+    remember();
 }
 
 } // namespace veltora::ui

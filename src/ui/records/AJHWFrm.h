@@ -1,7 +1,9 @@
 #pragma once
 #include "records/BaysAndPositions.h"
 
-#include <QDialog>
+#include "ui/common/EditorDialog.h"
+
+#include <QStringList>
 
 class QLineEdit;
 class QPushButton;
@@ -16,7 +18,9 @@ class Prompter;
 class RecordGrid;
 
 // "廒间货位": the bays of one warehouse and the cargo positions of one bay.
-class TAJHWForm : public QDialog {
+// The grids' selection and the fields below them always show the same bay and
+// position; closing with typed changes asks to save them first.
+class TAJHWForm : public EditorDialog {
     Q_OBJECT
 public:
     TAJHWForm(shell::RunContext& ctx, db::Database& db, Prompter& prompter, const QString& qyzzjgdm,
@@ -31,10 +35,17 @@ private:
     void refreshPositions();
     void takeBay(int row);
     void takePosition(int row);
+    void clearBay();
+    void clearPosition();
+    // The fields as they are now are what the grids hold.
+    void remember();
+    QStringList bayTexts() const;
+    QStringList positionTexts() const;
+    bool saveChanges() override;
 
-    void BitBtn1Click(); // 保存廒间信息
+    bool BitBtn1Click(); // 保存廒间信息
     void BitBtn4Click(); // 删除廒间信息
-    void BitBtn3Click(); // 保存货位信息
+    bool BitBtn3Click(); // 保存货位信息
     void BitBtn2Click(); // 删除货位信息
 
     db::Database& db_;
@@ -43,6 +54,7 @@ private:
     QString currentBay_;
     QString currentPosition_;
     QString positionsBay_; // the bay of the position grid's last query
+    QStringList rememberedBay_, rememberedPosition_;
 
     RecordGrid* DBGrid1;
     GbkLineEdit* Edit1;

@@ -1,4 +1,5 @@
 #include "ui/records/CFEditFrm.h"
+#include "records/CodeChecks.h"
 #include "ui/common/Prompter.h"
 #include "ui/common/SlotGuard.h"
 #include "ui/records/AJHWFrm.h"
@@ -21,6 +22,7 @@ const DepotChildEditorTexts kTexts{
 const DepotChildRecord<F, records::LoadedWarehouse>& warehouse()
 {
     static const DepotChildRecord<F, records::LoadedWarehouse> record{
+        records::warehouseTable,
         &F::cfbm,
         &F::cfmc,
         {
@@ -48,6 +50,7 @@ const DepotChildRecord<F, records::LoadedWarehouse>& warehouse()
                            {"QTJS", "其他", &F::qtjs}},
                           3),
         },
+        records::checkWarehouseCode,
         records::checkWarehouseFields,
         nullptr,
         records::warehouseOverwriteNeedsQuestion,

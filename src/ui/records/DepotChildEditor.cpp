@@ -19,7 +19,7 @@ namespace veltora::ui {
 
 DepotChildEditor::DepotChildEditor(const DepotChildEditorTexts& texts, shell::RunContext& ctx, db::Database& db,
                                    Prompter& prompter, const QString& xzqhdm, QWidget* parent)
-    : QDialog(parent), ctx_(ctx), db_(db), prompter_(prompter), texts_(texts), xzqhdm_(xzqhdm)
+    : EditorDialog(prompter, parent), ctx_(ctx), db_(db), prompter_(prompter), texts_(texts), xzqhdm_(xzqhdm)
 {
     setObjectName(QString::fromLatin1(texts_.objectName));
     setWindowTitle(QString::fromUtf8(texts_.title));
@@ -67,15 +67,18 @@ void DepotChildEditor::finishForm()
     gridLayout_->setRowStretch(grid_->row() + 1, 1);
 
     auto* saveButton = namedButton(nullptr, "BitBtn2", "保存");
+    auto* saveAndAddButton = namedButton(nullptr, "SaveAndAdd", "保存并新增");
     backButton_ = namedButton(nullptr, "BitBtn5", "返回");
     buttons_->addStretch();
     buttons_->addWidget(saveButton);
+    buttons_->addWidget(saveAndAddButton);
     buttons_->addWidget(backButton_);
     buttons_->addStretch();
 
     connect(code_, &QLineEdit::editingFinished, this, guarded(prompter_, this, &DepotChildEditor::codeLeft));
     connect(code_, &QLineEdit::textChanged, this, &DepotChildEditor::forgetPhoto);
-    connect(saveButton, &QPushButton::clicked, this, guarded(prompter_, this, &DepotChildEditor::save));
+    connect(saveButton, &QPushButton::clicked, this, [this] { runGuarded(prompter_, this, [this] { save(); }); });
+    connect(saveAndAddButton, &QPushButton::clicked, this, guarded(prompter_, this, &DepotChildEditor::saveAndAdd));
     connect(chooseButton, &QPushButton::clicked, this, guarded(prompter_, this, &DepotChildEditor::choosePhoto));
     connect(showButton, &QPushButton::clicked, this, guarded(prompter_, this, &DepotChildEditor::showPhoto));
     connect(backButton_, &QPushButton::clicked, this, &QDialog::accept);
@@ -99,6 +102,7 @@ void DepotChildEditor::start(const QString& qyzzjgdm, const QString& kdbm, const
     lastLeftCode_ = code.trimmed();
     if (!code.isEmpty())
         showStored(code, false);
+    markSaved();
 }
 
 DepotChildEditor::CommonFields DepotChildEditor::commonFields() const
@@ -127,22 +131,25 @@ void DepotChildEditor::showCommonFields(const CommonFields& fields, const record
         prompter_.warning(this, records::kOperationTitle, QString::fromUtf8(texts_.unreadableCoordinates));
     storedPhotoPath_ = fields.photoPath;
     photoName_->setText(toQString(fields.photoPath));
-    photoFullPath_ = fields.photoPath.empty() ? QString() : toQString((ctx_.appDir / fields.photoPath).string());
 }
 
-// Leaving the code field loads the record of that code. A code left
-// unchanged keeps what the form holds, a chosen photo included.
+// Leaving the code field checks the code, then loads the record of that code.
+// A code left unchanged keeps what the form holds, a chosen photo included.
 void DepotChildEditor::codeLeft()
 {
     const QString code = code_->text().trimmed();
     if (code == lastLeftCode_)
         return;
     lastLeftCode_ = code;
+    if (auto failure = checkCode(code)) {
+        showFailure(prompter_, this, *failure);
+        return;
+    }
     savedCode_.clear();
     pending_.clear();
     resetChoices();
-    if (!code.isEmpty())
-        showStored(code, true);
+    if (!code.isEmpty() && showStored(code, true))
+        markSaved();
 }
 
 // The photo's file name is derived from the code, so a new code forgets it.
@@ -152,48 +159,72 @@ void DepotChildEditor::forgetPhoto()
     longitude_->clear();
     latitude_->clear();
     storedPhotoPath_.clear();
-    photoFullPath_.clear();
     pending_.clear();
 }
 
-void DepotChildEditor::save()
+bool DepotChildEditor::save()
 {
     if (auto failure = checkFields()) {
         showFailure(prompter_, this, *failure);
-        return;
+        return false;
     }
     try {
         if (overwriteNeedsQuestion() && !confirm(prompter_, this, QString::fromUtf8(texts_.overwriteQuestion)))
-            return;
+            return false;
         if (auto failure = checkAfterQuestion()) {
             showFailure(prompter_, this, *failure);
-            return;
+            return false;
         }
         const auto saved = saveRecord({pending_.pending ? pending_.source : std::filesystem::path(),
                                        toStdString(xzqhdm_)});
         storedPhotoPath_ = saved.photoPath;
     } catch (const std::exception& e) {
         prompter_.error(this, QStringLiteral("错误"), QString::fromUtf8(e.what()));
-        return;
+        return false;
     }
     savedCode_ = code_->text();
+    markSaved();
     pauseAfterSave(this, ctx_.settings.freshTime, [this] {
         prompter_.warning(this, records::kOperationTitle, QStringLiteral("数据保存成功！"));
         emit saved();
+        saveFinished();
+        if (addAfterSave_) {
+            addAfterSave_ = false;
+            runGuarded(prompter_, this, [this] { startNextRecord(); });
+        }
     });
+    return true;
 }
 
-void DepotChildEditor::choosePhoto()
+void DepotChildEditor::saveAndAdd()
 {
-    const QString file = ui::choosePhoto(prompter_, this, ctx_, pending_, {photoName_, longitude_, latitude_});
-    if (!file.isEmpty())
-        photoFullPath_ = file;
+    addAfterSave_ = true;
+    if (!save())
+        addAfterSave_ = false;
 }
 
+void DepotChildEditor::startNextRecord()
+{
+    const auto common = commonFields();
+    const QString next = nextFreeCode(common.qyzzjgdm, common.kdbm);
+    code_->setText(next); // forgets the photo and its position
+    lastLeftCode_ = next;
+    savedCode_.clear();
+    for (auto* edit : {name_, year_, remark_})
+        edit->clear();
+    clearTypedFields();
+    markSaved();
+    name_->setFocus();
+}
+
+void DepotChildEditor::choosePhoto() { ui::choosePhoto(prompter_, this, ctx_, pending_, {photoName_, longitude_, latitude_}); }
+
+// The chosen photo, else the stored one (its path may come with "\" from
+// another office).
 void DepotChildEditor::showPhoto()
 {
-    if (!photoFullPath_.isEmpty())
-        prompter_.openWithDefaultProgram(photoFullPath_);
+    if (auto file = photos::photoToShow(pending_, ctx_.appDir, storedPhotoPath_))
+        prompter_.showFile(this, fromPath(*file));
 }
 
 } // namespace veltora::ui

@@ -4,7 +4,7 @@
 #include "records/DepotChildStore.h"
 #include "records/FieldFailure.h"
 
-#include <QDialog>
+#include "ui/common/EditorDialog.h"
 
 class QGridLayout;
 class QHBoxLayout;
@@ -36,11 +36,13 @@ struct DepotChildEditorTexts {
 
 // The editor of one warehouse or tank of a depot: the depot shown at the
 // top, code, name and year of construction, the record's own fields (added
-// by DepotChildEditorOf), remark, photo and its position, "保存" and "返回".
+// by DepotChildEditorOf), remark, photo and its position, "保存",
+// "保存并新增" (saves, then starts the next record with the drop-down
+// choices kept and the next free code offered) and "返回".
 // Leaving the code field loads the record of that code; changing it forgets
 // the photo, whose file name follows the code. Emits saved() after every
 // save, so the list and the depot and enterprise editors show the new totals.
-class DepotChildEditor : public QDialog {
+class DepotChildEditor : public EditorDialog {
     Q_OBJECT
 public:
     // The code of the record loaded or last saved here; "" when none.
@@ -64,6 +66,7 @@ protected:
     void start(const QString& qyzzjgdm, const QString& kdbm, const QString& kdmc, const QString& code);
 
     // What a record's own fields and core calls supply.
+    virtual records::CheckResult checkCode(const QString& code) const = 0;
     virtual records::CheckResult checkFields() const = 0;
     virtual bool overwriteNeedsQuestion() const = 0;
     virtual records::CheckResult checkAfterQuestion() const = 0;
@@ -73,6 +76,10 @@ protected:
     virtual bool showStored(const QString& code, bool leaving) = 0;
     // Back to the first choice of each pair of choices.
     virtual void resetChoices() = 0;
+    // Empties the record's own typed fields; choices stay.
+    virtual void clearTypedFields() = 0;
+    // The code offered for the next new record of the depot.
+    virtual QString nextFreeCode(const std::string& qyzzjgdm, const std::string& kdbm) const = 0;
 
     // The common fields as a record holds them.
     struct CommonFields {
@@ -89,7 +96,10 @@ protected:
 private:
     void codeLeft();
     void forgetPhoto();
-    void save();
+    bool save();
+    bool saveChanges() override { return save(); }
+    void saveAndAdd();
+    void startNextRecord();
     void choosePhoto();
     void showPhoto();
 
@@ -97,9 +107,9 @@ private:
     QString xzqhdm_;
     QString lastLeftCode_;
     QString savedCode_;
+    bool addAfterSave_ = false;
     photos::PendingPhoto pending_;
     std::string storedPhotoPath_;
-    QString photoFullPath_;
 
     QGridLayout* gridLayout_;
     std::unique_ptr<EditorGrid> grid_;

@@ -72,9 +72,11 @@ template <typename Fields> struct EditorField {
 // A warehouse or tank as the editor knows it: the members whose names differ,
 // the record's own fields in the order they are laid out, and the core calls.
 template <typename Fields, typename Loaded> struct DepotChildRecord {
+    const records::DepotChildTable& (*table)();
     std::string Fields::*code;
     std::string Fields::*name;
     std::vector<EditorField<Fields>> fields;
+    records::CheckResult (*checkCode)(const std::string&); // when the code field is left
     records::CheckResult (*check)(const Fields&);
     records::CheckResult (*checkAfterQuestion)(const Fields&); // null: none
     bool (*overwriteNeedsQuestion)(db::Database&, const Fields&);
@@ -222,6 +224,19 @@ private:
                 c.toggles.front()->setChecked(true);
     }
 
+    void clearTypedFields() override
+    {
+        for (const auto& c : controls_)
+            if (c.edit)
+                c.edit->clear();
+    }
+
+    QString nextFreeCode(const std::string& qyzzjgdm, const std::string& kdbm) const override
+    {
+        return QString::fromStdString(records::nextFreeDepotChildCode(db_, record_.table(), qyzzjgdm, kdbm));
+    }
+
+    records::CheckResult checkCode(const QString& code) const override { return record_.checkCode(code.toStdString()); }
     records::CheckResult checkFields() const override { return record_.check(fields()); }
     bool overwriteNeedsQuestion() const override { return record_.overwriteNeedsQuestion(db_, fields()); }
     records::CheckResult checkAfterQuestion() const override

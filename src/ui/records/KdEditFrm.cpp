@@ -3,8 +3,10 @@
 #include "photos/GpsPosition.h"
 #include "photos/PhotoFiles.h"
 #include "records/DepotChecks.h"
+#include "records/Enterprise.h"
 #include "records/FieldText.h"
 #include "shell/RunContext.h"
+#include "ui/common/DateTimeField.h"
 #include "ui/common/RegionPicker.h"
 #include "ui/common/SlotGuard.h"
 #include "ui/records/FormParts.h"
@@ -29,7 +31,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kPhotoFilter = "支持文件类型(*.jpg *.JPG)";
+// The indicators the depot's warehouses and tanks give, shown but not typed.
+constexpr const char* kDerivedIndicators[] = {"jsjcw", "jxtf", "hlxz", "dwcl", "qtcl", "qt", "cfzcr", "ygzcr"};
 
 QString fileNameOf(const std::string& storedPath)
 {
@@ -50,11 +53,11 @@ QWidget* row(QWidget* parent, std::initializer_list<QWidget*> widgets)
 
 TKdEditForm::TKdEditForm(shell::RunContext& context, db::Database& db, Prompter& prompter, const QString& enterprise,
                          const QString& depot, QWidget* parent)
-    : QDialog(parent), context_(context), db_(db), prompter_(prompter), enterprise_(enterprise)
+    : EditorDialog(prompter, parent), context_(context), db_(db), prompter_(prompter), enterprise_(enterprise)
 {
     setObjectName("KdEditForm");
     setWindowTitle("库区信息维护");
-    resize(1060, 780);
+    resize(1000, 700);
 
     auto* tools = new QHBoxLayout;
     auto* saveButton = namedButton(this, "BitBtn2", "保存");
@@ -84,7 +87,7 @@ TKdEditForm::TKdEditForm(shell::RunContext& context, db::Database& db, Prompter&
     layout->addLayout(tools);
     layout->addWidget(scroll, 1);
 
-    connect(saveButton, &QPushButton::clicked, this, guarded(prompter_, this, &TKdEditForm::save));
+    connect(saveButton, &QPushButton::clicked, this, [this] { runGuarded(prompter_, this, [this] { save(); }); });
     connect(warehousesButton, &QPushButton::clicked, this,
             [this] { runGuarded(prompter_, this, [this] { requestChildList(&TKdEditForm::warehouseListRequested); }); });
     connect(tanksButton, &QPushButton::clicked, this,
@@ -94,8 +97,23 @@ TKdEditForm::TKdEditForm(shell::RunContext& context, db::Database& db, Prompter&
     filledOn_->setDateTime(QDateTime::currentDateTime());
     enterpriseCode_->setText(enterprise_);
     panel_->reset();
+    for (const char* column : kDerivedIndicators)
+        ignoreChanges(panel_->edit(column));
     if (auto d = records::loadDepot(db_, enterprise_.toStdString(), depot.toStdString()))
         showDepot(*d);
+    else
+        takeEnterpriseDefaults();
+    markSaved();
+}
+
+// A new depot most often lies where its enterprise does.
+void TKdEditForm::takeEnterpriseDefaults()
+{
+    const auto e = records::loadEnterprise(db_, enterprise_.toStdString());
+    if (!e)
+        return;
+    region_->setRegion(toQString(e->sheng), toQString(e->shi), toQString(e->xian), toQString(e->xzqhdm));
+    postal_->setText(toQString(e->yzbm));
 }
 
 QWidget* TKdEditForm::buildBasicPanel()
@@ -132,7 +150,7 @@ QWidget* TKdEditForm::buildBasicPanel()
     auto* browsePhotoButton = namedButton(box, "BitBtn8", "浏览");
     filledBy_ = namedEdit(box, "Edit13", 25);
     reviewedBy_ = namedEdit(box, "Edit14", 25);
-    filledOn_ = new QDateTimeEdit(box);
+    filledOn_ = new DateTimeField(box);
     filledOn_->setObjectName("DateTimePicker1");
     filledOn_->setDisplayFormat("yyyy-MM-dd HH:mm:ss");
     filledOn_->setCalendarPopup(true);
@@ -163,11 +181,6 @@ QWidget* TKdEditForm::buildBasicPanel()
     connect(choosePhotoButton, &QPushButton::clicked, this, guarded(prompter_, this, &TKdEditForm::choosePhoto));
     connect(browseSketchButton, &QPushButton::clicked, this, [this] { browse(pendingSketch_, storedSketch_); });
     connect(browsePhotoButton, &QPushButton::clicked, this, [this] { browse(pendingPhoto_, storedPhoto_); });
-    // The six-decimal photo positions of warehouses and tanks fall back to the depot's.
-    connect(longitude_, &QLineEdit::textChanged, this,
-            [this](const QString& t) { context_.depotLongitudeText = t.toStdString(); });
-    connect(latitude_, &QLineEdit::textChanged, this,
-            [this](const QString& t) { context_.depotLatitudeText = t.toStdString(); });
     return box;
 }
 
@@ -188,8 +201,10 @@ void TKdEditForm::codeLeft()
 {
     depot_.clear();
     const std::string code = trimmedText(code_);
-    if (auto d = records::loadDepot(db_, enterprise_.toStdString(), code))
+    if (auto d = records::loadDepot(db_, enterprise_.toStdString(), code)) {
         showDepot(*d);
+        markSaved();
+    }
 }
 
 void TKdEditForm::showDepot(const records::Depot& d)
@@ -225,7 +240,7 @@ void TKdEditForm::showDepot(const records::Depot& d)
 void TKdEditForm::reloadDerivedIndicators()
 {
     const auto stored = records::loadDepotIndicators(db_, enterprise_.toStdString(), depot_.toStdString());
-    for (const char* column : {"jsjcw", "jxtf", "hlxz", "dwcl", "qtcl", "qt", "cfzcr", "ygzcr"}) {
+    for (const char* column : kDerivedIndicators) {
         auto it = stored.find(column);
         panel_->edit(column)->setText(it == stored.end() ? QString() : toQString(records::numberText(it->second)));
     }
@@ -256,62 +271,47 @@ records::Depot TKdEditForm::depotFromFields() const
     return d;
 }
 
-bool TKdEditForm::acceptPhotoFile(const QString& file)
-{
-    switch (photos::CheckPhotoFile(file.toStdString(), context_.settings.imageSizeLimit)) {
-    case photos::PhotoCheck::Accepted:
-        return true;
-    case photos::PhotoCheck::TooLarge:
-        prompter_.warning(this, records::kOperationTitle,
-                          "您选择的文件请不要超过" + QString::number(context_.settings.imageSizeLimit) + "M!");
-        return false;
-    default:
-        prompter_.warning(this, records::kOperationTitle, "您选择的文件为空或者已经损坏！");
-        return false;
-    }
-}
-
 void TKdEditForm::chooseSketch()
 {
-    const QString file = prompter_.openFile(this, "库区平面示意图", kPhotoFilter);
-    if (file.isEmpty() || !acceptPhotoFile(file))
+    const QString file = askForPhotoFile(prompter_, this, context_, "库区平面示意图");
+    if (file.isEmpty())
         return;
     pendingSketch_.choose(file.toStdString());
     sketchName_->setText(QFileInfo(file).fileName());
 }
 
+// The depot's position is typed by hand as often as taken from the photo, so
+// a photo without one leaves it; a position out of range is refused.
 void TKdEditForm::choosePhoto()
 {
-    const QString file = prompter_.openFile(this, "主要入口照片", kPhotoFilter);
-    if (file.isEmpty() || !acceptPhotoFile(file))
+    const QString file = askForPhotoFile(prompter_, this, context_, "主要入口照片");
+    if (file.isEmpty())
         return;
     pendingPhoto_.choose(file.toStdString());
-    if (auto position = photos::readPhotoPosition(pendingPhoto_.source, photos::PositionDecimals::Four)) {
-        latitude_->setText(toQString(position->latitude));
-        longitude_->setText(toQString(position->longitude));
-    }
+    showPhotoPosition(prompter_, this, photos::readPhotoPosition(pendingPhoto_.source, photos::PositionDecimals::Four),
+                      {photoName_, longitude_, latitude_}, PhotoWithoutPosition::KeepFields);
     photoName_->setText(QFileInfo(file).fileName());
 }
 
 void TKdEditForm::browse(const photos::PendingPhoto& pending, const std::string& stored)
 {
     if (auto file = photos::photoToShow(pending, context_.appDir, stored))
-        prompter_.openWithDefaultProgram(QString::fromStdString(file->string()));
+        prompter_.showFile(this, QString::fromStdString(file->string()));
 }
 
-void TKdEditForm::save()
+bool TKdEditForm::save()
 {
     records::DepotEntry entry{depotFromFields(), trimmedText(sketchName_), trimmedText(photoName_)};
     if (auto failure = records::checkDepotFields(entry)) {
         showFailure(prompter_, this, *failure);
-        return;
+        return false;
     }
     const records::Depot& d = entry.depot;
     if (records::depotExists(db_, d.qyzzjgdm, d.kdbm) && !confirm(prompter_, this, "此库区编号已存在,是否覆盖原数据？"))
-        return;
+        return false;
     if (auto failure = records::checkDepotForWriting(d)) {
         showFailure(prompter_, this, *failure);
-        return;
+        return false;
     }
     records::Depot written;
     try {
@@ -320,17 +320,20 @@ void TKdEditForm::save()
                                     pendingPhoto_.pending ? pendingPhoto_.source : fs::path()});
     } catch (const std::exception& error) {
         prompter_.error(this, "错误", QString::fromStdString(error.what()));
-        return;
+        return false;
     }
     storedSketch_ = written.kdsypath;
     storedPhoto_ = written.kdqmpath;
     depot_ = toQString(written.kdbm);
     depotName_ = toQString(written.kdmc);
     reloadDerivedIndicators();
+    markSaved();
     pauseAfterSave(this, context_.settings.freshTime, [this] {
         prompter_.warning(this, records::kOperationTitle, "数据保存成功！");
         emit saved();
+        saveFinished();
     });
+    return true;
 }
 
 void TKdEditForm::requestChildList(void (TKdEditForm::*signal)(const QString&, const QString&, const QString&,

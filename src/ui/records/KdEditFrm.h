@@ -2,8 +2,7 @@
 #include "photos/PhotoFiles.h"
 #include "records/Depot.h"
 
-#include <QDialog>
-
+#include "ui/common/EditorDialog.h"
 
 class QDateTimeEdit;
 class QLineEdit;
@@ -20,7 +19,7 @@ class RegionPicker;
 // "库区信息维护": creates and edits one depot of an enterprise, with its layout
 // sketch, entrance photo and typed indicators; saving recomputes the
 // enterprise's totals.
-class TKdEditForm : public QDialog {
+class TKdEditForm : public EditorDialog {
     Q_OBJECT
 public:
     // `depot` is the depot code to show, "" for a new depot.
@@ -30,8 +29,8 @@ public:
     QString editorDepot() const { return depot_; }
     IndicatorPanel* indicators() const { return panel_; }
 
-    // "保存": checks, the overwrite question, images and row.
-    void save();
+    // "保存": checks, the overwrite question, images and row. False when nothing was written.
+    bool save();
     // The warehouse and tank lists call this when they close, so the totals
     // derived from them are current.
     void reloadDerivedIndicators();
@@ -44,12 +43,13 @@ signals:
     void tankListRequested(const QString& qyzzjgdm, const QString& kdbm, const QString& kdmc, const QString& xzqhdm);
 
 private:
+    bool saveChanges() override { return save(); }
     QWidget* buildBasicPanel();
     void codeChanged();
     void codeLeft();
+    void takeEnterpriseDefaults();
     void showDepot(const records::Depot& d);
     records::Depot depotFromFields() const;
-    bool acceptPhotoFile(const QString& file);
     void chooseSketch();
     void choosePhoto();
     void browse(const photos::PendingPhoto& pending, const std::string& stored);

@@ -4,6 +4,7 @@
 #include "records/Indicators.h"
 #include "shell/RunContext.h"
 #include "ui/common/CodeListComboBox.h"
+#include "ui/common/DateTimeField.h"
 #include "ui/common/RegionPicker.h"
 #include "ui/common/SlotGuard.h"
 #include "ui/records/FormParts.h"
@@ -44,11 +45,11 @@ QWidget* row(QWidget* parent, std::initializer_list<QWidget*> widgets)
 
 TQIYEEditForm::TQIYEEditForm(shell::RunContext& context, db::Database& db, Prompter& prompter,
                              const QString& target, QWidget* parent)
-    : QDialog(parent), context_(context), db_(db), prompter_(prompter), target_(target)
+    : EditorDialog(prompter, parent), context_(context), db_(db), prompter_(prompter), target_(target)
 {
     setObjectName("QIYEEditForm");
     setWindowTitle("企业信息维护");
-    resize(1060, 760);
+    resize(1000, 700);
 
     auto* tools = new QHBoxLayout;
     auto* saveButton = namedButton(this, "BitBtn2", "保存");
@@ -79,7 +80,7 @@ TQIYEEditForm::TQIYEEditForm(shell::RunContext& context, db::Database& db, Promp
     layout->addLayout(tools);
     layout->addWidget(scroll, 1);
 
-    connect(saveButton, &QPushButton::clicked, this, guarded(prompter_, this, &TQIYEEditForm::save));
+    connect(saveButton, &QPushButton::clicked, this, [this] { runGuarded(prompter_, this, [this] { save(); }); });
     connect(depotsButton, &QPushButton::clicked, this, guarded(prompter_, this, &TQIYEEditForm::openDepotList));
     connect(workbookButton_, &QPushButton::clicked, this,
             [this] { requireTarget(&TQIYEEditForm::summaryWorkbookRequested); });
@@ -87,8 +88,10 @@ TQIYEEditForm::TQIYEEditForm(shell::RunContext& context, db::Database& db, Promp
     connect(backButton, &QPushButton::clicked, this, &QDialog::close);
 
     filledOn_->setDateTime(QDateTime::currentDateTime());
+    ignoreChanges(panel_);
     if (auto e = records::loadEnterprise(db_, target_.toStdString()))
         showEnterprise(*e);
+    markSaved();
 }
 
 QWidget* TQIYEEditForm::buildBasicPanel()
@@ -145,7 +148,7 @@ QWidget* TQIYEEditForm::buildBasicPanel()
         e->setText("0");
     filledBy_ = namedEdit(box, "Edit13", 25);
     reviewedBy_ = namedEdit(box, "Edit14", 25);
-    filledOn_ = new QDateTimeEdit(box);
+    filledOn_ = new DateTimeField(box);
     filledOn_->setObjectName("DateTimePicker1");
     filledOn_->setDisplayFormat("yyyy-MM-dd HH:mm:ss");
     filledOn_->setCalendarPopup(true);
@@ -220,6 +223,7 @@ void TQIYEEditForm::codeLeft()
     if (auto e = records::loadEnterprise(db_, code)) {
         target_ = toQString(code);
         showEnterprise(*e);
+        markSaved();
     }
 }
 
@@ -306,7 +310,7 @@ records::Enterprise TQIYEEditForm::enterpriseFromFields() const
     return e;
 }
 
-void TQIYEEditForm::save()
+bool TQIYEEditForm::save()
 {
     const records::Enterprise e = enterpriseFromFields();
     business_->setStyleSheet({});
@@ -314,25 +318,28 @@ void TQIYEEditForm::save()
         if (failure->field == "ComboBox2")
             business_->setStyleSheet("QComboBox { background: yellow }");
         showFailure(prompter_, this, *failure);
-        return;
+        return false;
     }
     if (records::enterpriseExists(db_, e.qyzzjgdm) && !confirm(prompter_, this, "此企业已存在,是否覆盖原数据？"))
-        return;
+        return false;
     if (auto failure = records::checkEnterpriseForWriting(e)) {
         showFailure(prompter_, this, *failure);
-        return;
+        return false;
     }
     try {
         records::saveEnterprise(db_, e);
     } catch (const std::exception& error) {
         prompter_.error(this, "错误", QString::fromStdString(error.what()));
-        return;
+        return false;
     }
     target_ = toQString(e.qyzzjgdm);
+    markSaved();
     pauseAfterSave(this, context_.settings.freshTime2, [this] {
         prompter_.warning(this, records::kOperationTitle, "数据保存成功！");
         emit saved(target_);
+        saveFinished();
     });
+    return true;
 }
 
 void TQIYEEditForm::setDocumentsEnabled(bool enabled)

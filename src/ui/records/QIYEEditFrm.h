@@ -1,7 +1,7 @@
 #pragma once
 #include "records/Enterprise.h"
 
-#include <QDialog>
+#include "ui/common/EditorDialog.h"
 
 class QCheckBox;
 class QComboBox;
@@ -21,7 +21,7 @@ class RegionPicker;
 
 // "企业信息维护": creates and edits one enterprise; its indicator panel shows
 // the totals derived from the enterprise's depots, read-only.
-class TQIYEEditForm : public QDialog {
+class TQIYEEditForm : public EditorDialog {
     Q_OBJECT
 public:
     // `target` is the enterprise to show, "" for a new one.
@@ -32,8 +32,8 @@ public:
     QString target() const { return target_; }
     IndicatorPanel* indicators() const { return panel_; }
 
-    // "保存": checks, the overwrite question, the write.
-    void save();
+    // "保存": checks, the overwrite question, the write. False when nothing was written.
+    bool save();
     // Reloads the derived totals into the indicator panel.
     void reloadIndicators();
     // Enables "打印汇总报表" and "生成二维码" (off while the list writes a document).
@@ -45,6 +45,7 @@ signals:
     void qrLabelsRequested(const QString& qyzzjgdm);
 
 private:
+    bool saveChanges() override { return save(); }
     QWidget* buildBasicPanel();
     void codeLeft();
     void showEnterprise(const records::Enterprise& e);

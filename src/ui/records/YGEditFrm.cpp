@@ -1,4 +1,5 @@
 #include "ui/records/YGEditFrm.h"
+#include "records/CodeChecks.h"
 
 namespace veltora::ui {
 
@@ -15,6 +16,7 @@ const DepotChildEditorTexts kTexts{
 const DepotChildRecord<F, records::LoadedTank>& tank()
 {
     static const DepotChildRecord<F, records::LoadedTank> record{
+        records::tankTable,
         &F::ygbm,
         &F::ygmc,
         {
@@ -34,6 +36,7 @@ const DepotChildRecord<F, records::LoadedTank>& tank()
                            {"QTZZ", "其他", &F::qtzz}},
                           4),
         },
+        records::checkTankCode,
         records::checkTankFields,
         records::checkTankCompleteness,
         records::tankOverwriteNeedsQuestion,

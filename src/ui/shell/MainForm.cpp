@@ -195,8 +195,7 @@ void TMainForm::openUserWindow() { openModal(new TUserEditForm(db_, prompter_, t
 
 void TMainForm::openHelp(const QString& fileName)
 {
-    // A missing help page is not reported.
-    prompter_.openWithDefaultProgram(fromPath(run_.appDir / "doc" / toPath(fileName)));
+    prompter_.showFile(this, fromPath(run_.appDir / "doc" / toPath(fileName)));
 }
 
 void TMainForm::openUserManual()

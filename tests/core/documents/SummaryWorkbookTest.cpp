@@ -53,6 +53,8 @@ TEST(SummaryWorkbook, EnterpriseWithThreeDepots)
 {
     test::TestFolder folder;
     fillThreeDepots(folder.db());
+    // Measurements are stored as REAL: whole ones print without ".0".
+    folder.db().exec("UPDATE tz_cangfang SET cncd = 24.0, cnkd = 12.5 WHERE kdbm = '001' AND cfbm = '001'");
     const fs::path target = folder.dir() / "summary.xlsx";
     EXPECT_EQ(documents::writeSummaryWorkbook(folder.db(), kCode, target), 3);
     const auto book = test::WorkbookDump::read(target);
@@ -87,6 +89,7 @@ TEST(SummaryWorkbook, EnterpriseWithThreeDepots)
         {"货位及油罐清单", "D9", "李四"},    {"货位及油罐清单", "F9", "2026-03-05"},
         {"货位及油罐清单", "I9", "调查日期："}, {"货位及油罐清单", "A10", nullptr},
         {"仓房清单", "O3", "111111111"},    {"仓房清单", "D6", "001"},        {"仓房清单", "I6", "1000"},
+        {"仓房清单", "J6", "24"},           {"仓房清单", "K6", "12.5"},
         {"仓房清单", "S6", "有"},           {"仓房清单", "S7", nullptr},      {"仓房清单", "B8", "二库"},
         {"仓房清单", "B9", "填报人："},     {"仓房清单", "N9", "调查日期："},
         {"油罐清单", "N3", "111111111"},    {"油罐清单", "D6", "101"},        {"油罐清单", "O6", "有"},

@@ -75,11 +75,13 @@ TEST(GpsPosition, HemisphereReferenceIsHonoured)
     EXPECT_EQ(texts.lat6, "31.123400");
     EXPECT_EQ(texts.lon6, "121.432100");
 
-    auto fromCamera = readPhotoPosition(TestFolder::fixtures() / "photos" / "south_west.jpg", PositionDecimals::Six,
-                                        "31.1", "121.4");
-    ASSERT_TRUE(fromCamera);
-    EXPECT_EQ(fromCamera->latitude, "31.1");
-    EXPECT_EQ(fromCamera->longitude, "121.4");
+    // A chosen photo out of range gives no texts at all, in either mode.
+    for (auto decimals : {PositionDecimals::Four, PositionDecimals::Six}) {
+        auto fromCamera = readPhotoPosition(TestFolder::fixtures() / "photos" / "south_west.jpg", decimals);
+        EXPECT_EQ(fromCamera.kind, PhotoPosition::Kind::OutOfRange);
+        EXPECT_EQ(fromCamera.latitude, "");
+        EXPECT_EQ(fromCamera.longitude, "");
+    }
 }
 
 TEST(GpsPosition, ChinaRangesExcludeTheirBounds)
@@ -94,15 +96,15 @@ TEST(GpsPosition, ChinaRangesExcludeTheirBounds)
     EXPECT_FALSE(IsChinaLongitude(135.08));
 }
 
-TEST(GpsPosition, PhotoPositionLeavesFieldsAloneWithoutGps)
+TEST(GpsPosition, PhotoWithoutGpsHasNoPosition)
 {
     const auto dir = TestFolder::fixtures() / "photos";
     for (const char* file : {"no_gps.jpg", "no_exif.jpg", "truncated.jpg", "not_a_jpeg.jpg", "missing.jpg"})
-        EXPECT_FALSE(readPhotoPosition(dir / file, PositionDecimals::Four)) << file;
+        EXPECT_EQ(readPhotoPosition(dir / file, PositionDecimals::Four).kind, PhotoPosition::Kind::Missing) << file;
     auto position = readPhotoPosition(dir / "app0_app1_le.jpg", PositionDecimals::Four);
-    ASSERT_TRUE(position);
-    EXPECT_EQ(position->latitude, "39.9042");
-    EXPECT_EQ(position->longitude, "116.4074");
+    ASSERT_EQ(position.kind, PhotoPosition::Kind::Found);
+    EXPECT_EQ(position.latitude, "39.9042");
+    EXPECT_EQ(position.longitude, "116.4074");
 }
 
 TEST(GpsPosition, TextHasNoLeadingZero)

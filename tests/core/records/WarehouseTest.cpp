@@ -1,3 +1,4 @@
+#include "records/CodeChecks.h"
 #include "records/CoordinateCipher.h"
 #include "records/FieldText.h"
 #include "records/WarehouseFields.h"
@@ -317,4 +318,47 @@ TEST_F(WarehouseStoreTest, ListFiltersMatchLiterallyAndByPhoto)
     EXPECT_EQ(records::listWarehouses(db, "12345678X", "001", &filter).rows.size(), 1u);
     filter.photo = records::DepotChildFilter::Photo::Without;
     EXPECT_EQ(records::listWarehouses(db, "12345678X", "001", &filter).rows.size(), 1u);
+}
+
+TEST_F(WarehouseStoreTest, NextFreeCodeIsTheLowestUnusedOfTheDepot)
+{
+    const auto next = [&] { return records::nextFreeDepotChildCode(db, records::warehouseTable(), "12345678X", "001"); };
+    EXPECT_EQ(next(), "001");
+    db.exec(R"sql(
+        INSERT INTO tz_cangfang (qyzzjgdm, kdbm, cfbm) VALUES ('12345678X', '001', '001'), ('12345678X', '001', '003 '),
+            ('12345678X', '001', 'x'), ('12345678X', '002', '002');
+    )sql");
+    EXPECT_EQ(next(), "002"); // the gap; another depot's 002 does not count
+    db.exec("INSERT INTO tz_cangfang (qyzzjgdm, kdbm, cfbm) VALUES ('12345678X', '001', '002')");
+    EXPECT_EQ(next(), "004");
+    db.exec(R"sql(
+        WITH RECURSIVE n(i) AS (SELECT 4 UNION ALL SELECT i + 1 FROM n WHERE i < 999)
+        INSERT INTO tz_cangfang (qyzzjgdm, kdbm, cfbm) SELECT '12345678X', '001', printf('%03d', i) FROM n;
+    )sql");
+    EXPECT_EQ(next(), "");
+}
+
+TEST(CodeChecks, LengthAndFormWhenTheFieldIsLeft)
+{
+    struct Case {
+        records::CheckResult (*check)(const std::string&);
+        const char* code;
+        const char* message; // "" when accepted
+    } cases[] = {
+        {records::checkWarehouseCode, "", ""},
+        {records::checkWarehouseCode, "01", "仓房编号长度应为3位"},
+        {records::checkWarehouseCode, "000", "仓房编号无效，仓房编号从001开始！"},
+        {records::checkWarehouseCode, " 012 ", ""},
+        {records::checkTankCode, "1234", "油罐编号长度应为3位"},
+        {records::checkTankCode, "0a1", "油罐编号无效，油罐编号从001开始"},
+        {records::checkBayCode, "7", "廒间编号应为三位"},
+        {records::checkBayCode, "100", ""},
+        {records::checkPositionCode, "001", "货位编号应为二位"},
+        {records::checkPositionCode, "00", "货位编号无效，货位编号从01开始"},
+        {records::checkPositionCode, "10", ""},
+    };
+    for (const auto& c : cases) {
+        const auto failure = c.check(c.code);
+        EXPECT_EQ(failure ? failure->message : "", c.message) << c.code;
+    }
 }

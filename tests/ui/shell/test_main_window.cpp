@@ -1,8 +1,11 @@
 #include "ShellFixture.h"
 #include "ui/shell/HzjbForm.h"
 #include "ui/shell/MainForm.h"
+#include "ui/common/QtTranslations.h"
 
+#include <QFile>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -166,6 +169,22 @@ private slots:
         QCOMPARE(f.prompter.opened, (QStringList{doc + "指标解释.html", doc + manual}));
         for (const QString& page : f.prompter.opened)
             QVERIFY2(QFileInfo(page).size() > 1000, qPrintable(page + " is not shipped"));
+        // The screenshots the manual shows are shipped beside it.
+        QFile page(doc + manual);
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(page.readAll());
+        static const QRegularExpression image("<img src=\"([^\"]+)\"");
+        int images = 0;
+        for (auto it = image.globalMatch(html); it.hasNext(); ++images) {
+            const QString file = doc + it.next().captured(1);
+            QVERIFY2(QFileInfo(file).size() > 1000, qPrintable(file + " is not shipped"));
+        }
+        QVERIFY(images > 0);
+
+        // A page no program can open: the user learns where it is.
+        f.prompter.openingFails = true;
+        trigger(w, "N15");
+        QCOMPARE(f.prompter.lastText(), "没有能打开此文件的程序。文件位于：\n" + doc + manual);
 
         trigger(w, "N14");
         auto* about = w.findChild<QDialog*>(aboutName);
@@ -174,6 +193,13 @@ private slots:
         QCOMPARE(child<QLabel>(about, "updated")->text(), updated);
         QTest::mouseClick(child<QPushButton>(about, "BitBtn1"), Qt::LeftButton);
         QVERIFY(!about->isVisible());
+    }
+
+    // Qt's own texts (message-box buttons, file dialogs) are Chinese.
+    void qtSpeaksChinese()
+    {
+        QVERIFY(ui::installQtTranslations());
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("取消"));
     }
 
     void exitClosesTheWindow()
