@@ -232,6 +232,7 @@ void writeCodeComparisonWorkbook(const std::vector<CodeComparisonRow>& rows, con
     for (int c = 0; c < kCodeComparisonColumns; ++c)
         book.writeText(sheet, 3, c, codeComparisonHeadings()[static_cast<std::size_t>(c)], head);
     book.setRowHeight(sheet, 3, 40);
+    book.repeatRows(sheet, 3, 3);
     book.setColumnWidth(sheet, 0, 0, 8);
     book.setColumnWidth(sheet, 1, 3, 14);
     book.setColumnWidth(sheet, 4, 5, 30);
