@@ -17,6 +17,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -91,7 +92,7 @@ private slots:
         const QString target = QString::fromStdString((out.path() / "表11").string());
         prompter.files.enqueue(target);
         window->findChild<QPushButton*>("BitBtn1")->click();
-        QVERIFY(prompter.fileDialogs.last().defaultName.startsWith("Veltora汇总表--按仓房类型分仓房容量表("));
+        QVERIFY(prompter.fileDialogs.last().defaultName.startsWith("全国Veltora汇总表--按仓房类型分仓房容量表("));
         QVERIFY(prompter.fileDialogs.last().defaultName.endsWith(").xlsx"));
         QVERIFY(std::filesystem::exists(out.path() / "表11.xlsx"));
         QCOMPARE(prompter.messages.last().title, QString("提示"));
@@ -101,6 +102,52 @@ private slots:
         const auto shown = prompter.messages.size();
         window->findChild<QPushButton*>("BitBtn1")->click();
         QCOMPARE(prompter.messages.size(), shown);
+        window->close();
+    }
+
+    // Scrolled to the far corner, the title, headings and 总计 still cover the
+    // top of the grid, column for column over the body.
+    void headingsStayWhileTheBodyScrolls()
+    {
+        QMainWindow main;
+        auto* window = ui::openReportWindow(11, run, folder->db(), prompter, &main);
+        window->setWindowState(Qt::WindowNoState);
+        window->resize(600, 320);
+        window->show();
+        QTRY_VERIFY(window->isBuilt());
+        auto* grid = window->findChild<QTableWidget*>("AdvStringGrid1");
+        auto* fixed = window->findChild<QTableView*>("AdvStringGrid1FixedRows");
+        QVERIFY(fixed);
+        const int last = grid->rowCount() - 1;
+        grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+        grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+        QVERIFY(grid->verticalScrollBar()->value() > 0);
+        QVERIFY(grid->horizontalScrollBar()->value() > 0);
+
+        const QRect viewport = grid->viewport()->geometry();
+        QCOMPARE(fixed->geometry().topLeft(), viewport.topLeft());
+        QCOMPARE(fixed->width(), viewport.width());
+        QVERIFY(fixed->isVisible());
+        const int fixedHeight = grid->rowHeight(0) + grid->rowHeight(1) + grid->rowHeight(2) + grid->rowHeight(3) +
+                                grid->rowHeight(4);
+        QCOMPARE(fixed->height(), fixedHeight);
+        // What the user sees at the height of each fixed row is that row.
+        for (int r = 0; r <= 4; ++r) {
+            const QPoint at(grid->columnViewportPosition(11) + 2, fixed->rowViewportPosition(r) + 2);
+            QCOMPARE(grid->childAt(viewport.topLeft() + at), fixed->viewport());
+            QCOMPARE(fixed->indexAt(at).row(), r);
+        }
+        QCOMPARE(fixed->model()->index(4, 0).data().toString(), QString("总计"));
+        for (int c = 0; c < grid->columnCount(); ++c)
+            QCOMPARE(fixed->columnViewportPosition(c), grid->columnViewportPosition(c));
+        QCOMPARE(fixed->columnSpan(3, 0), grid->columnSpan(3, 0));
+        // The last body row shows in full below the fixed rows.
+        QVERIFY(grid->rowViewportPosition(last) >= fixedHeight);
+        QVERIFY(grid->rowViewportPosition(last) + grid->rowHeight(last) <= viewport.height());
+
+        // A row made current from below the fixed rows is scrolled out from under them.
+        grid->setCurrentCell(6, 1);
+        QVERIFY(grid->rowViewportPosition(6) >= fixedHeight);
         window->close();
     }
 
