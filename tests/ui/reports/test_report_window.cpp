@@ -5,6 +5,7 @@
 #include "shell/RunContext.h"
 #include "support/TestFolder.h"
 #include "ui/common/ScriptedPrompter.h"
+#include "ui/reports/AllReportsWindow.h"
 #include "ui/reports/ReportChartWindow.h"
 #include "ui/reports/ReportWindow.h"
 #include "ui/shell/MainForm.h"
@@ -148,6 +149,34 @@ private slots:
         // A row made current from below the fixed rows is scrolled out from under them.
         grid->setCurrentCell(6, 1);
         QVERIFY(grid->rowViewportPosition(6) >= fixedHeight);
+        window->close();
+    }
+
+    // "全部表格" writes the 27 workbooks of the scope into the chosen folder,
+    // made when missing, and says where; cancelling the folder dialog does nothing.
+    void allTablesFromTheWindow()
+    {
+        QMainWindow main;
+        auto* window = ui::openReportWindow(1, run, folder->db(), prompter, &main);
+        QTRY_VERIFY(window->isBuilt());
+        test::TempDir out;
+        const auto target = out.path() / "全国报表";
+        prompter.files.enqueue(QString::fromStdString(target.string()));
+        window->findChild<QPushButton*>("AllTablesButton")->click();
+        QVERIFY(window->findChild<ui::AllReportsWindow*>());
+        QTRY_COMPARE_WITH_TIMEOUT(prompter.lastText(),
+                                  QString("已保存 27 张表格到 %1。").arg(QString::fromStdString(target.string())), 20000);
+        int workbooks = 0;
+        for (const auto& e : std::filesystem::directory_iterator(target))
+            workbooks += e.path().extension() == ".xlsx";
+        QCOMPARE(workbooks, 27);
+        QVERIFY(std::filesystem::exists(target / "11.按仓房类型分仓容数量表-全国.xlsx"));
+        QTRY_VERIFY(!window->findChild<ui::AllReportsWindow*>());
+
+        const auto shown = prompter.messages.size();
+        window->findChild<QPushButton*>("AllTablesButton")->click(); // the folder dialog cancelled
+        QVERIFY(!window->findChild<ui::AllReportsWindow*>());
+        QCOMPARE(prompter.messages.size(), shown);
         window->close();
     }
 
