@@ -141,7 +141,9 @@ TEST(CodeComparison, WorkbookHoldsTrimmedTextWithLeadingZeros)
     EXPECT_EQ(book.prints.at("Sheet1").orientation, "landscape");
 
     const auto csv = folder.dir() / "codes.csv";
-    reports::writeCodeComparisonCsv(rows, csv);
+    EXPECT_EQ(reports::writeCodeComparisonCsv(
+                  folder.db(), reports::codeComparisonFilter("县级汇总", "内蒙古自治区", "呼伦贝尔市", "阿荣旗"), csv),
+              rows.size());
     const auto lines = text::readCsvFile(csv);
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[5][13], "20000000000100100001");
