@@ -296,18 +296,27 @@ std::shared_ptr<const Membership> findMembership(db::Database& db, const std::ve
 // One pass over a source table for every table that reads it: each record
 // whose enterprise reaches a row group of a table adds to that group's sums.
 // Below the national level only the records of attributed enterprises are read.
+// A whole-country scan reads in record order and tells `scanned` how far it
+// got (0..1) every few thousand records.
 void scanSource(db::Database& db, Source source, std::vector<TablePlan*>& plans,
-                const std::vector<std::string>& columns, bool wholeCountry)
+                const std::vector<std::string>& columns, bool wholeCountry,
+                const std::function<void(double)>& scanned)
 {
     bool anyone = false;
     for (const auto* plan : plans)
         anyone = anyone || !plan->membership->numbers.empty();
     if (!anyone)
         return;
-    std::string sql = "SELECT s.qyzzjgdm";
+    std::string sql = "SELECT s.qyzzjgdm, s.rowid";
     for (const auto& column : columns)
         sql += ", s." + column;
     sql += " FROM " + std::string(sourceTable(source)) + " s";
+    double lastRecord = 0;
+    if (wholeCountry) {
+        auto last = db.prepare("SELECT max(rowid) FROM " + std::string(sourceTable(source)));
+        if (last.step() && !last.isNull(0))
+            lastRecord = double(last.integer(0));
+    }
     Binds binds;
     if (!wholeCountry) {
         std::string any;
@@ -343,7 +352,11 @@ void scanSource(db::Database& db, Source source, std::vector<TablePlan*>& plans,
     std::vector<RecordCell> cells;
     std::string lastCode;
     bool started = false;
+    constexpr unsigned kProgressEvery = 1 << 14;
+    unsigned records = 0;
     while (stmt.step()) {
+        if (scanned && lastRecord > 0 && ++records % kProgressEvery == 0)
+            scanned(std::min(1.0, double(sqlite3_column_int64(raw, 1)) / lastRecord));
         if (sqlite3_column_type(raw, 0) == SQLITE_NULL)
             continue;
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
@@ -363,7 +376,7 @@ void scanSource(db::Database& db, Source source, std::vector<TablePlan*>& plans,
             if (groups.empty())
                 continue;
             if (!read) {
-                readRecordCells(raw, 1, columns.size(), cells);
+                readRecordCells(raw, 2, columns.size(), cells);
                 read = true;
             }
             for (auto g : groups)
@@ -417,6 +430,8 @@ std::vector<std::vector<ReportRow>> buildReports(db::Database& db,
     std::map<Source, std::vector<std::string>> columns;
     std::map<std::string, std::shared_ptr<const Membership>> memberships;
     std::vector<std::unique_ptr<TablePlan>> plans;
+    // Finding the rows and their enterprises takes the first tenth, the
+    // scans the next 85 %, by the records they have read.
     for (const auto* d : definitions) {
         auto plan = std::unique_ptr<TablePlan>(
             new TablePlan{d, partsOf(db, *d, level), MeasureAccumulator(*d, columns[d->source]), nullptr, {}});
@@ -426,18 +441,22 @@ std::vector<std::vector<ReportRow>> buildReports(db::Database& db,
         plan->membership = membership;
         plan->groupSums.assign(membership->groupCount, plan->measures.empty());
         plans.push_back(std::move(plan));
+        if (progress)
+            progress(0.1 * double(plans.size()) / double(definitions.size()));
     }
-    if (progress)
-        progress(0.1);
     std::size_t done = 0;
     for (const auto& [source, selectList] : columns) {
         std::vector<TablePlan*> reading;
         for (auto& plan : plans)
             if (plan->definition->source == source)
                 reading.push_back(plan.get());
-        scanSource(db, source, reading, selectList, level.kind == Kind::National);
-        if (progress)
-            progress(0.1 + 0.85 * double(++done) / double(columns.size()));
+        auto scanned = [&](double share) {
+            if (progress)
+                progress(0.1 + 0.85 * (double(done) + share) / double(columns.size()));
+        };
+        scanSource(db, source, reading, selectList, level.kind == Kind::National, scanned);
+        ++done;
+        scanned(0);
     }
     std::vector<std::vector<ReportRow>> out;
     for (const auto& plan : plans)
