@@ -15,6 +15,7 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChartView>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
@@ -200,6 +201,40 @@ private slots:
         chart->findChild<QPushButton*>("SaveImageButton")->click();
         QVERIFY(std::filesystem::file_size(out.path() / "chart.png") > 0);
         QCOMPARE(prompter.lastText(), QString("保存成功！"));
+        window->close();
+    }
+
+    // Table 1 mixes counts and capacities: the chart starts with the counts
+    // alone, says so on its axis and carries title, summary unit and unit.
+    void chartOfAMixedTableStartsWithOneUnit()
+    {
+        QMainWindow main;
+        auto* window = ui::openReportWindow(1, run, folder->db(), prompter, &main);
+        QTRY_VERIFY(window->isBuilt());
+        window->findChild<QPushButton*>("ChartButton")->click();
+        auto* chart = window->findChild<ui::ReportChartWindow*>();
+        auto* view = chart->findChild<QChartView*>("ChartView");
+        auto* series = qobject_cast<QBarSeries*>(view->chart()->series().value(0));
+        QStringList labels;
+        for (auto* set : series->barSets())
+            labels << set->label();
+        QVERIFY(!labels.isEmpty());
+        for (const auto& label : labels)
+            QVERIFY2(!label.contains("仓容"), qPrintable(label));
+        const auto axes = view->chart()->axes(Qt::Vertical);
+        QCOMPARE(axes.size(), 1);
+        QCOMPARE(axes.first()->titleText(), QString("户"));
+        QVERIFY(view->chart()->title().contains("汇总单位：Ostrel"));
+        QVERIFY(view->chart()->title().contains("单位：户"));
+
+        // Ticking a capacity column puts its unit beside the counts'.
+        auto* list = chart->findChild<QListWidget*>("ColumnList");
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->text().contains("仓容")) {
+                list->item(i)->setCheckState(Qt::Checked);
+                break;
+            }
+        QCOMPARE(view->chart()->axes(Qt::Vertical).first()->titleText(), QString("万吨、户")); // in column order
         window->close();
     }
 
