@@ -140,6 +140,7 @@ void ReportChartWindow::rebuild()
                              QString::fromStdString(grid_.cells[2][0]).toHtmlEscaped(),
                              units.join(QStringLiteral("、")).toHtmlEscaped()));
     series->attachAxis(y);
+    y->applyNiceNumbers();
     chart->legend()->setAlignment(Qt::AlignTop);
     QChart* old = view_->chart();
     view_->setChart(chart);

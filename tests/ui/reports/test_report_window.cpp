@@ -273,7 +273,8 @@ private slots:
     }
 
     // The pictures of README.md: VELTORA_SCREENSHOTS=DIR VELTORA_SCREENSHOT_DATA=FOLDER
-    // (a program folder holding the national sample) writes table 11 and its chart.
+    // (a program folder holding the national sample) writes table 11, its chart and a
+    // county's table 1 scrolled.
     void screenshots()
     {
         const QByteArray dir = qgetenv("VELTORA_SCREENSHOTS"), data = qgetenv("VELTORA_SCREENSHOT_DATA");
@@ -294,6 +295,23 @@ private slots:
         QTest::qWait(200);
         QVERIFY(chart->grab().save(QString(dir) + "/report-table-11-chart.png"));
         window->close();
+
+        // A county's table scrolled to its last enterprises and right-hand columns:
+        // title, headings and 总计 stay on top.
+        shell::RunContext county = run;
+        county.scope = {"县级汇总", "652324", "新疆维吾尔自治区", "昌吉回族自治州", "玛纳斯县"};
+        county.summaryUnitCaption = shell::summaryUnitCaption(county.scope);
+        auto* scrolled = ui::openReportWindow(1, county, db, prompter, &main);
+        scrolled->setWindowState(Qt::WindowNoState);
+        scrolled->resize(1000, 600);
+        scrolled->show();
+        QTRY_VERIFY_WITH_TIMEOUT(scrolled->isBuilt(), 60000);
+        auto* grid = scrolled->findChild<QTableWidget*>("AdvStringGrid1");
+        grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+        grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum() / 2);
+        QTest::qWait(100);
+        QVERIFY(scrolled->grab().save(QString(dir) + "/report-county-scrolled.png"));
+        scrolled->close();
     }
 
     void cleanupTestCase() { folder.reset(); }
