@@ -9,9 +9,8 @@ void writeCodeComparisonReport(Context& context, const shell::SummaryScope& scop
 {
     if (csv.empty())
         throw Failure(FailureKind::Refused, "report codes 只写 CSV 文件，请给出 --csv FILE。");
-    const auto rows = reports::codeComparisonRows(context.database(), reports::scopeFilter(scope));
-    reports::writeCodeComparisonCsv(rows, csv);
-    context.out << rows.size() << " cargo positions and tanks written to " << csv << "\n";
+    const std::size_t rows = reports::writeCodeComparisonCsv(context.database(), reports::scopeFilter(scope), csv);
+    context.out << rows << " cargo positions and tanks written to " << csv << "\n";
 }
 
 } // namespace veltora::cli

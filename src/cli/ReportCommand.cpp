@@ -1,5 +1,6 @@
 // report: a summary table as CSV or workbook, or all 27 workbooks.
 #include "CodeComparisonReport.h"
+#include "reports/ReportBatch.h"
 #include "Commands.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportFiles.h"
@@ -46,18 +47,10 @@ int tableNumber(const std::string& table)
 
 void writeAllWorkbooks(Context& context, const shell::SummaryScope& scope, const fs::path& folder)
 {
-    std::vector<const reports::ReportDefinition*> all;
-    for (const auto& d : reports::reportDefinitions())
-        all.push_back(&d);
-    const auto tables =
-        reports::buildReports(context.database(), all, reports::summaryLevel(scope), context.progress("tables"));
-    fs::create_directories(folder);
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        const auto& d = *all[i];
-        const fs::path target = folder / (std::to_string(d.table) + "." + std::string(d.caption) + ".xlsx");
-        reports::writeReportWorkbook(gridOf(d, scope, tables[i]), target);
-        context.out << target.string() << "\n";
-    }
+    for (const auto& file : reports::writeAllReportWorkbooks(context.database(), scope,
+                                                             shell::summaryUnitCaption(scope), folder,
+                                                             context.progress("tables")))
+        context.out << file.string() << "\n";
 }
 
 void runReport(Context& context, const ReportOptions& o)

@@ -45,7 +45,7 @@ TEST(CliArguments, StatusOutputAndFiles)
         {"--dir between the options of the command", {"report", "1", "--dir", dir, "--csv", csv.string()}, 0, "", "",
          csv, 0},
         {"report all makes its folder", {"--dir", dir, "report", "all", "--xlsx-dir", newFolder.string()}, 0,
-         (newFolder / "1.").string(), "", newFolder, 27},
+         (newFolder / "01.").string(), "", newFolder, 27},
         {"help", {"--help"}, 0, "report", "", {}, 0},
         {"no command", {"--dir", dir}, 1, "", "A subcommand is required", {}, 0},
         {"an unknown command", {"--dir", dir, "nonsense"}, 1, "", "A subcommand is required", {}, 0},

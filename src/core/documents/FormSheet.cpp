@@ -52,6 +52,8 @@ void FormSheet::writeTo(sheets::XlsxWriter& book) const
         book.setColumnWidth(sheet, cols.first - 1, cols.second - 1, width);
     for (const auto& [row, height] : heights_)
         book.setRowHeight(sheet, row - 1, height);
+    if (repeatedRows_.first > 0)
+        book.repeatRows(sheet, repeatedRows_.first - 1, repeatedRows_.second - 1);
 
     std::set<std::pair<int, int>> merged;
     for (const auto& m : merges_) {

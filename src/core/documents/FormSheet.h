@@ -30,6 +30,8 @@ public:
 
     void columnWidth(int firstCol, int lastCol, double width);
     void rowHeight(int firstRow, int lastRow, double height);
+    // Rows printed again at the top of every page.
+    void repeatRows(int firstRow, int lastRow) { repeatedRows_ = {firstRow, lastRow}; }
 
     bool hasValue(int row, int col) const;
 
@@ -50,6 +52,7 @@ private:
     std::vector<Merge> merges_;
     std::vector<std::pair<std::pair<int, int>, double>> widths_;
     std::map<int, double> heights_;
+    std::pair<int, int> repeatedRows_{0, 0}; // none while 0
 };
 
 } // namespace veltora::documents

@@ -277,6 +277,7 @@ FormSheet positionListLayout()
                            "廒间名称", "廒间编号", "货位名称", "货位编号",         "整体编号"};
     for (int c = 0; c < 10; ++c)
         sheet.caption(4, c + 1, heads[c], headFormat());
+    sheet.repeatRows(4, 4);
     sheet.columnWidth(1, 1, 6);
     sheet.columnWidth(2, 9, 14);
     sheet.columnWidth(10, 10, 24);
@@ -296,6 +297,7 @@ FormSheet warehouseListLayout()
     const char* techniques[] = {"计算机测温", "机械通风", "环流熏蒸", "低温储粮", "气调储粮", "其他"};
     for (int c = 0; c < 6; ++c)
         sheet.caption(5, 19 + c, techniques[c], headFormat());
+    sheet.repeatRows(4, 5);
     sheet.columnWidth(1, 1, 6);
     sheet.columnWidth(2, 24, 11);
     return sheet;
@@ -313,6 +315,7 @@ FormSheet tankListLayout()
     const char* equipment[] = {"加热设备", "测温设备", "液位设备", "其他设备"};
     for (int c = 0; c < 4; ++c)
         sheet.caption(5, 15 + c, equipment[c], headFormat());
+    sheet.repeatRows(4, 5);
     sheet.columnWidth(1, 1, 6);
     sheet.columnWidth(2, 18, 11);
     return sheet;

@@ -103,6 +103,7 @@ void writeAccountWorkbook(const fs::path& target, const RunAccount& account, con
     const char* const lineColumns[] = {"文件", "企业代码", "企业名称", "动作", "原因"};
     for (int c = 0; c < 5; ++c)
         book.writeText(enterprises, 0, c, lineColumns[c], heading);
+    book.repeatRows(enterprises, 0, 0);
     int row = 1;
     for (const auto& line : account.lines) {
         book.writeText(enterprises, row, 0, line.archive);
@@ -121,6 +122,7 @@ void writeAccountWorkbook(const fs::path& target, const RunAccount& account, con
     const char* const archiveColumns[] = {"文件", "结果", "表", "行数", "照片"};
     for (int c = 0; c < 5; ++c)
         book.writeText(archives, 0, c, archiveColumns[c], heading);
+    book.repeatRows(archives, 0, 0);
     row = 1;
     for (const auto& archive : account.archives) {
         book.writeText(archives, row, 0, archive.archive);

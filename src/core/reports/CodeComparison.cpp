@@ -16,8 +16,9 @@ constexpr const char* kCorps = "新疆生产建设兵团";
 constexpr const char* kStateFarms = "黑龙江省农垦总局";
 
 // Every cargo position (joined to bay, warehouse, depot and enterprise, each
-// partner optional) and every tank (joined to depot and enterprise).
-constexpr const char* kListedPositions =
+// partner optional) and every tank (joined to depot and enterprise). Each arm
+// ends where a region filter adds its enterprise condition.
+constexpr const char* kPositionArm =
     "SELECT q.sheng, q.shi, q.xian, q.qymc, kd.kdmc, kd.kdbm, cf.cfmc, cf.cfbm, aj.ajmc, aj.ajbh, hw.hwmc, "
     "hw.hwbh, "
     "COALESCE(kd.qyzzjgdm, '') || COALESCE(kd.kdbm, '') || COALESCE(cf.cfbm, '') || COALESCE(aj.ajbh, '000') || "
@@ -28,8 +29,8 @@ constexpr const char* kListedPositions =
     "AND aj.qyzzjgdm = hw.qyzzjgdm "
     "LEFT JOIN tz_cangfang cf ON cf.cfbm = hw.cfbm AND cf.kdbm = hw.kdbm AND cf.qyzzjgdm = hw.qyzzjgdm "
     "LEFT JOIN tz_kudian kd ON kd.kdbm = cf.kdbm AND kd.qyzzjgdm = cf.qyzzjgdm "
-    "LEFT JOIN tz_qiye q ON q.qyzzjgdm = cf.qyzzjgdm "
-    "UNION ALL "
+    "LEFT JOIN tz_qiye q ON q.qyzzjgdm = cf.qyzzjgdm";
+constexpr const char* kTankArm =
     "SELECT q.sheng, q.shi, q.xian, q.qymc, kd.kdmc, kd.kdbm, yg.ygmc, yg.ygbm, yg.ygmc, '000', yg.ygmc, '01', "
     "COALESCE(kd.qyzzjgdm, '') || COALESCE(kd.kdbm, '') || COALESCE(yg.ygbm, '') || '00001', "
     "q.yqmc, kd.qyzzjgdm, kd.kdbm, 1 "
@@ -51,43 +52,66 @@ std::string padded(const std::string& text) { return "  " + text + "  "; }
 
 } // namespace
 
-std::vector<CodeComparisonRow> codeComparisonRows(db::Database& db, const CodeComparisonFilter& filter)
+void forEachCodeComparisonRow(db::Database& db, const CodeComparisonFilter& filter,
+                              const std::function<void(const CodeComparisonRow&)>& visit)
 {
-    std::string sql = std::string("SELECT * FROM (") + kListedPositions + ")";
-    std::vector<std::string> values;
+    // The region conditions on the enterprise, by column (fixed names only).
+    std::vector<std::pair<const char*, std::string>> conditions;
     const std::string province = trimmed(filter.province);
     if (!province.empty()) {
-        sql += " WHERE sheng = ?";
-        values.push_back(province);
+        conditions.emplace_back("sheng", province);
         const std::string city = trimmed(filter.city);
         if (!city.empty()) {
-            sql += " AND shi = ?";
-            values.push_back(city);
+            conditions.emplace_back("shi", city);
             const std::string county = trimmed(filter.county);
-            if (!county.empty()) {
-                sql += " AND xian = ?";
-                values.push_back(county);
-            }
+            if (!county.empty())
+                conditions.emplace_back("xian", county);
         }
-        if (!filter.organisation.empty()) {
-            sql += " AND yqmc = ?";
-            values.push_back(filter.organisation);
-        }
-        sql += " ORDER BY dq, dk, kind, code";
+        if (!filter.organisation.empty())
+            conditions.emplace_back("yqmc", filter.organisation);
+    }
+    auto conditionText = [&conditions](const std::string& prefix) {
+        std::string text;
+        for (const auto& condition : conditions)
+            text += (text.empty() ? "" : " AND ") + prefix + condition.first + " = ?";
+        return text;
+    };
+    std::string sql;
+    std::vector<std::string> values;
+    if (conditions.empty()) {
+        sql = std::string(kPositionArm) + " UNION ALL " + kTankArm;
+    } else {
+        // A row is listed when its enterprise (joined through the warehouse or
+        // tank) passes the conditions. Each arm also asks for records of the
+        // region's enterprises, which that implies, so it starts from their
+        // records by index instead of joining every record of the country.
+        const std::string enterprises = "(SELECT qyzzjgdm FROM tz_qiye WHERE " + conditionText("") + ")";
+        const std::string passes = conditionText("q.");
+        sql = std::string("SELECT * FROM (") + kPositionArm + " WHERE hw.qyzzjgdm IN " + enterprises + " AND " +
+              passes + " UNION ALL " + kTankArm + " WHERE yg.qyzzjgdm IN " + enterprises + " AND " + passes +
+              ") ORDER BY dq, dk, kind, code";
+        for (int copy = 0; copy < 4; ++copy)
+            for (const auto& condition : conditions)
+                values.push_back(condition.second);
     }
     auto query = db.prepare(sql);
     for (std::size_t i = 0; i < values.size(); ++i)
         query.bind(static_cast<int>(i) + 1, values[i]);
-    std::vector<CodeComparisonRow> rows;
+    CodeComparisonRow row;
+    std::string* fields[] = {&row.sheng, &row.shi,  &row.xian, &row.qymc, &row.kdmc, &row.kdbm,     &row.cfmc,
+                             &row.cfbm,  &row.ajmc, &row.ajbh, &row.hwmc, &row.hwbh, &row.wholeCode};
     while (query.step()) {
-        CodeComparisonRow row;
-        std::string* fields[] = {&row.sheng, &row.shi,  &row.xian, &row.qymc, &row.kdmc, &row.kdbm,     &row.cfmc,
-                                 &row.cfbm,  &row.ajmc, &row.ajbh, &row.hwmc, &row.hwbh, &row.wholeCode};
         for (int c = 0; c < 13; ++c)
             *fields[c] = query.text(c);
         row.tank = query.integer(16) == 1;
-        rows.push_back(std::move(row));
+        visit(row);
     }
+}
+
+std::vector<CodeComparisonRow> codeComparisonRows(db::Database& db, const CodeComparisonFilter& filter)
+{
+    std::vector<CodeComparisonRow> rows;
+    forEachCodeComparisonRow(db, filter, [&rows](const CodeComparisonRow& row) { rows.push_back(row); });
     return rows;
 }
 
@@ -180,28 +204,41 @@ std::array<std::string, kCodeComparisonColumns> codeComparisonCells(const CodeCo
             row.hwbh,               padded(row.wholeCode)};
 }
 
-void writeCodeComparisonCsv(const std::vector<CodeComparisonRow>& rows, const fs::path& file)
+CodeComparisonCsv::CodeComparisonCsv(const fs::path& file) : out_(file)
 {
-    AtomicFile out(file);
-    std::string pending;
-    auto line = [&](const auto& cells) {
-        bool first = true;
-        for (const auto& cell : cells) {
-            pending += (first ? "" : ",") + text::csvField(trimmed(cell));
-            first = false;
-        }
-        pending += "\r\n";
-        if (pending.size() >= 1 << 16) {
-            out.write(pending);
-            pending.clear();
-        }
-    };
     line(codeComparisonHeadings());
-    int serial = 0;
-    for (const auto& row : rows)
-        line(codeComparisonCells(row, ++serial));
-    out.write(pending);
-    out.commit();
+}
+
+template <class Cells>
+void CodeComparisonCsv::line(const Cells& cells)
+{
+    bool first = true;
+    for (const auto& cell : cells) {
+        pending_ += (first ? "" : ",") + text::csvField(trimmed(cell));
+        first = false;
+    }
+    pending_ += "\r\n";
+    if (pending_.size() >= 1 << 16) {
+        out_.write(pending_);
+        pending_.clear();
+    }
+}
+
+void CodeComparisonCsv::add(const CodeComparisonRow& row) { line(codeComparisonCells(row, int(++rows_))); }
+
+std::size_t CodeComparisonCsv::commit()
+{
+    out_.write(pending_);
+    pending_.clear();
+    out_.commit();
+    return rows_;
+}
+
+std::size_t writeCodeComparisonCsv(db::Database& db, const CodeComparisonFilter& filter, const fs::path& file)
+{
+    CodeComparisonCsv csv(file);
+    forEachCodeComparisonRow(db, filter, [&csv](const CodeComparisonRow& row) { csv.add(row); });
+    return csv.commit();
 }
 
 void writeCodeComparisonWorkbook(const std::vector<CodeComparisonRow>& rows, const std::string& title,
@@ -232,6 +269,7 @@ void writeCodeComparisonWorkbook(const std::vector<CodeComparisonRow>& rows, con
     for (int c = 0; c < kCodeComparisonColumns; ++c)
         book.writeText(sheet, 3, c, codeComparisonHeadings()[static_cast<std::size_t>(c)], head);
     book.setRowHeight(sheet, 3, 40);
+    book.repeatRows(sheet, 3, 3);
     book.setColumnWidth(sheet, 0, 0, 8);
     book.setColumnWidth(sheet, 1, 3, 14);
     book.setColumnWidth(sheet, 4, 5, 30);

@@ -1,8 +1,10 @@
 #pragma once
+#include "base/AtomicFile.h"
 #include "shell/RunContext.h"
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,10 @@ struct CodeComparisonFilter {
     std::string organisation;
 };
 
+// Hands every listed row to `visit` as the query returns it, so a caller that
+// writes them out keeps none; the row is reused between calls.
+void forEachCodeComparisonRow(db::Database& db, const CodeComparisonFilter& filter,
+                              const std::function<void(const CodeComparisonRow&)>& visit);
 std::vector<CodeComparisonRow> codeComparisonRows(db::Database& db, const CodeComparisonFilter& filter);
 
 // The filter of a query at summary level `hzjb` with the three region texts shown.
@@ -57,10 +63,32 @@ const std::array<const char*, kCodeComparisonColumns>& codeComparisonHeadings();
 // code between two blanks on either side.
 std::array<std::string, kCodeComparisonColumns> codeComparisonCells(const CodeComparisonRow& row, int serial);
 
-// "代码对照汇总"-style outputs: a UTF-8 CSV with the headings, and a workbook
-// with the title, the summary unit line, headings and one line a position
-// (text cells, so codes keep their leading zeros). Both appear only when complete.
-void writeCodeComparisonCsv(const std::vector<CodeComparisonRow>& rows, const std::filesystem::path& file);
+// The list as UTF-8 CSV: the headings, then one line a row with its serial
+// number, written out in blocks as rows are added; the file appears only
+// on commit(), which returns the number of rows.
+class CodeComparisonCsv {
+public:
+    explicit CodeComparisonCsv(const std::filesystem::path& file);
+    void add(const CodeComparisonRow& row);
+    std::size_t commit();
+
+private:
+    template <class Cells>
+    void line(const Cells& cells);
+
+    AtomicFile out_;
+    std::string pending_;
+    std::size_t rows_ = 0;
+};
+
+// Streams the rows of a filter into a CSV file; memory stays that of one
+// block of lines however many rows there are. Returns the number of rows.
+std::size_t writeCodeComparisonCsv(db::Database& db, const CodeComparisonFilter& filter,
+                                   const std::filesystem::path& file);
+
+// A workbook with the title, the summary unit line, headings and one line a
+// position (text cells, so codes keep their leading zeros); it appears only
+// when complete.
 void writeCodeComparisonWorkbook(const std::vector<CodeComparisonRow>& rows, const std::string& title,
                                  const std::string& summaryUnitCaption, const std::filesystem::path& file);
 

@@ -5,9 +5,12 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <type_traits>
 #include <unordered_map>
+#include <variant>
 
 namespace veltora::reports {
 
@@ -203,25 +206,24 @@ std::string enterpriseFilter(const Part& part, Binds& binds)
     return where;
 }
 
-// The enterprises that reach some row of the table, each with the running
-// sums of its records and the row groups it belongs to.
-struct Attribution {
-    struct Enterprise {
-        MeasureSums sums;
-        std::vector<std::size_t> groups;
-    };
-    std::unordered_map<std::string, Enterprise> enterprises;
-    std::map<std::pair<std::size_t, std::string>, std::size_t> groupIndex; // (part, key) → group
-    std::size_t groupCount = 0;
+// Which enterprises reach which row groups of a table: the answer of its
+// parts' queries. Tables whose parts ask the same questions (at national
+// level all 27) share one, so tz_qiye is asked once for all of them.
+struct Membership {
+    std::unordered_map<std::string, std::uint32_t> numbers;                 // qyzzjgdm → enterprise number
+    std::vector<std::vector<std::uint32_t>> groups;                         // enterprise number → its row groups
+    std::map<std::pair<std::size_t, std::string>, std::uint32_t> groupIndex; // (part, key) → group
+    std::uint32_t groupCount = 0;
 };
 
-// One table being built: its rows, its measures and where its records go.
+// One table being built: its rows, its measures and the running sums of
+// each row group.
 struct TablePlan {
     const ReportDefinition* definition;
     std::vector<Part> parts;
     MeasureAccumulator measures;
-    Attribution attribution;
-    Attribution::Enterprise* current = nullptr; // the enterprise of the record being read
+    std::shared_ptr<const Membership> membership;
+    std::vector<MeasureSums> groupSums;
 };
 
 void bindAll(db::Statement& stmt, const Binds& binds)
@@ -232,13 +234,42 @@ void bindAll(db::Statement& stmt, const Binds& binds)
 
 bool hasValues(const Part& part) { return !part.rows.empty() && part.rows.front().kind != RowKind::Heading; }
 
+// The query of each part with values, as the key under which tables share
+// their membership.
+std::string membershipKey(const std::vector<Part>& parts)
+{
+    std::string key;
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        if (!hasValues(parts[p]))
+            continue;
+        Binds binds;
+        key += std::to_string(p) + '|' + parts[p].keyColumn + '|' + enterpriseFilter(parts[p], binds);
+        for (const auto& bind : binds) {
+            const std::string text = std::visit(
+                [](const auto& v) -> std::string {
+                    using T = std::decay_t<decltype(v)>;
+                    if constexpr (std::is_same_v<T, std::monostate>)
+                        return "N";
+                    else if constexpr (std::is_same_v<T, std::string>)
+                        return "T" + v;
+                    else
+                        return "V" + std::to_string(v);
+                },
+                bind);
+            key += '|' + std::to_string(text.size()) + ':' + text; // sized, so no two lists run together
+        }
+        key += '\n';
+    }
+    return key;
+}
+
 // Finds, part by part, the enterprises that pass the part's test and the key
 // of the row group each one reaches.
-void attribute(db::Database& db, TablePlan& plan)
+std::shared_ptr<const Membership> findMembership(db::Database& db, const std::vector<Part>& parts)
 {
-    Attribution& a = plan.attribution;
-    for (std::size_t p = 0; p < plan.parts.size(); ++p) {
-        const Part& part = plan.parts[p];
+    auto m = std::make_shared<Membership>();
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        const Part& part = parts[p];
         if (!hasValues(part))
             continue;
         Binds binds;
@@ -250,32 +281,42 @@ void attribute(db::Database& db, TablePlan& plan)
         while (stmt.step()) {
             if (stmt.isNull(0) || stmt.isNull(1))
                 continue; // equal to nothing
-            auto [it, added] = a.groupIndex.emplace(std::make_pair(p, stmt.text(1)), a.groupCount);
+            auto [group, added] = m->groupIndex.emplace(std::make_pair(p, stmt.text(1)), m->groupCount);
             if (added)
-                ++a.groupCount;
-            auto [e, fresh] = a.enterprises.try_emplace(stmt.text(0));
+                ++m->groupCount;
+            auto [e, fresh] = m->numbers.try_emplace(stmt.text(0), std::uint32_t(m->groups.size()));
             if (fresh)
-                e->second.sums = plan.measures.empty();
-            e->second.groups.push_back(it->second);
+                m->groups.emplace_back();
+            m->groups[e->second].push_back(group->second);
         }
     }
+    return m;
 }
 
 // One pass over a source table for every table that reads it: each record
-// whose enterprise reaches a row of a table adds to that enterprise's sums.
+// whose enterprise reaches a row group of a table adds to that group's sums.
 // Below the national level only the records of attributed enterprises are read.
+// A whole-country scan reads in record order and tells `scanned` how far it
+// got (0..1) every few thousand records.
 void scanSource(db::Database& db, Source source, std::vector<TablePlan*>& plans,
-                const std::vector<std::string>& columns, bool wholeCountry)
+                const std::vector<std::string>& columns, bool wholeCountry,
+                const std::function<void(double)>& scanned)
 {
     bool anyone = false;
     for (const auto* plan : plans)
-        anyone = anyone || !plan->attribution.enterprises.empty();
+        anyone = anyone || !plan->membership->numbers.empty();
     if (!anyone)
         return;
-    std::string sql = "SELECT s.qyzzjgdm";
+    std::string sql = "SELECT s.qyzzjgdm, s.rowid";
     for (const auto& column : columns)
         sql += ", s." + column;
     sql += " FROM " + std::string(sourceTable(source)) + " s";
+    double lastRecord = 0;
+    if (wholeCountry) {
+        auto last = db.prepare("SELECT max(rowid) FROM " + std::string(sourceTable(source)));
+        if (last.step() && !last.isNull(0))
+            lastRecord = double(last.integer(0));
+    }
     Binds binds;
     if (!wholeCountry) {
         std::string any;
@@ -293,13 +334,29 @@ void scanSource(db::Database& db, Source source, std::vector<TablePlan*>& plans,
         else if (!any.empty())
             sql += " WHERE s.qyzzjgdm IN (SELECT q.qyzzjgdm FROM tz_qiye q WHERE " + any + ")";
     }
+    // The distinct memberships of the tables read here, and each table's.
+    std::vector<const Membership*> memberships;
+    std::vector<std::size_t> membershipOf;
+    for (const auto* plan : plans) {
+        auto it = std::find(memberships.begin(), memberships.end(), plan->membership.get());
+        membershipOf.push_back(std::size_t(it - memberships.begin()));
+        if (it == memberships.end())
+            memberships.push_back(plan->membership.get());
+    }
+    static const std::vector<std::uint32_t> kNoGroups;
+    std::vector<const std::vector<std::uint32_t>*> current(memberships.size(), &kNoGroups);
+
     auto stmt = db.prepare(sql);
     bindAll(stmt, binds);
     sqlite3_stmt* raw = stmt.handle();
     std::vector<RecordCell> cells;
     std::string lastCode;
     bool started = false;
+    constexpr unsigned kProgressEvery = 1 << 14;
+    unsigned records = 0;
     while (stmt.step()) {
+        if (scanned && lastRecord > 0 && ++records % kProgressEvery == 0)
+            scanned(std::min(1.0, double(sqlite3_column_int64(raw, 1)) / lastRecord));
         if (sqlite3_column_type(raw, 0) == SQLITE_NULL)
             continue;
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
@@ -308,20 +365,22 @@ void scanSource(db::Database& db, Source source, std::vector<TablePlan*>& plans,
             // Records come grouped by enterprise: look the enterprise up once per run.
             started = true;
             lastCode.assign(code);
-            for (auto* plan : plans) {
-                auto it = plan->attribution.enterprises.find(lastCode);
-                plan->current = it == plan->attribution.enterprises.end() ? nullptr : &it->second;
+            for (std::size_t m = 0; m < memberships.size(); ++m) {
+                auto it = memberships[m]->numbers.find(lastCode);
+                current[m] = it == memberships[m]->numbers.end() ? &kNoGroups : &memberships[m]->groups[it->second];
             }
         }
         bool read = false;
-        for (auto* plan : plans) {
-            if (!plan->current)
+        for (std::size_t i = 0; i < plans.size(); ++i) {
+            const auto& groups = *current[membershipOf[i]];
+            if (groups.empty())
                 continue;
             if (!read) {
-                readRecordCells(raw, 1, columns.size(), cells);
+                readRecordCells(raw, 2, columns.size(), cells);
                 read = true;
             }
-            plan->measures.add(cells, plan->current->sums);
+            for (auto g : groups)
+                plans[i]->measures.add(cells, plans[i]->groupSums[g]);
         }
     }
 }
@@ -330,11 +389,7 @@ std::vector<ReportRow> rowsOf(const TablePlan& plan)
 {
     const ReportDefinition& d = *plan.definition;
     const auto& measures = plan.measures;
-    const Attribution& a = plan.attribution;
-    std::vector<MeasureSums> groupSums(a.groupCount, measures.empty());
-    for (const auto& [code, enterprise] : a.enterprises)
-        for (auto g : enterprise.groups)
-            measures.add(enterprise.sums, groupSums[g]);
+    const Membership& m = *plan.membership;
     std::vector<ReportRow> out;
     for (std::size_t p = 0; p < plan.parts.size(); ++p) {
         const Part& part = plan.parts[p];
@@ -344,17 +399,17 @@ std::vector<ReportRow> rowsOf(const TablePlan& plan)
                 out.push_back(std::move(row));
                 continue;
             }
-            auto it = a.groupIndex.find({p, planned.key});
-            row.values = measures.values(it != a.groupIndex.end() ? groupSums[it->second] : measures.empty());
+            auto it = m.groupIndex.find({p, planned.key});
+            row.values = measures.values(it != m.groupIndex.end() ? plan.groupSums[it->second] : measures.empty());
             for (auto& v : row.values)
                 if (db::isNull(v))
                     v = std::int64_t(0); // an empty sum, or a row without records
             for (std::size_t c = 0; c < d.columns.size(); ++c) {
-                const auto& m = d.columns[c];
-                if (m.aggregate != MeasureColumn::Aggregate::TotalOf)
+                const auto& col = d.columns[c];
+                if (col.aggregate != MeasureColumn::Aggregate::TotalOf)
                     continue;
                 db::Value sum = std::int64_t(0);
-                for (int column : m.parts)
+                for (int column : col.parts)
                     sum = addValues(sum, row.values[std::size_t(column - 1)]);
                 row.values[c] = sum;
             }
@@ -373,24 +428,35 @@ std::vector<std::vector<ReportRow>> buildReports(db::Database& db,
 {
     // Plans of tables with the same source share one scan and its select list.
     std::map<Source, std::vector<std::string>> columns;
+    std::map<std::string, std::shared_ptr<const Membership>> memberships;
     std::vector<std::unique_ptr<TablePlan>> plans;
+    // Finding the rows and their enterprises takes the first tenth, the
+    // scans the next 85 %, by the records they have read.
     for (const auto* d : definitions) {
         auto plan = std::unique_ptr<TablePlan>(
-            new TablePlan{d, partsOf(db, *d, level), MeasureAccumulator(*d, columns[d->source]), {}, nullptr});
-        attribute(db, *plan);
+            new TablePlan{d, partsOf(db, *d, level), MeasureAccumulator(*d, columns[d->source]), nullptr, {}});
+        auto& membership = memberships[membershipKey(plan->parts)];
+        if (!membership)
+            membership = findMembership(db, plan->parts);
+        plan->membership = membership;
+        plan->groupSums.assign(membership->groupCount, plan->measures.empty());
         plans.push_back(std::move(plan));
+        if (progress)
+            progress(0.1 * double(plans.size()) / double(definitions.size()));
     }
-    if (progress)
-        progress(0.1);
     std::size_t done = 0;
     for (const auto& [source, selectList] : columns) {
         std::vector<TablePlan*> reading;
         for (auto& plan : plans)
             if (plan->definition->source == source)
                 reading.push_back(plan.get());
-        scanSource(db, source, reading, selectList, level.kind == Kind::National);
-        if (progress)
-            progress(0.1 + 0.85 * double(++done) / double(columns.size()));
+        auto scanned = [&](double share) {
+            if (progress)
+                progress(0.1 + 0.85 * (double(done) + share) / double(columns.size()));
+        };
+        scanSource(db, source, reading, selectList, level.kind == Kind::National, scanned);
+        ++done;
+        scanned(0);
     }
     std::vector<std::vector<ReportRow>> out;
     for (const auto& plan : plans)

@@ -48,15 +48,15 @@ struct ReportRow {
 //
 // The engine first finds, with one query per part of the level, the
 // enterprises each row reaches; then it reads the source records in one pass
-// and adds each record's measures to its enterprise (conditional aggregation
-// evaluated as SQL would); the rows add up their enterprises. `progress`
-// gets 0..1.
+// and adds each record's measures to the rows its enterprise reaches
+// (conditional aggregation evaluated as SQL would). `progress` gets 0..1.
 std::vector<ReportRow> buildReportRows(db::Database& db, const ReportDefinition& definition,
                                        const SummaryLevel& level,
                                        const std::function<void(double)>& progress = {});
 
 // Builds several tables at once: tables with the same source share one pass
-// over it. Returns the rows of each table in the order given.
+// over it, tables whose rows reach the same enterprises share the queries that
+// find them. Returns the rows of each table in the order given.
 std::vector<std::vector<ReportRow>> buildReports(db::Database& db,
                                                  const std::vector<const ReportDefinition*>& definitions,
                                                  const SummaryLevel& level,

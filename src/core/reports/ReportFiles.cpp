@@ -40,6 +40,8 @@ bool asNumber(const std::string& text, double& value)
 
 double points(int pixels) { return pixels * 0.75; }
 
+constexpr int kHeadingRow = 3; // below the table number, title and summary-unit rows
+
 } // namespace
 
 std::string reportFooter()
@@ -104,6 +106,7 @@ void writeReportWorkbook(const ReportGrid& grid, const fs::path& target)
                 writer.writeText(sheet, r, c, grid.cells[std::size_t(r)][std::size_t(c)], formatOf(r, c));
     for (int r = 0; r < firstBody; ++r)
         writer.setRowHeight(sheet, r, points(grid.rowHeights[std::size_t(r)]));
+    writer.repeatRows(sheet, kHeadingRow, firstBody - 1);
 
     // Body: thin lines under every cell and between the columns from B on,
     // a heavier line under the last row.

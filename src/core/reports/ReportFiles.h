@@ -11,7 +11,8 @@ namespace veltora::reports {
 // 总计 row on the body as the grid shows it (numbers as numbers, with the
 // definition's number format where the text is not "0"), thin cell borders,
 // 宋体 at the definition's size, row height 27, a heavier line under the last
-// row and the signature footer two rows below. The file is replaced whole or
+// row and the signature footer two rows below; the heading rows repeat on
+// every printed page. The file is replaced whole or
 // not at all; throws a Failure when it cannot be written.
 void writeReportWorkbook(const ReportGrid& grid, const std::filesystem::path& target);
 

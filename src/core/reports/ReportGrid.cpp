@@ -1,7 +1,6 @@
 #include "reports/ReportGrid.h"
 #include "reports/ReportValues.h"
 #include "reports/SummaryLevel.h"
-#include "text/Trim.h"
 
 #include <cstdio>
 
@@ -69,10 +68,7 @@ std::string proposedFileName(const shell::SummaryScope& scope, const std::string
 {
     char date[16];
     std::snprintf(date, sizeof date, "%02d-%02d", month, day);
-    const std::string level = text::trimmed(scope.hzjb);
-    const std::string head =
-        level == kCorps || level == kStateFarms ? level : scope.sheng + scope.shi + scope.xian;
-    return head + reportTitle + "(" + date + ")";
+    return scopeName(scope) + reportTitle + "(" + date + ")";
 }
 
 } // namespace veltora::reports

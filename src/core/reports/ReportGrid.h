@@ -43,8 +43,7 @@ ReportGrid makeReportGrid(const ReportDefinition& definition, const std::string&
 std::vector<std::vector<std::string>> bodyRows(const ReportGrid& grid);
 
 // The file name offered when a table is saved, without extension:
-// organisation levels "<organisation><title>(mm-dd)", else
-// "<sheng><shi><xian><title>(mm-dd)".
+// "<scope name><title>(mm-dd)".
 std::string proposedFileName(const shell::SummaryScope& scope, const std::string& reportTitle, int month, int day);
 
 } // namespace veltora::reports

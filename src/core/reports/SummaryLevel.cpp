@@ -1,4 +1,5 @@
 #include "reports/SummaryLevel.h"
+#include "text/Trim.h"
 
 namespace veltora::reports {
 
@@ -24,6 +25,23 @@ SummaryLevel summaryLevel(const shell::SummaryScope& scope)
     if (level == kCorps || level == kStateFarms)
         return {K::Organisation, {}, level};
     return {};
+}
+
+std::string scopeName(const shell::SummaryScope& scope)
+{
+    shell::SummaryScope trimmed = scope;
+    trimmed.hzjb = text::trimmed(scope.hzjb);
+    const SummaryLevel level = summaryLevel(trimmed);
+    switch (level.kind) {
+    case SummaryLevel::Kind::None:
+        return {};
+    case SummaryLevel::Kind::National:
+        return "全国";
+    case SummaryLevel::Kind::Organisation:
+        return level.organisation;
+    default:
+        return scope.sheng + scope.shi + scope.xian;
+    }
 }
 
 } // namespace veltora::reports

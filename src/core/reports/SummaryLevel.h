@@ -25,4 +25,9 @@ inline constexpr const char* kStateFarms = "黑龙江省农垦总局";
 
 SummaryLevel summaryLevel(const shell::SummaryScope& scope);
 
+// The name of a summary scope as file names carry it: "全国", the
+// organisation, or province, city and county names run together; "" when no
+// level is set.
+std::string scopeName(const shell::SummaryScope& scope);
+
 } // namespace veltora::reports

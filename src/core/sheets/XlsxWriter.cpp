@@ -2,10 +2,11 @@
 
 #include "base/Failure.h"
 
-#include <cerrno>
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
@@ -18,6 +19,30 @@ std::string CellFormat::key() const
            std::to_string(static_cast<int>(align)) + '|' + std::to_string(static_cast<int>(valign)) + '|' +
            std::to_string(wrap) + '|' + std::to_string(border) + '|' + std::to_string(bottomBorder) + '|' +
            numberFormat + '|' + std::to_string(fillColor) + '|' + std::to_string(fontColor);
+}
+
+namespace {
+
+constexpr double kDefaultColumnWidth = 8.43; // characters, the spreadsheet's default
+constexpr uint8_t kPaperA4 = 9;
+// A4 upright less the default side margins of 0.7 inch, at 96 pixels an inch.
+constexpr double kPortraitPixels = (210.0 / 25.4 - 2 * 0.7) * 96;
+
+// A column's width on screen as the spreadsheet draws it: 7 pixels a
+// character plus 5 pixels of padding.
+double columnPixels(double characters)
+{
+    return characters < 1 ? std::round(characters * 12) : std::round(characters * 7) + 5;
+}
+
+} // namespace
+
+bool fitsPortraitA4(const std::vector<double>& columnWidths)
+{
+    double pixels = 0;
+    for (double width : columnWidths)
+        pixels += columnPixels(width);
+    return pixels <= kPortraitPixels;
 }
 
 XlsxWriter::XlsxWriter(const fs::path& target) : file_(target)
@@ -48,15 +73,21 @@ int XlsxWriter::addSheet(const std::string& name)
     lxw_worksheet* sheet = workbook_add_worksheet(workbook_, name.c_str());
     if (!sheet)
         throw Failure(FailureKind::Internal, generalMessage(FailureKind::Internal), "cannot add sheet " + name);
-    sheets_.push_back(sheet);
+    sheets_.push_back({sheet, -1, -1, {}});
     return static_cast<int>(sheets_.size()) - 1;
 }
 
-lxw_worksheet* XlsxWriter::sheetAt(int sheet) const
+XlsxWriter::Sheet& XlsxWriter::sheetAt(int sheet)
 {
     if (sheet < 0 || sheet >= static_cast<int>(sheets_.size()))
         throw std::out_of_range("no such sheet");
-    return sheets_[sheet];
+    return sheets_[static_cast<std::size_t>(sheet)];
+}
+
+void XlsxWriter::cover(Sheet& sheet, int lastRow, int lastCol)
+{
+    sheet.lastRow = std::max(sheet.lastRow, lastRow);
+    sheet.lastCol = std::max(sheet.lastCol, lastCol);
 }
 
 lxw_format* XlsxWriter::formatFor(const CellFormat& f)
@@ -117,39 +148,50 @@ lxw_format* XlsxWriter::formatFor(const CellFormat& f)
 
 void XlsxWriter::writeText(int sheet, int row, int col, const std::string& text, const CellFormat& format)
 {
-    check(worksheet_write_string(sheetAt(sheet), row, static_cast<lxw_col_t>(col), text.c_str(), formatFor(format)),
+    Sheet& s = sheetAt(sheet);
+    cover(s, row, col);
+    check(worksheet_write_string(s.worksheet, row, static_cast<lxw_col_t>(col), text.c_str(), formatFor(format)),
           "write text");
 }
 
 void XlsxWriter::writeNumber(int sheet, int row, int col, double value, const CellFormat& format)
 {
-    check(worksheet_write_number(sheetAt(sheet), row, static_cast<lxw_col_t>(col), value, formatFor(format)),
+    Sheet& s = sheetAt(sheet);
+    cover(s, row, col);
+    check(worksheet_write_number(s.worksheet, row, static_cast<lxw_col_t>(col), value, formatFor(format)),
           "write number");
 }
 
 void XlsxWriter::writeBlank(int sheet, int row, int col, const CellFormat& format)
 {
-    check(worksheet_write_blank(sheetAt(sheet), row, static_cast<lxw_col_t>(col), formatFor(format)), "write blank");
+    Sheet& s = sheetAt(sheet);
+    cover(s, row, col);
+    check(worksheet_write_blank(s.worksheet, row, static_cast<lxw_col_t>(col), formatFor(format)), "write blank");
 }
 
 void XlsxWriter::merge(int sheet, int firstRow, int firstCol, int lastRow, int lastCol, const std::string& text,
                        const CellFormat& format)
 {
-    check(worksheet_merge_range(sheetAt(sheet), firstRow, static_cast<lxw_col_t>(firstCol), lastRow,
+    Sheet& s = sheetAt(sheet);
+    cover(s, lastRow, lastCol);
+    check(worksheet_merge_range(s.worksheet, firstRow, static_cast<lxw_col_t>(firstCol), lastRow,
                                 static_cast<lxw_col_t>(lastCol), text.c_str(), formatFor(format)),
           "merge cells");
 }
 
 void XlsxWriter::setColumnWidth(int sheet, int firstCol, int lastCol, double width)
 {
-    check(worksheet_set_column(sheetAt(sheet), static_cast<lxw_col_t>(firstCol), static_cast<lxw_col_t>(lastCol),
+    Sheet& s = sheetAt(sheet);
+    for (int c = firstCol; c <= lastCol; ++c)
+        s.widths[c] = width;
+    check(worksheet_set_column(s.worksheet, static_cast<lxw_col_t>(firstCol), static_cast<lxw_col_t>(lastCol),
                                width, nullptr),
           "set column width");
 }
 
 void XlsxWriter::setRowHeight(int sheet, int row, double height)
 {
-    check(worksheet_set_row(sheetAt(sheet), row, height, nullptr), "set row height");
+    check(worksheet_set_row(sheetAt(sheet).worksheet, row, height, nullptr), "set row height");
 }
 
 void XlsxWriter::insertImage(int sheet, int row, int col, const fs::path& image, double xScale, double yScale,
@@ -160,14 +202,45 @@ void XlsxWriter::insertImage(int sheet, int row, int col, const fs::path& image,
     options.y_scale = yScale;
     options.x_offset = static_cast<int32_t>(xOffset);
     options.y_offset = static_cast<int32_t>(yOffset);
-    check(worksheet_insert_image_opt(sheetAt(sheet), row, static_cast<lxw_col_t>(col), image.c_str(), &options),
+    Sheet& s = sheetAt(sheet);
+    cover(s, row, col);
+    check(worksheet_insert_image_opt(s.worksheet, row, static_cast<lxw_col_t>(col), image.c_str(), &options),
           ("insert image " + image.string()).c_str());
+}
+
+void XlsxWriter::repeatRows(int sheet, int firstRow, int lastRow)
+{
+    check(worksheet_repeat_rows(sheetAt(sheet).worksheet, static_cast<lxw_row_t>(firstRow),
+                                static_cast<lxw_row_t>(lastRow)),
+          "repeat rows");
+}
+
+void XlsxWriter::setUpPrinting(Sheet& sheet)
+{
+    worksheet_set_paper(sheet.worksheet, kPaperA4);
+    worksheet_fit_to_pages(sheet.worksheet, 1, 0);
+    if (sheet.lastRow < 0)
+        return;
+    std::vector<double> widths;
+    for (int c = 0; c <= sheet.lastCol; ++c) {
+        auto it = sheet.widths.find(c);
+        widths.push_back(it == sheet.widths.end() ? kDefaultColumnWidth : it->second);
+    }
+    if (fitsPortraitA4(widths))
+        worksheet_set_portrait(sheet.worksheet);
+    else
+        worksheet_set_landscape(sheet.worksheet);
+    check(worksheet_print_area(sheet.worksheet, 0, 0, static_cast<lxw_row_t>(sheet.lastRow),
+                               static_cast<lxw_col_t>(sheet.lastCol)),
+          "print area");
 }
 
 void XlsxWriter::close()
 {
     if (sheets_.empty())
         addSheet("Sheet1");
+    for (auto& sheet : sheets_)
+        setUpPrinting(sheet);
     errno = 0;
     lxw_error error = workbook_close(workbook_);
     const int reason = errno;

@@ -34,10 +34,19 @@ struct CellFormat {
     std::string key() const;
 };
 
+// Whether a sheet whose columns have these widths (in characters, from
+// column A) prints on A4 upright with the default margins, or needs landscape.
+bool fitsPortraitA4(const std::vector<double>& columnWidths);
+
 // Writes one .xlsx workbook through libxlsxwriter. Rows and columns count
 // from 0. The file appears at `target` only when close() succeeds: it is
 // written through an AtomicFile, so an existing file is replaced whole or not
 // at all. Without close() nothing is left behind.
+//
+// Every sheet is set up for printing when the workbook is written: A4, one
+// page wide, upright unless its columns are too wide for that, the print
+// area over every cell written; heading rows repeat on every page once
+// repeatRows names them.
 class XlsxWriter {
 public:
     explicit XlsxWriter(const std::filesystem::path& target);
@@ -56,6 +65,8 @@ public:
                const CellFormat& format = {});
     void setColumnWidth(int sheet, int firstCol, int lastCol, double width); // in characters
     void setRowHeight(int sheet, int row, double height);                    // in points
+    // Rows printed at the top of every page (the headings of a list or table).
+    void repeatRows(int sheet, int firstRow, int lastRow);
     // Places a PNG or JPEG with its top-left corner in the cell, scaled.
     void insertImage(int sheet, int row, int col, const std::filesystem::path& image, double xScale = 1.0,
                      double yScale = 1.0, double xOffset = 0, double yOffset = 0);
@@ -64,13 +75,21 @@ public:
     void close();
 
 private:
-    lxw_worksheet* sheetAt(int sheet) const;
+    struct Sheet {
+        lxw_worksheet* worksheet = nullptr;
+        int lastRow = -1, lastCol = -1; // the extent of what was written
+        std::map<int, double> widths;    // column → width set
+    };
+
+    Sheet& sheetAt(int sheet);
+    void cover(Sheet& sheet, int lastRow, int lastCol);
+    void setUpPrinting(Sheet& sheet);
     lxw_format* formatFor(const CellFormat& format);
     void check(int error, const char* what) const;
 
     AtomicFile file_;
     lxw_workbook* workbook_ = nullptr;
-    std::vector<lxw_worksheet*> sheets_;
+    std::vector<Sheet> sheets_;
     std::map<std::string, lxw_format*> formats_;
 };
 

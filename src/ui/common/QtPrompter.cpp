@@ -71,7 +71,10 @@ Answer QtPrompter::message(QWidget* parent, Icon icon, const QString& title, con
 
 QString QtPrompter::openFile(QWidget* parent, const QString& title, const QString& filter, const QString& directory)
 {
-    return QFileDialog::getOpenFileName(parent, title, directory, filter);
+    const QString file =
+        QFileDialog::getOpenFileName(parent, title, directory.isEmpty() ? recent_.folderFor(filter) : directory, filter);
+    recent_.rememberFile(filter, file);
+    return file;
 }
 
 QString QtPrompter::openPhoto(QWidget* parent, const QString& title, const QString& filter, const QString& directory)
@@ -81,12 +84,17 @@ QString QtPrompter::openPhoto(QWidget* parent, const QString& title, const QStri
 
 QStringList QtPrompter::openFiles(QWidget* parent, const QString& title, const QString& filter)
 {
-    return QFileDialog::getOpenFileNames(parent, title, {}, filter);
+    const QStringList files = QFileDialog::getOpenFileNames(parent, title, recent_.folderFor(filter), filter);
+    if (!files.isEmpty())
+        recent_.rememberFile(filter, files.first());
+    return files;
 }
 
 QString QtPrompter::chooseFolder(QWidget* parent, const QString& title)
 {
-    return QFileDialog::getExistingDirectory(parent, title);
+    const QString folder = QFileDialog::getExistingDirectory(parent, title, recent_.folderFor(title));
+    recent_.rememberFolder(title, folder);
+    return folder;
 }
 
 QString QtPrompter::saveFile(QWidget* parent, const QString& title, const QString& filter, const QString& defaultName,
@@ -95,9 +103,10 @@ QString QtPrompter::saveFile(QWidget* parent, const QString& title, const QStrin
     QFileDialog dialog(parent, title, {}, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(defaultSuffix.startsWith('.') ? defaultSuffix.mid(1) : defaultSuffix);
-    dialog.selectFile(defaultName);
+    dialog.selectFile(recent_.proposedPath(filter, defaultName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
+    recent_.rememberFile(filter, dialog.selectedFiles().first());
     return withDefaultSuffix(dialog.selectedFiles().first(), defaultSuffix);
 }
 

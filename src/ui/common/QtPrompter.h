@@ -1,9 +1,11 @@
 #pragma once
 #include "ui/common/Prompter.h"
+#include "ui/common/RecentFolders.h"
 
 namespace veltora::ui {
 
 // The program's Prompter: Qt message boxes, file dialogs and QDesktopServices.
+// File dialogs open in the folder last chosen for their kind of file.
 class QtPrompter : public Prompter {
 public:
     Answer message(QWidget* parent, Icon icon, const QString& title, const QString& text,
@@ -16,6 +18,9 @@ public:
     QString saveFile(QWidget* parent, const QString& title, const QString& filter, const QString& defaultName,
                      const QString& defaultSuffix) override;
     bool openWithDefaultProgram(const QString& path) override;
+
+private:
+    RecentFolders recent_;
 };
 
 } // namespace veltora::ui

@@ -1,5 +1,7 @@
 #include "ui/reports/HzForm3_4.h"
+#include "reports/SummaryLevel.h"
 #include "ui/common/BackgroundTask.h"
+#include "ui/common/FixedRows.h"
 #include "ui/common/Prompter.h"
 #include "ui/common/SlotGuard.h"
 
@@ -81,6 +83,7 @@ THzForm3_4::THzForm3_4(db::Database& db, const shell::RunContext& run, Prompter&
     ComboBox02->setEnabled(choices.cityEnabled);
     ComboBox03->setEnabled(choices.countyEnabled);
     buildHeader();
+    fixedRows_ = new FixedRows(AdvStringGrid1, kFixedRows);
 
     connect(ComboBox01, &QComboBox::activated, this, &THzForm3_4::ComboBox01Change);
     connect(ComboBox02, &QComboBox::activated, this, &THzForm3_4::ComboBox02Change);
@@ -221,6 +224,7 @@ void THzForm3_4::showFilled()
 {
     cells_.clear();
     AdvStringGrid1->resizeColumnsToContents();
+    fixedRows_->refresh();
     filling_ = false;
     setBusy(false);
     emit queryShown();
@@ -228,8 +232,7 @@ void THzForm3_4::showFilled()
 
 void THzForm3_4::BitBtn1Click()
 {
-    const auto& scope = run_.scope;
-    const QString name = q(scope.sheng + scope.shi + scope.xian + run_.reportTitle) + "(" +
+    const QString name = q(reports::scopeName(run_.scope) + run_.reportTitle) + "(" +
                          QDate::currentDate().toString("MM-dd") + ")";
     const QString file = prompter_.saveFile(this, "保存表格", "Excel文件(*.xlsx)", name, "xlsx");
     if (file.isEmpty())

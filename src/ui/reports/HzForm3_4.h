@@ -17,13 +17,15 @@ namespace veltora::db { class Database; }
 namespace veltora::ui {
 
 class BackgroundTask;
+class FixedRows;
 class Prompter;
 
 // "代码对照汇总": every cargo position and tank of the chosen region with the
 // names and codes of its enterprise, depot, warehouse or tank, bay and
 // position. The query runs only on "查询", on a BackgroundTask (closing the
 // window cancels it); "查询" and "保存表格" wait until its rows are shown.
-// "保存表格" writes the workbook on the task too.
+// "保存表格" writes the workbook on the task too. Title and headings stay in
+// place while the lines scroll.
 class THzForm3_4 : public QDialog {
     Q_OBJECT
 public:
@@ -73,6 +75,7 @@ private:
     bool filling_ = false;
     BackgroundTask* task_;
     QProgressBar* progress_ = nullptr;
+    FixedRows* fixedRows_ = nullptr;
 };
 
 } // namespace veltora::ui

@@ -15,9 +15,31 @@
 #include <QValueAxis>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cerrno>
+#include <optional>
 
 namespace veltora::ui {
+
+namespace {
+
+QString q(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+} // namespace
+
+QString ReportChartWindow::unitOf(const reports::ReportDefinition& d, reports::ValueKind kind)
+{
+    // "单位:户、万吨": the units after the colon; with two, 万吨 is the
+    // capacity columns' and the other the counts'.
+    QString text = q(d.unitText);
+    const qsizetype colon = std::max(text.indexOf(':'), text.indexOf(QStringLiteral("：")));
+    const QStringList units = text.mid(colon + 1).split(QStringLiteral("、"));
+    if (units.size() == 2 && units.contains(QStringLiteral("万吨"))) {
+        const bool capacity = kind != reports::ValueKind::Whole;
+        return capacity ? QStringLiteral("万吨") : units.at(units.indexOf(QStringLiteral("万吨")) == 0 ? 1 : 0);
+    }
+    return units.join(QStringLiteral("、"));
+}
 
 QString ReportChartWindow::columnHeading(const reports::ReportDefinition& d, int column)
 {
@@ -45,12 +67,18 @@ ReportChartWindow::ReportChartWindow(const reports::ReportGrid& grid, Prompter& 
     auto* side = new QVBoxLayout;
     columns_ = new QListWidget(this);
     columns_->setObjectName("ColumnList");
+    // At first the measures of the first column's kind (counts, or
+    // capacities), so one axis carries one unit; total columns would dwarf
+    // their parts and stay off until the user ticks them.
+    std::optional<reports::ValueKind> shown;
     for (int c = 1; c < d.columnCount(); ++c) {
+        const auto& measure = d.columns[std::size_t(c - 1)];
         auto* item = new QListWidgetItem(columnHeading(d, c), columns_);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        // Total columns would dwarf their parts: off until the user asks.
-        const bool total = d.columns[std::size_t(c - 1)].aggregate == reports::MeasureColumn::Aggregate::TotalOf;
-        item->setCheckState(total ? Qt::Unchecked : Qt::Checked);
+        const bool total = measure.aggregate == reports::MeasureColumn::Aggregate::TotalOf;
+        if (!total && !shown)
+            shown = measure.kind;
+        item->setCheckState(!total && measure.kind == shown ? Qt::Checked : Qt::Unchecked);
         item->setData(Qt::UserRole, c);
     }
     side->addWidget(columns_, 1);
@@ -70,8 +98,8 @@ ReportChartWindow::ReportChartWindow(const reports::ReportGrid& grid, Prompter& 
 
 void ReportChartWindow::rebuild()
 {
+    const auto& d = *grid_.definition;
     auto* chart = new QChart;
-    chart->setTitle(QString::fromStdString(grid_.cells[1][0]));
     auto* series = new QBarSeries;
     QStringList categories;
     std::vector<int> rows;
@@ -81,11 +109,15 @@ void ReportChartWindow::rebuild()
         rows.push_back(r);
         categories << QString::fromStdString(grid_.cells[r][0]).trimmed();
     }
+    QStringList units;
     for (int i = 0; i < columns_->count(); ++i) {
         const auto* item = columns_->item(i);
         if (item->checkState() != Qt::Checked)
             continue;
         const int c = item->data(Qt::UserRole).toInt();
+        const QString unit = unitOf(d, d.columns[std::size_t(c - 1)].kind);
+        if (!units.contains(unit))
+            units << unit;
         auto* set = new QBarSet(item->text());
         for (int r : rows)
             *set << QString::fromStdString(grid_.cells[r][c]).toDouble();
@@ -99,8 +131,16 @@ void ReportChartWindow::rebuild()
     chart->addAxis(x, Qt::AlignBottom);
     series->attachAxis(x);
     auto* y = new QValueAxis;
+    y->setTitleText(units.join(QStringLiteral("、")));
+    y->setLabelFormat(QStringLiteral("%.10g"));
     chart->addAxis(y, Qt::AlignLeft);
+    // Title, summary unit and unit in the picture itself, so a saved PNG says what it shows.
+    chart->setTitle(QStringLiteral("<b>%1</b><br>%2　单位：%3")
+                        .arg(QString::fromStdString(grid_.cells[1][0]).toHtmlEscaped(),
+                             QString::fromStdString(grid_.cells[2][0]).toHtmlEscaped(),
+                             units.join(QStringLiteral("、")).toHtmlEscaped()));
     series->attachAxis(y);
+    y->applyNiceNumbers();
     chart->legend()->setAlignment(Qt::AlignTop);
     QChart* old = view_->chart();
     view_->setChart(chart);

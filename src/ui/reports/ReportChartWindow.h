@@ -13,7 +13,9 @@ class Prompter;
 
 // "图表": the table as a bar chart, one bar group per result row (the 总计
 // row and the heading row left out), the measure columns the user ticks as
-// series; "保存图片" saves the chart as PNG.
+// series — at first those of the first column's unit; the chart's title
+// carries the table's title, its summary unit and the unit of the series
+// shown, the value axis the unit; "保存图片" saves the chart as PNG.
 class ReportChartWindow : public QDialog {
     Q_OBJECT
 public:
@@ -21,6 +23,8 @@ public:
 
     // The heading of grid column `column`, group and sub-heading joined.
     static QString columnHeading(const reports::ReportDefinition& definition, int column);
+    // The unit of the table's columns of a kind, from its unit text.
+    static QString unitOf(const reports::ReportDefinition& definition, reports::ValueKind kind);
 
 private slots:
     void rebuild();

@@ -4,8 +4,10 @@
 #include "reports/SummaryLevel.h"
 #include "shell/RunContext.h"
 #include "ui/common/BackgroundTask.h"
+#include "ui/common/FixedRows.h"
 #include "ui/common/Prompter.h"
 #include "ui/common/SlotGuard.h"
+#include "ui/reports/AllReportsWindow.h"
 #include "ui/reports/ReportChartWindow.h"
 #include "ui/reports/ReportWindowClasses.h"
 
@@ -84,7 +86,11 @@ ReportWindow::ReportWindow(const reports::ReportDefinition& definition, shell::R
     close_->setObjectName(innerPanel ? "BitBtn4" : "BitBtn2");
     chart_ = new QPushButton(QStringLiteral("图表"), buttonPanel);
     chart_->setObjectName("ChartButton");
+    allTables_ = new QPushButton(QStringLiteral("全部表格"), buttonPanel);
+    allTables_->setObjectName("AllTablesButton");
+    allTables_->setToolTip(QStringLiteral("把当前汇总范围的 27 张表格全部保存到一个文件夹"));
     buttonLayout->addWidget(save_);
+    buttonLayout->addWidget(allTables_);
     buttonLayout->addWidget(chart_);
     buttonLayout->addWidget(close_);
     progress_ = new QProgressBar(panel1);
@@ -109,10 +115,15 @@ ReportWindow::ReportWindow(const reports::ReportDefinition& definition, shell::R
     selection.setColor(QPalette::HighlightedText, Qt::black);
     grid_widget_->setPalette(selection);
     layout->addWidget(grid_widget_, 1);
+    fixed_rows_ = new FixedRows(grid_widget_, definition.fixedRows + 1);
 
     connect(save_, &QPushButton::clicked, this, &ReportWindow::save);
     connect(close_, &QPushButton::clicked, this, &QDialog::close);
     connect(chart_, &QPushButton::clicked, this, &ReportWindow::showChart);
+    connect(allTables_, &QPushButton::clicked, this, [this] {
+        if (auto* window = startAllReports(run_, db_, prompter_, this))
+            window->open();
+    });
     connect(grid_widget_, &QTableWidget::currentCellChanged, this,
             [this](int row, int, int, int) { selectRow(row); });
     connect(task_, &BackgroundTask::runningChanged, this, &ReportWindow::setBusy);
@@ -218,6 +229,7 @@ void ReportWindow::fill(std::vector<reports::ReportRow> rows)
     const int remembered = rememberedRows()[definition_.windowClass];
     if (remembered > fixed && remembered < grid_.rowCount())
         paintRow(remembered, Qt::yellow);
+    fixed_rows_->refresh();
 }
 
 void ReportWindow::paintRow(int row, const QColor& colour)

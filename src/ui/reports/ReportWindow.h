@@ -15,13 +15,16 @@ namespace veltora::shell { struct RunContext; }
 namespace veltora::ui {
 
 class BackgroundTask;
+class FixedRows;
 class Prompter;
 
 // The window of one summary table: the title block, the headings with their
-// merges and colours, the 总计 row and one row per region, unit or branch.
+// merges and colours, the 总计 row and one row per region, unit or branch;
+// everything down to 总计 stays in place while the body scrolls.
 // It opens at once and builds the table on a BackgroundTask, showing
-// progress (closing the window cancels the build); "保存表格" writes the workbook, "图表" shows
-// the table as a bar chart, "返  回" closes. The yellow selection row is
+// progress (closing the window cancels the build); "保存表格" writes the workbook, "全部表格"
+// writes all 27 tables of the scope into a folder, "图表" shows the table as a bar chart,
+// "返  回" closes. The yellow selection row is
 // remembered per window class for the program's run.
 class ReportWindow : public QDialog {
     Q_OBJECT
@@ -57,10 +60,12 @@ private:
     bool built_ = false;
 
     QTableWidget* grid_widget_ = nullptr;
+    FixedRows* fixed_rows_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QPushButton* save_ = nullptr;
     QPushButton* close_ = nullptr;
     QPushButton* chart_ = nullptr;
+    QPushButton* allTables_ = nullptr;
     BackgroundTask* task_;
 };
 

@@ -135,6 +135,8 @@ void TMainForm::buildMenu()
         run_.reportTitle = kCodeComparisonTitle;
         emit openCodeComparison();
     });
+    QAction* N22 = addItem(N18, "N22", QStringLiteral("全部表格"), nullptr);
+    connect(N22, &QAction::triggered, this, [this] { emit saveAllReports(); });
 
     N2 = addMenu(nullptr, "N2", QStringLiteral("数据传输"));
     addItem(N2, "N3", QStringLiteral("制作上报文件"), &TMainForm::openMakeData);

@@ -36,6 +36,8 @@ signals:
     // reportTitle is already set.
     void openReport(int form);
     void openCodeComparison();
+    // Writes all 27 tables of the summary scope into a folder the user chooses.
+    void saveAllReports();
     void openMakeData();
     void openImportData();
 

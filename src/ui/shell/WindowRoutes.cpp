@@ -2,6 +2,7 @@
 #include "ui/exchange/ImportDataForm.h"
 #include "ui/exchange/MakeDataForm.h"
 #include "ui/records/QIYEFrm.h"
+#include "ui/reports/AllReportsWindow.h"
 #include "ui/reports/HzForm3_4.h"
 #include "ui/reports/ReportWindow.h"
 #include "ui/shell/MainForm.h"
@@ -17,6 +18,10 @@ void connectWindowRoutes(TMainForm& main, shell::RunContext& run, db::Database& 
     });
     QObject::connect(&main, &TMainForm::openCodeComparison, &main, [&main, &run, &db, &prompter] {
         main.openModal(new THzForm3_4(db, run, prompter, &main));
+    });
+    QObject::connect(&main, &TMainForm::saveAllReports, &main, [&main, &run, &db, &prompter] {
+        if (auto* window = startAllReports(run, db, prompter, &main))
+            main.openModal(window);
     });
     QObject::connect(&main, &TMainForm::openMakeData, &main,
                      [&main, &run, &db, &prompter] { main.openModal(new TMakeDataForm(run, db, prompter, &main)); });

@@ -56,7 +56,10 @@ const std::vector<WriterKind>& writerKinds()
          [](const fs::path& target, int variant) {
              reports::CodeComparisonRow row;
              row.qymc = payload(variant).substr(0, 100);
-             reports::writeCodeComparisonCsv(std::vector<reports::CodeComparisonRow>(300, row), target);
+             reports::CodeComparisonCsv csv(target);
+             for (int n = 0; n < 300; ++n)
+                 csv.add(row);
+             csv.commit();
          },
          bytesOf},
         {"workbook", "table.xlsx",

@@ -1,5 +1,5 @@
 #include "SurveyRows.h"
-#include "WorkbookDump.h"
+#include "support/WorkbookDump.h"
 #include "documents/Labels.h"
 #include "documents/QrSymbol.h"
 #include "support/TestFolder.h"
@@ -93,6 +93,10 @@ TEST(Labels, EverySymbolOfTheSheetDecodesToItsText)
         EXPECT_EQ(dump.cells.at("Sheet1").at(ref).numberFormat, "@") << ref;
     }
     EXPECT_FALSE(dump.present("Sheet1", "L20"));
+    // Printed one page wide over the last key row; no headings to repeat.
+    EXPECT_EQ(dump.prints.at("Sheet1").fitWidth, "1");
+    EXPECT_EQ(dump.prints.at("Sheet1").titleRows, "-");
+    EXPECT_EQ(dump.prints.at("Sheet1").area, "$A$1:$L$20");
 
     for (const auto& image : dump.images) {
         const std::string key = dump.value("Sheet1", cellName(image.row + 9, image.column));

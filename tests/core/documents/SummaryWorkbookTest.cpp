@@ -1,5 +1,5 @@
 #include "SurveyRows.h"
-#include "WorkbookDump.h"
+#include "support/WorkbookDump.h"
 #include "documents/SummaryWorkbook.h"
 #include "support/TestFolder.h"
 
@@ -60,6 +60,14 @@ TEST(SummaryWorkbook, EnterpriseWithThreeDepots)
     const auto book = test::WorkbookDump::read(target);
     EXPECT_EQ(book.sheets, (std::vector<std::string>{"企业汇总表", "库区汇总表-001", "库区汇总表-002", "库区汇总表-003",
                                                     "货位及油罐清单", "仓房清单", "油罐清单"}));
+    // Every sheet prints on A4 one page wide; the lists repeat their heading rows.
+    for (const auto& [sheet, titleRows] : std::vector<std::pair<std::string, std::string>>{
+             {"企业汇总表", "-"}, {"货位及油罐清单", "$4:$4"}, {"仓房清单", "$4:$5"}, {"油罐清单", "$4:$5"}}) {
+        EXPECT_EQ(book.prints.at(sheet).paper, "9") << sheet;
+        EXPECT_EQ(book.prints.at(sheet).fitWidth, "1") << sheet;
+        EXPECT_EQ(book.prints.at(sheet).titleRows, titleRows) << sheet;
+    }
+    EXPECT_EQ(book.prints.at("仓房清单").orientation, "landscape");
 
     struct Case {
         const char* sheet;

@@ -1,5 +1,5 @@
 #include "../documents/SurveyRows.h"
-#include "../documents/WorkbookDump.h"
+#include "support/WorkbookDump.h"
 #include "reports/CodeComparison.h"
 #include "text/Csv.h"
 #include "support/TestFolder.h"
@@ -136,9 +136,14 @@ TEST(CodeComparison, WorkbookHoldsTrimmedTextWithLeadingZeros)
     EXPECT_EQ(book.cells.at("Sheet1").at("G5").numberFormat, "@");
     EXPECT_EQ(book.value("Sheet1", "N9"), "20000000000100100001");
     EXPECT_FALSE(book.present("Sheet1", "A10"));
+    EXPECT_EQ(book.prints.at("Sheet1").titleRows, "$4:$4");
+    EXPECT_EQ(book.prints.at("Sheet1").area, "$A$1:$N$9");
+    EXPECT_EQ(book.prints.at("Sheet1").orientation, "landscape");
 
     const auto csv = folder.dir() / "codes.csv";
-    reports::writeCodeComparisonCsv(rows, csv);
+    EXPECT_EQ(reports::writeCodeComparisonCsv(
+                  folder.db(), reports::codeComparisonFilter("县级汇总", "内蒙古自治区", "呼伦贝尔市", "阿荣旗"), csv),
+              rows.size());
     const auto lines = text::readCsvFile(csv);
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[5][13], "20000000000100100001");

@@ -2,6 +2,7 @@
 // files, and the errors a user can cause.
 #include "PlantedSurvey.h"
 #include "support/TestFolder.h"
+#include "support/WorkbookDump.h"
 #include "text/Csv.h"
 
 #include <gtest/gtest.h>
@@ -133,14 +134,40 @@ TEST_F(ReportCommand, CsvHoldsTheBodyRowsAsTheGridShowsThem)
     EXPECT_TRUE(found);
 }
 
+// All 27 workbooks land in a folder made for them, named by number, caption
+// and scope, each set up to print one page wide with its headings repeated.
 TEST_F(ReportCommand, AllWritesTwentySevenWorkbooks)
 {
-    const auto r = report("all --scope org:新疆生产建设兵团 --xlsx-dir " + quoted(out.path().string()));
+    const fs::path folder = out.path() / "兵团" / "报表";
+    const auto r = report("all --scope org:新疆生产建设兵团 --xlsx-dir " + quoted(folder.string()));
     ASSERT_EQ(r.status, 0) << r.output;
     int workbooks = 0;
-    for (const auto& e : fs::directory_iterator(out.path()))
+    for (const auto& e : fs::directory_iterator(folder))
         workbooks += e.path().extension() == ".xlsx";
     EXPECT_EQ(workbooks, 27);
+    const fs::path first = folder / "01.单位性质情况表-新疆生产建设兵团.xlsx";
+    const fs::path last = folder / "27.按建设年代分罐容数量表-新疆生产建设兵团.xlsx";
+    ASSERT_TRUE(fs::exists(first)) << r.output;
+    ASSERT_TRUE(fs::exists(last)) << r.output;
+    EXPECT_NE(r.output.find(first.string() + "\n"), std::string::npos) << r.output;
+
+    const auto print = test::WorkbookDump::read(first).prints.at("表1");
+    EXPECT_EQ(print.paper, "9");
+    EXPECT_EQ(print.orientation, "landscape"); // fifteen columns
+    EXPECT_EQ(print.fitWidth, "1");
+    EXPECT_EQ(print.fitHeight, "0");
+    EXPECT_EQ(print.titleRows, "$4:$5");
+    EXPECT_EQ(print.area.substr(0, 8), "$A$1:$O$");
+}
+
+TEST_F(ReportCommand, AllRefusesAFolderThatIsAFile)
+{
+    const fs::path file = out.path() / "报表";
+    std::ofstream(file) << "x";
+    const auto r = report("all --xlsx-dir " + quoted((file / "全国").string()));
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.output.find("文件夹" + (file / "全国").string()), std::string::npos) << r.output;
+    EXPECT_EQ(fs::file_size(file), 1u);
 }
 
 TEST_F(ReportCommand, UserErrorsAreReportedAndWriteNothing)

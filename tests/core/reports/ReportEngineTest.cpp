@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <set>
 #include <sstream>
 
 using namespace veltora;
@@ -104,6 +106,24 @@ TEST_F(SampleSurveyReports, TablesBuiltTogetherAgreeWithTablesBuiltAlone)
                                                                            << level.name;
         }
     }
+}
+
+// Progress moves table by table while the rows are found and source by source
+// while the records are read, never backwards, and ends at 1.
+TEST_F(SampleSurveyReports, ProgressMovesByTheStepsOfTheBuild)
+{
+    std::vector<const ReportDefinition*> all;
+    for (const auto& d : reportDefinitions())
+        all.push_back(&d);
+    std::vector<double> shares;
+    buildReports(folder_->db(), all, summaryLevel({"国家汇总", "", "", "", ""}),
+                 [&shares](double share) { shares.push_back(share); });
+    ASSERT_FALSE(shares.empty());
+    EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()));
+    EXPECT_GT(shares.front(), 0.0);
+    EXPECT_LT(shares.front(), 0.01);
+    EXPECT_EQ(shares.back(), 1.0);
+    EXPECT_GE(std::set<double>(shares.begin(), shares.end()).size(), all.size() + 4); // the tables, the sources
 }
 
 TEST_F(SampleSurveyReports, NationalTablesCoverEveryProvinceAndCountTheSurvey)

@@ -119,6 +119,9 @@ TEST(ReportValues, ProposedFileNameNamesTheRegionOrTheOrganisation)
               "河南省Veltora汇总表--设备情况表(03-07)");
     EXPECT_EQ(proposedFileName({" 新疆生产建设兵团 ", "", "", "", ""}, "T", 12, 24), "新疆生产建设兵团T(12-24)");
     EXPECT_EQ(proposedFileName({"黑龙江省农垦总局", "", "x", "", ""}, "T", 1, 1), "黑龙江省农垦总局T(01-01)");
+    EXPECT_EQ(proposedFileName({"国家汇总", "", "", "", ""}, "T", 1, 1), "全国T(01-01)");
+    EXPECT_EQ(proposedFileName({"县级汇总", "410204", "河南省", "开封市", "鼓楼区"}, "T", 1, 1), "河南省开封市鼓楼区T(01-01)");
+    EXPECT_EQ(proposedFileName({}, "T", 1, 1), "T(01-01)");
 }
 
 } // namespace

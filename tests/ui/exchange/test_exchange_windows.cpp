@@ -5,6 +5,7 @@
 #include "sheets/XlsxReader.h"
 #include "shell/RunContext.h"
 #include "support/TestFolder.h"
+#include "support/WorkbookDump.h"
 #include "ui/common/ScriptedPrompter.h"
 #include "ui/exchange/ImportAccountForm.h"
 #include "ui/exchange/ImportDataForm.h"
@@ -243,6 +244,10 @@ private slots:
         for (int r = 2; r <= 5; ++r)
             savedRows.append(QString::fromStdString(sheet.cell(r, 1) + " " + sheet.cell(r, 2) + " " + sheet.cell(r, 4)));
         QCOMPARE(savedRows, actions(*account));
+        const auto print = test::WorkbookDump::read(saved).prints;
+        QCOMPARE(print.at("企业").titleRows, std::string("$1:$1"));
+        QCOMPARE(print.at("数据包").titleRows, std::string("$1:$1"));
+        QCOMPARE(print.at("企业").fitWidth, std::string("1"));
 
         form.HistoryButton->click();
         auto* history = form.findChild<ui::TImportHistoryForm*>();

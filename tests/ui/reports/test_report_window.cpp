@@ -5,6 +5,7 @@
 #include "shell/RunContext.h"
 #include "support/TestFolder.h"
 #include "ui/common/ScriptedPrompter.h"
+#include "ui/reports/AllReportsWindow.h"
 #include "ui/reports/ReportChartWindow.h"
 #include "ui/reports/ReportWindow.h"
 #include "ui/shell/MainForm.h"
@@ -14,9 +15,11 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChartView>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -91,7 +94,7 @@ private slots:
         const QString target = QString::fromStdString((out.path() / "表11").string());
         prompter.files.enqueue(target);
         window->findChild<QPushButton*>("BitBtn1")->click();
-        QVERIFY(prompter.fileDialogs.last().defaultName.startsWith("Veltora汇总表--按仓房类型分仓房容量表("));
+        QVERIFY(prompter.fileDialogs.last().defaultName.startsWith("全国Veltora汇总表--按仓房类型分仓房容量表("));
         QVERIFY(prompter.fileDialogs.last().defaultName.endsWith(").xlsx"));
         QVERIFY(std::filesystem::exists(out.path() / "表11.xlsx"));
         QCOMPARE(prompter.messages.last().title, QString("提示"));
@@ -100,6 +103,80 @@ private slots:
         // Cancelling the dialog writes nothing and says nothing.
         const auto shown = prompter.messages.size();
         window->findChild<QPushButton*>("BitBtn1")->click();
+        QCOMPARE(prompter.messages.size(), shown);
+        window->close();
+    }
+
+    // Scrolled to the far corner, the title, headings and 总计 still cover the
+    // top of the grid, column for column over the body.
+    void headingsStayWhileTheBodyScrolls()
+    {
+        QMainWindow main;
+        auto* window = ui::openReportWindow(11, run, folder->db(), prompter, &main);
+        window->setWindowState(Qt::WindowNoState);
+        window->resize(600, 320);
+        window->show();
+        QTRY_VERIFY(window->isBuilt());
+        auto* grid = window->findChild<QTableWidget*>("AdvStringGrid1");
+        auto* fixed = window->findChild<QTableView*>("AdvStringGrid1FixedRows");
+        QVERIFY(fixed);
+        const int last = grid->rowCount() - 1;
+        grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+        grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+        QVERIFY(grid->verticalScrollBar()->value() > 0);
+        QVERIFY(grid->horizontalScrollBar()->value() > 0);
+
+        const QRect viewport = grid->viewport()->geometry();
+        QCOMPARE(fixed->geometry().topLeft(), viewport.topLeft());
+        QCOMPARE(fixed->width(), viewport.width());
+        QVERIFY(fixed->isVisible());
+        const int fixedHeight = grid->rowHeight(0) + grid->rowHeight(1) + grid->rowHeight(2) + grid->rowHeight(3) +
+                                grid->rowHeight(4);
+        QCOMPARE(fixed->height(), fixedHeight);
+        // What the user sees at the height of each fixed row is that row.
+        for (int r = 0; r <= 4; ++r) {
+            const QPoint at(grid->columnViewportPosition(11) + 2, fixed->rowViewportPosition(r) + 2);
+            QCOMPARE(grid->childAt(viewport.topLeft() + at), fixed->viewport());
+            QCOMPARE(fixed->indexAt(at).row(), r);
+        }
+        QCOMPARE(fixed->model()->index(4, 0).data().toString(), QString("总计"));
+        for (int c = 0; c < grid->columnCount(); ++c)
+            QCOMPARE(fixed->columnViewportPosition(c), grid->columnViewportPosition(c));
+        QCOMPARE(fixed->columnSpan(3, 0), grid->columnSpan(3, 0));
+        // The last body row shows in full below the fixed rows.
+        QVERIFY(grid->rowViewportPosition(last) >= fixedHeight);
+        QVERIFY(grid->rowViewportPosition(last) + grid->rowHeight(last) <= viewport.height());
+
+        // A row made current from below the fixed rows is scrolled out from under them.
+        grid->setCurrentCell(6, 1);
+        QVERIFY(grid->rowViewportPosition(6) >= fixedHeight);
+        window->close();
+    }
+
+    // "全部表格" writes the 27 workbooks of the scope into the chosen folder,
+    // made when missing, and says where; cancelling the folder dialog does nothing.
+    void allTablesFromTheWindow()
+    {
+        QMainWindow main;
+        auto* window = ui::openReportWindow(1, run, folder->db(), prompter, &main);
+        QTRY_VERIFY(window->isBuilt());
+        test::TempDir out;
+        const auto target = out.path() / "全国报表";
+        prompter.files.enqueue(QString::fromStdString(target.string()));
+        window->findChild<QPushButton*>("AllTablesButton")->click();
+        QVERIFY(window->findChild<ui::AllReportsWindow*>());
+        QTRY_COMPARE_WITH_TIMEOUT(prompter.lastText(),
+                                  QString("已保存 27 张表格到 %1。").arg(QString::fromStdString(target.string())), 20000);
+        int workbooks = 0;
+        for (const auto& e : std::filesystem::directory_iterator(target))
+            workbooks += e.path().extension() == ".xlsx";
+        QCOMPARE(workbooks, 27);
+        QVERIFY(std::filesystem::exists(target / "11.按仓房类型分仓容数量表-全国.xlsx"));
+        QTRY_VERIFY(!window->findChild<ui::AllReportsWindow*>());
+
+        const auto shown = prompter.messages.size();
+        window->findChild<QPushButton*>("AllTablesButton")->click(); // the folder dialog cancelled
+        QVERIFY(!window->findChild<ui::AllReportsWindow*>());
         QCOMPARE(prompter.messages.size(), shown);
         window->close();
     }
@@ -124,6 +201,40 @@ private slots:
         chart->findChild<QPushButton*>("SaveImageButton")->click();
         QVERIFY(std::filesystem::file_size(out.path() / "chart.png") > 0);
         QCOMPARE(prompter.lastText(), QString("保存成功！"));
+        window->close();
+    }
+
+    // Table 1 mixes counts and capacities: the chart starts with the counts
+    // alone, says so on its axis and carries title, summary unit and unit.
+    void chartOfAMixedTableStartsWithOneUnit()
+    {
+        QMainWindow main;
+        auto* window = ui::openReportWindow(1, run, folder->db(), prompter, &main);
+        QTRY_VERIFY(window->isBuilt());
+        window->findChild<QPushButton*>("ChartButton")->click();
+        auto* chart = window->findChild<ui::ReportChartWindow*>();
+        auto* view = chart->findChild<QChartView*>("ChartView");
+        auto* series = qobject_cast<QBarSeries*>(view->chart()->series().value(0));
+        QStringList labels;
+        for (auto* set : series->barSets())
+            labels << set->label();
+        QVERIFY(!labels.isEmpty());
+        for (const auto& label : labels)
+            QVERIFY2(!label.contains("仓容"), qPrintable(label));
+        const auto axes = view->chart()->axes(Qt::Vertical);
+        QCOMPARE(axes.size(), 1);
+        QCOMPARE(axes.first()->titleText(), QString("户"));
+        QVERIFY(view->chart()->title().contains("汇总单位：Ostrel"));
+        QVERIFY(view->chart()->title().contains("单位：户"));
+
+        // Ticking a capacity column puts its unit beside the counts'.
+        auto* list = chart->findChild<QListWidget*>("ColumnList");
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->text().contains("仓容")) {
+                list->item(i)->setCheckState(Qt::Checked);
+                break;
+            }
+        QCOMPARE(view->chart()->axes(Qt::Vertical).first()->titleText(), QString("万吨、户")); // in column order
         window->close();
     }
 
@@ -162,7 +273,8 @@ private slots:
     }
 
     // The pictures of README.md: VELTORA_SCREENSHOTS=DIR VELTORA_SCREENSHOT_DATA=FOLDER
-    // (a program folder holding the national sample) writes table 11 and its chart.
+    // (a program folder holding the national sample) writes table 11, its chart and a
+    // county's table 1 scrolled.
     void screenshots()
     {
         const QByteArray dir = qgetenv("VELTORA_SCREENSHOTS"), data = qgetenv("VELTORA_SCREENSHOT_DATA");
@@ -183,6 +295,23 @@ private slots:
         QTest::qWait(200);
         QVERIFY(chart->grab().save(QString(dir) + "/report-table-11-chart.png"));
         window->close();
+
+        // A county's table scrolled to its last enterprises and right-hand columns:
+        // title, headings and 总计 stay on top.
+        shell::RunContext county = run;
+        county.scope = {"县级汇总", "652324", "新疆维吾尔自治区", "昌吉回族自治州", "玛纳斯县"};
+        county.summaryUnitCaption = shell::summaryUnitCaption(county.scope);
+        auto* scrolled = ui::openReportWindow(1, county, db, prompter, &main);
+        scrolled->setWindowState(Qt::WindowNoState);
+        scrolled->resize(1000, 600);
+        scrolled->show();
+        QTRY_VERIFY_WITH_TIMEOUT(scrolled->isBuilt(), 60000);
+        auto* grid = scrolled->findChild<QTableWidget*>("AdvStringGrid1");
+        grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+        grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum() / 2);
+        QTest::qWait(100);
+        QVERIFY(scrolled->grab().save(QString(dir) + "/report-county-scrolled.png"));
+        scrolled->close();
     }
 
     void cleanupTestCase() { folder.reset(); }

@@ -4,6 +4,7 @@ fields separated by tabs (newlines and tabs inside values escaped):
   cell SHEET REF VALUE NUMBERFORMAT
   merge SHEET RANGE
   image SHEET ROW COL FILE   (row and column from 1; the picture extracted to FILE)
+  print SHEET PAPER ORIENTATION FIT_WIDTH FIT_HEIGHT TITLE_ROWS AREA   (print setup; "-" when unset)
 usage: xlsx_dump.py WORKBOOK [IMAGE_DIR]"""
 import os
 import posixpath
@@ -73,6 +74,17 @@ def main():
             for cell in row:
                 if cell.value is not None:
                     print("cell", esc(ws.title), cell.coordinate, esc(cell.value), esc(cell.number_format), sep="\t")
+    for ws in book.worksheets:
+        setup = ws.page_setup
+        fits = ws.sheet_properties.pageSetUpPr is not None and ws.sheet_properties.pageSetUpPr.fitToPage
+        area = ws.print_area
+        if isinstance(area, (list, tuple)):
+            area = ",".join(area)
+        # fitToWidth and fitToHeight default to 1 when the file leaves them out
+        print("print", esc(ws.title), setup.paperSize or "-", setup.orientation or "-",
+              (setup.fitToWidth if setup.fitToWidth is not None else 1) if fits else "-",
+              (setup.fitToHeight if setup.fitToHeight is not None else 1) if fits else "-",
+              ws.print_title_rows or "-", area or "-", sep="\t")
     if len(sys.argv) > 2:
         images(path, sys.argv[2])
 

@@ -20,10 +20,15 @@ struct WorkbookDump {
         int row = 0, column = 0;
         std::filesystem::path file;
     };
+    // How a sheet prints, as openpyxl reads it back; "-" where unset.
+    struct Print {
+        std::string paper, orientation, fitWidth, fitHeight, titleRows, area;
+    };
     std::vector<std::string> sheets;
     std::map<std::string, std::map<std::string, Cell>> cells; // sheet → "B3" → cell
     std::map<std::string, std::vector<std::string>> merges;  // sheet → "A1:N1"
     std::vector<Image> images;
+    std::map<std::string, Print> prints; // sheet → print setup
 
     // The value of a cell, "" when empty; `present` tells absent from "".
     std::string value(const std::string& sheet, const std::string& ref) const
@@ -56,7 +61,7 @@ struct WorkbookDump {
 
     static WorkbookDump read(const std::filesystem::path& workbook, const std::filesystem::path& imageDir = {})
     {
-        const auto script = std::filesystem::path(VELTORA_TEST_SOURCE_DIR) / "core" / "documents" / "xlsx_dump.py";
+        const auto script = std::filesystem::path(VELTORA_TEST_SOURCE_DIR) / "support" / "xlsx_dump.py";
         std::string command = "/usr/bin/python3 '" + script.string() + "' '" + workbook.string() + "'";
         if (!imageDir.empty())
             command += " '" + imageDir.string() + "'";
@@ -94,6 +99,8 @@ struct WorkbookDump {
                 dump.cells[f.at(1)][f.at(2)] = {f.at(3), f.at(4)};
             else if (f[0] == "merge")
                 dump.merges[f.at(1)].push_back(f.at(2));
+            else if (f[0] == "print")
+                dump.prints[f.at(1)] = {f.at(2), f.at(3), f.at(4), f.at(5), f.at(6), f.at(7)};
             else if (f[0] == "image")
                 dump.images.push_back({f.at(1), std::stoi(f.at(2)), std::stoi(f.at(3)), f.at(4)});
         }
