@@ -5,6 +5,7 @@
 #include "ui/records/QIYEFrm.h"
 
 #include <QCheckBox>
+#include <QLabel>
 
 #include <fstream>
 
@@ -182,6 +183,36 @@ private slots:
         child<QComboBox>(&list, "ComboBox2")->setCurrentText("河北");
         test::click(&list, "BitBtn1");
         QCOMPARE(list.selectedEnterprise(), QString("000000002"));
+    }
+
+    // A search result stays on screen when the list refreshes after a delete
+    // (it fell back to the filter panel and showed every enterprise), and the
+    // filter panel says what the list shows.
+    void listKeepsItsSearchWhenItRefreshes()
+    {
+        test::RecordWindowFixture f;
+        f.db().exec("INSERT INTO tz_qiye (qyzzjgdm, qymc, xzqhdm) VALUES"
+                    " ('000000001', '甲粮库', '1'), ('000000002', '乙粮库', '2'), ('000000003', '乙油库', '3')");
+        f.context.settings.version = 1;
+        ui::TQIYEForm list(f.context, f.db(), f.prompter);
+        auto* status = child<QLabel>(&list, "ListStatus");
+        QCOMPARE(status->text(), QString("共 3 条记录"));
+
+        list.applyCondition({"qymc LIKE ?", {std::string("乙%")}});
+        QCOMPARE(list.grid()->rowCount(), 2);
+        QVERIFY(status->text().startsWith("显示自定义查询的结果，共 2 条记录"));
+
+        f.prompter.answers.enqueue(ui::Answer::Ok);
+        f.prompter.answers.enqueue(ui::Answer::Ok);
+        test::click(&list, "BitBtn4");
+        QCOMPARE(f.text("SELECT group_concat(qyzzjgdm) FROM tz_qiye"), std::string("000000001,000000003"));
+        QCOMPARE(list.grid()->rowCount(), 1);
+        QCOMPARE(list.selectedEnterprise(), QString("000000003"));
+        QVERIFY(status->text().startsWith("显示自定义查询的结果，共 1 条记录"));
+
+        test::click(&list, "BitBtn1");
+        QCOMPARE(list.grid()->rowCount(), 2);
+        QCOMPARE(status->text(), QString("共 2 条记录"));
     }
 };
 

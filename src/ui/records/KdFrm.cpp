@@ -5,6 +5,7 @@
 #include "ui/common/SlotGuard.h"
 #include "ui/records/FormParts.h"
 #include "ui/records/KdEditFrm.h"
+#include "ui/records/ListStatus.h"
 #include "ui/records/RecordGrid.h"
 #include "ui/records/DepotChildLists.h"
 #include "ui/records/RecordMessages.h"
@@ -28,6 +29,9 @@ records::ImageFilter imageFilter(const QComboBox* box)
         return records::ImageFilter::Missing;
     return records::ImageFilter::Any;
 }
+
+const std::vector<GridColumn> kColumns = {{"库区名称", 200},       {"组织机构代码", 100},   {"库区编码", 100},
+                                          {"详细地址", 150},       {"库区平面示意图", 150}, {"主要出入口照片", 150}};
 
 } // namespace
 
@@ -56,6 +60,8 @@ TKdForm::TKdForm(shell::RunContext& context, db::Database& db, Prompter& prompte
         f->addWidget(new QLabel(fields[i].first, filters), i / 3, (i % 3) * 2, Qt::AlignRight);
         f->addWidget(fields[i].second, i / 3, (i % 3) * 2 + 1);
     }
+    status_ = new ListStatus(filters);
+    f->addWidget(status_, 2, 0, 1, 6);
 
     auto* tools = new QHBoxLayout;
     auto* queryButton = namedButton(this, "BitBtn1", "查询");
@@ -96,25 +102,33 @@ TKdForm::TKdForm(shell::RunContext& context, db::Database& db, Prompter& prompte
 
 void TKdForm::query()
 {
-    records::DepotFilter filter;
-    filter.kdbm = trimmedText(code_);
-    filter.kdmc = trimmedText(name_);
-    filter.xxdz = trimmedText(address_);
-    filter.sketch = imageFilter(sketchFilter_);
-    filter.photo = imageFilter(photoFilter_);
-    showRows(records::depotList(db_, enterprise_.toStdString(), filter));
+    search_.reset();
+    showList();
 }
 
 void TKdForm::applyCondition(const search::SqlCondition& condition)
 {
-    showRows(records::depotList(db_, enterprise_.toStdString(), condition));
+    search_ = condition;
+    showList();
 }
 
-void TKdForm::showRows(const records::GridRows& rows)
+void TKdForm::refresh() { showList(); }
+
+void TKdForm::showList()
 {
-    grid_->showRows(rows, {{"库区名称", 200}, {"组织机构代码", 100}, {"库区编码", 100}, {"详细地址", 150},
-                           {"库区平面示意图", 150}, {"主要出入口照片", 150}});
+    if (search_) {
+        grid_->showRows(records::depotList(db_, enterprise_.toStdString(), *search_), kColumns);
+    } else {
+        records::DepotFilter filter;
+        filter.kdbm = trimmedText(code_);
+        filter.kdmc = trimmedText(name_);
+        filter.xxdz = trimmedText(address_);
+        filter.sketch = imageFilter(sketchFilter_);
+        filter.photo = imageFilter(photoFilter_);
+        grid_->showRows(records::depotList(db_, enterprise_.toStdString(), filter), kColumns);
+    }
     selected_ = grid_->cell(grid_->currentRow(), 2);
+    status_->showCount(grid_->rowCount(), search_.has_value());
 }
 
 void TKdForm::openEditor(const QString& depot)
@@ -122,10 +136,10 @@ void TKdForm::openEditor(const QString& depot)
     auto* editor = new TKdEditForm(context_, db_, prompter_, enterprise_, depot, this);
     editor->setAttribute(Qt::WA_DeleteOnClose);
     connect(editor, &TKdEditForm::saved, this, [this] {
-        runGuarded(prompter_, this, [this] { query(); });
+        runGuarded(prompter_, this, [this] { refresh(); });
         emit depotsChanged();
     });
-    connect(editor, &QDialog::finished, this, guarded(prompter_, this, &TKdForm::query));
+    connect(editor, &QDialog::finished, this, guarded(prompter_, this, &TKdForm::refresh));
     openDepotChildListsOnRequest(editor, context_, db_, prompter_);
     editor->open();
 }
@@ -166,7 +180,7 @@ void TKdForm::remove()
     } catch (const std::exception& e) {
         prompter_.error(this, "错误", QString::fromStdString(e.what()));
     }
-    query();
+    refresh();
     emit depotsChanged();
 }
 

@@ -1,16 +1,19 @@
 #pragma once
+#include "search/SearchCondition.h"
+
 #include <QDialog>
+
+#include <optional>
 
 class QComboBox;
 class QLineEdit;
 
 namespace veltora::db { class Database; }
-namespace veltora::records { struct GridRows; }
-namespace veltora::search { struct SqlCondition; }
 namespace veltora::shell { struct RunContext; }
 
 namespace veltora::ui {
 
+class ListStatus;
 class RecordGrid;
 class Prompter;
 
@@ -25,10 +28,13 @@ public:
     QString selectedDepot() const { return selected_; }
     RecordGrid* grid() const { return grid_; }
 
-    // "查询" with the filters; also after every change.
+    // "查询" with the filters.
     void query();
-    // Shows the depots a search condition selects ("自定义查询").
+    // Shows the depots a search condition selects ("自定义查询"), until
+    // "查询" runs the filters again.
     void applyCondition(const search::SqlCondition& condition);
+    // Runs the current query again (the search, when one is shown): after every change.
+    void refresh();
 
 signals:
     // A depot was saved or deleted: the enterprise's totals changed.
@@ -39,7 +45,7 @@ private:
     void add();
     void edit();
     void remove();
-    void showRows(const records::GridRows& rows);
+    void showList();
 
     shell::RunContext& context_;
     db::Database& db_;
@@ -48,6 +54,8 @@ private:
     QLineEdit *code_, *name_, *address_;
     QComboBox *sketchFilter_, *photoFilter_;
     RecordGrid* grid_;
+    ListStatus* status_;
+    std::optional<search::SqlCondition> search_;
     QString selected_;
 };
 

@@ -54,6 +54,8 @@ TQIYEForm::TQIYEForm(shell::RunContext& context, db::Database& db, Prompter& pro
         f->addWidget(new QLabel(fields[i].first, filters), i / 3, (i % 3) * 2, Qt::AlignRight);
         f->addWidget(fields[i].second, i / 3, (i % 3) * 2 + 1);
     }
+    status_ = new ListStatus(filters);
+    f->addWidget(status_, 2, 0, 1, 6);
 
     auto* tools = new QHBoxLayout;
     auto* queryButton = namedButton(this, "BitBtn1", "查询");
@@ -132,26 +134,36 @@ const std::vector<GridColumn>& columnsAfterEditorSave()
 
 } // namespace
 
-void TQIYEForm::showQuery(const std::vector<GridColumn>& columns)
+void TQIYEForm::showList(const std::vector<GridColumn>& columns)
 {
-    const records::EnterpriseFilter filter{trimmedStdString(code_->text()),    trimmedStdString(name_->text()),
-                                           trimmedStdString(nature_->currentText()), trimmedStdString(address_->text()),
-                                           trimmedStdString(province_->currentText()), trimmedStdString(affiliation_->currentText())};
-    grid_->showRows(records::enterpriseList(db_, filter), columns);
+    if (search_) {
+        grid_->showRows(records::enterpriseList(db_, *search_), columns);
+    } else {
+        const records::EnterpriseFilter filter{
+            trimmedStdString(code_->text()),          trimmedStdString(name_->text()),
+            trimmedStdString(nature_->currentText()), trimmedStdString(address_->text()),
+            trimmedStdString(province_->currentText()), trimmedStdString(affiliation_->currentText())};
+        grid_->showRows(records::enterpriseList(db_, filter), columns);
+    }
     selected_ = grid_->cell(grid_->currentRow(), 0);
+    status_->showCount(grid_->rowCount(), search_.has_value());
 }
 
-void TQIYEForm::query() { showQuery(listColumns()); }
+void TQIYEForm::query()
+{
+    search_.reset();
+    showList(listColumns());
+}
 
-void TQIYEForm::refresh() { query(); }
+void TQIYEForm::refresh() { showList(listColumns()); }
 
 void TQIYEForm::applyCondition(const search::SqlCondition& condition)
 {
-    grid_->showRows(records::enterpriseList(db_, condition), listColumns());
-    selected_ = grid_->cell(grid_->currentRow(), 0);
+    search_ = condition;
+    showList(listColumns());
 }
 
-void TQIYEForm::refreshAfterEditorSave() { showQuery(columnsAfterEditorSave()); }
+void TQIYEForm::refreshAfterEditorSave() { showList(columnsAfterEditorSave()); }
 
 void TQIYEForm::openEditor(const QString& target)
 {

@@ -1,14 +1,17 @@
 #pragma once
+#include "search/SearchCondition.h"
+#include "ui/records/ListStatus.h"
 #include "ui/records/RecordGrid.h"
 
 #include <QDialog>
+
+#include <optional>
 
 class QComboBox;
 class QLineEdit;
 class QPushButton;
 
 namespace veltora::db { class Database; }
-namespace veltora::search { struct SqlCondition; }
 namespace veltora::shell { struct RunContext; }
 
 namespace veltora::ui {
@@ -31,9 +34,11 @@ public:
 
     // Runs the query with the filters ("查询").
     void query();
-    // Requeries with the current filters and restores the eight captions and widths.
+    // Runs the current query again (the search, when one is shown) and
+    // restores the eight captions and widths.
     void refresh();
-    // Shows the enterprises a search condition selects ("自定义查询").
+    // Shows the enterprises a search condition selects ("自定义查询"), until
+    // "查询" runs the filters again.
     void applyCondition(const search::SqlCondition& condition);
 
 signals:
@@ -46,7 +51,7 @@ private:
     void edit();
     void remove();
     void refreshAfterEditorSave();
-    void showQuery(const std::vector<GridColumn>& columns);
+    void showList(const std::vector<GridColumn>& columns);
 
     shell::RunContext& context_;
     db::Database& db_;
@@ -58,6 +63,8 @@ private:
     QComboBox* province_;
     QComboBox* affiliation_;
     RecordGrid* grid_;
+    ListStatus* status_;
+    std::optional<search::SqlCondition> search_;
     QString selected_;
     // The label sheets and summary workbooks, written one at a time.
     BackgroundTask* documents_;

@@ -11,7 +11,8 @@ RecordGrid::RecordGrid(QWidget* parent) : QTableWidget(parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     verticalHeader()->setDefaultSectionSize(22);
-    verticalHeader()->setFixedWidth(14);
+    // Row numbers up to five digits stay readable.
+    verticalHeader()->setFixedWidth(verticalHeader()->fontMetrics().horizontalAdvance("99999") + 10);
     stepRowsWithWheel(this);
 }
 
