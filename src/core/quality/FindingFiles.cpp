@@ -7,7 +7,8 @@ namespace veltora::quality {
 
 std::array<std::string, 8> findingCells(const Finding& f)
 {
-    return {f.ruleId, std::string(severityText(f.severity)), f.table, f.qyzzjgdm, f.kdbm, f.code, f.column, f.message};
+    return {f.ruleId(), std::string(severityText(f.severity())), f.table(), f.qyzzjgdm, f.kdbm, f.code,
+            std::string(f.column), f.message()};
 }
 
 void writeFindingsCsv(const std::vector<Finding>& findings, const std::filesystem::path& target)

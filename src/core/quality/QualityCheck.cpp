@@ -78,6 +78,7 @@ public:
           warehouses_("tz_cangfang", {"qyzzjgdm", "kdbm", "cfbm"}), tanks_("tz_youguan", {"qyzzjgdm", "kdbm", "ygbm"}),
           bays_("tz_aojian", {"qyzzjgdm", "kdbm", "cfbm"}), positions_("tz_huowei", {"qyzzjgdm", "kdbm", "cfbm"})
     {
+        findings_.resize(rules.size());
         for (std::size_t i = 0; i < rules.size(); ++i)
             plan(rules[i], i);
         for (auto* scan : {&enterprises_, &depots_}) {
@@ -104,12 +105,13 @@ public:
                 options_.progress(double(done) / total);
         }
         reportSameNames();
-        std::stable_sort(findings_.begin(), findings_.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::size_t found = 0;
+        for (const auto& list : findings_)
+            found += list.size();
         std::vector<Finding> out;
-        out.reserve(findings_.size());
-        for (auto& f : findings_)
-            out.push_back(std::move(f.second));
+        out.reserve(found);
+        for (auto& list : findings_)
+            std::move(list.begin(), list.end(), std::back_inserter(out));
         if (options_.progress)
             options_.progress(1.0);
         return out;
@@ -198,11 +200,9 @@ private:
         }
     }
 
-    void add(const Applied& a, const RecordKey& key, std::string column, const std::string& detail)
+    void add(const Applied& a, const RecordKey& key, std::string_view column, std::string detail)
     {
-        Finding f{a.rule->id, a.rule->severity, a.rule->table, key.qyzzjgdm, key.kdbm, key.code, std::move(column),
-                  detail.empty() ? a.rule->message : a.rule->message + "：" + detail, key.region};
-        findings_.emplace_back(a.order, std::move(f));
+        findings_[a.order].push_back({a.rule, key.qyzzjgdm, key.kdbm, key.code, column, std::move(detail), key.region});
     }
 
     static std::string number(double value)
@@ -229,7 +229,7 @@ private:
                 }
                 if (!editorFailure)
                     break;
-                const std::string column(records::columnOfControl(r.table, editorFailure->field));
+                const auto column = records::columnOfControl(r.table, editorFailure->field);
                 if (isEmptyField(scan, column, editorFailure->message) == (r.kind == RuleKind::EditorRequired))
                     add(a, key, column, text::trimmed(editorFailure->message));
                 break;
@@ -321,10 +321,10 @@ private:
 
     // Whether an editor's failure is about an empty field: the stored column
     // is empty, or, where the failure names no column, it asks for input.
-    static bool isEmptyField(const TableScan& scan, const std::string& column, const std::string& message)
+    static bool isEmptyField(const TableScan& scan, std::string_view column, const std::string& message)
     {
         if (!column.empty()) {
-            const int index = scan.statement().columnIndex(column);
+            const int index = scan.find(column);
             if (index >= 0)
                 return text::trimmed(scan.text(index)).empty();
         }
@@ -348,7 +348,7 @@ private:
     void checkPosition(const Applied& a, const RecordKey& key, const geo::StoredPosition& position)
     {
         const Rule& r = *a.rule;
-        const std::string longitude = r.table == "tz_kudian" ? "qyjd" : r.table == "tz_cangfang" ? "cfjd" : "ygjd";
+        const std::string_view longitude = r.table == "tz_kudian" ? "qyjd" : r.table == "tz_cangfang" ? "cfjd" : "ygjd";
         if (r.kind == RuleKind::Position) {
             if (position.state == geo::PositionState::Missing)
                 add(a, key, longitude, "未填写");
@@ -362,8 +362,8 @@ private:
         if (!province || !geo::liesOutside(*province, position.at))
             return;
         char detail[160];
-        std::snprintf(detail, sizeof detail, "经度 %.4f，纬度 %.4f，在%s界外约 %.0f 公里", position.at.lon,
-                      position.at.lat, province->name.c_str(), geo::distanceOutsideKm(*province, position.at));
+        std::snprintf(detail, sizeof detail, "经度 %.4f，纬度 %.4f，在%s界外 %.0f 公里以上", position.at.lon,
+                      position.at.lat, province->name.c_str(), geo::kOutlineToleranceKm);
         add(a, key, longitude, detail);
     }
 
@@ -512,7 +512,7 @@ private:
     int warehouseLongitude_ = warehouses_.column("cfjd"), warehouseLatitude_ = warehouses_.column("cfwd");
     int tankLongitude_ = tanks_.column("ygjd"), tankLatitude_ = tanks_.column("ygwd");
     std::map<std::string, std::vector<RecordKey>> names_;
-    std::vector<std::pair<std::size_t, Finding>> findings_;
+    std::vector<std::vector<Finding>> findings_; // by rule
 };
 
 } // namespace
@@ -527,15 +527,15 @@ std::vector<Finding> checkWithDeliveredRules(db::Database& db, const std::filesy
                                              const shell::SummaryScope& scope,
                                              const std::function<void(double share)>& progress)
 {
-    const auto delivered = shell::deliveredDir();
-    const auto rules = loadRules(rulesFile(delivered));
-    const auto outlines = geo::ProvinceOutlines::load(geo::outlinesFile(delivered));
+    // Read once per run of the program: the findings refer to the rules.
+    static const auto rules = loadRules(rulesFile(shell::deliveredDir()));
+    static const auto outlines = geo::ProvinceOutlines::load(geo::outlinesFile(shell::deliveredDir()));
     return checkQuality(db, rules, scope, {appDir, &outlines, db::currentDateTime(), progress});
 }
 
 bool hasError(const std::vector<Finding>& findings)
 {
-    return std::any_of(findings.begin(), findings.end(), [](const Finding& f) { return f.severity == Severity::Error; });
+    return std::any_of(findings.begin(), findings.end(), [](const Finding& f) { return f.severity() == Severity::Error; });
 }
 
 } // namespace veltora::quality

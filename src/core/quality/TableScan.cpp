@@ -13,11 +13,16 @@ TableScan::TableScan(std::string table, std::vector<std::string> key)
 {
 }
 
-int TableScan::column(std::string_view name)
+int TableScan::find(std::string_view name) const
 {
     auto it = std::find(columns_.begin(), columns_.end(), name);
-    if (it != columns_.end())
-        return int(it - columns_.begin());
+    return it == columns_.end() ? -1 : int(it - columns_.begin());
+}
+
+int TableScan::column(std::string_view name)
+{
+    if (const int at = find(name); at >= 0)
+        return at;
     columns_.emplace_back(name);
     return int(columns_.size()) - 1;
 }

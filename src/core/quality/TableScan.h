@@ -22,6 +22,8 @@ public:
     // The position of `column` in the row, added to the SELECT list when new.
     // Names come from the code or from checked rules, never from input.
     int column(std::string_view name);
+    // The position of `column` in the row, or -1.
+    int find(std::string_view name) const;
     // Adds the columns a record load reads ("a, b, c"), once; storedFrom()
     // is the position of the first.
     void readStoredColumns(std::string_view selectList);

@@ -38,6 +38,7 @@ signals:
     void openCodeComparison();
     void openMakeData();
     void openImportData();
+    void openQualityCheck();
 
 private:
     void buildMenu();

@@ -1,6 +1,7 @@
 #include "ui/shell/WindowRoutes.h"
 #include "ui/exchange/ImportDataForm.h"
 #include "ui/exchange/MakeDataForm.h"
+#include "ui/quality/QualityForm.h"
 #include "ui/records/QIYEFrm.h"
 #include "ui/reports/HzForm3_4.h"
 #include "ui/reports/ReportWindow.h"
@@ -20,6 +21,9 @@ void connectWindowRoutes(TMainForm& main, shell::RunContext& run, db::Database& 
     });
     QObject::connect(&main, &TMainForm::openMakeData, &main,
                      [&main, &run, &db, &prompter] { main.openModal(new TMakeDataForm(run, db, prompter, &main)); });
+    QObject::connect(&main, &TMainForm::openQualityCheck, &main, [&main, &run, &db, &prompter] {
+        main.openModal(new TQualityForm(run, db, prompter, &main));
+    });
     QObject::connect(&main, &TMainForm::openImportData, &main, [&main, &run, &db, &prompter] {
         main.openModal(new TImportDataForm(run, db, prompter, &main));
     });
