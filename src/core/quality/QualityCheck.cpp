@@ -78,7 +78,6 @@ public:
           warehouses_("tz_cangfang", {"qyzzjgdm", "kdbm", "cfbm"}), tanks_("tz_youguan", {"qyzzjgdm", "kdbm", "ygbm"}),
           bays_("tz_aojian", {"qyzzjgdm", "kdbm", "cfbm"}), positions_("tz_huowei", {"qyzzjgdm", "kdbm", "cfbm"})
     {
-        findings_.resize(rules.size());
         for (std::size_t i = 0; i < rules.size(); ++i)
             plan(rules[i], i);
         for (auto* scan : {&enterprises_, &depots_}) {
@@ -93,9 +92,14 @@ public:
 
     std::vector<Finding> run(const reports::SummaryLevel& level)
     {
-        auto count = db_.prepare("SELECT COUNT(*) FROM tz_qiye");
+        auto count = db_.prepare("SELECT COUNT(*), (SELECT MAX(rowid) FROM tz_kudian), (SELECT MAX(rowid) FROM"
+                                 " tz_cangfang), (SELECT MAX(rowid) FROM tz_youguan) FROM tz_qiye");
         count.step();
         const double total = double(std::max<std::int64_t>(1, count.integer(0)));
+        // Room for a finding per record, reserved but not touched: it costs
+        // address space only until it is used, and spares the copies of a
+        // growing vector when a survey has findings everywhere.
+        findings_.reserve(std::size_t(count.integer(0) + count.integer(1) + count.integer(2) + count.integer(3)));
         for (auto* scan : {&enterprises_, &depots_, &warehouses_, &tanks_, &bays_, &positions_})
             scan->start(db_);
         std::int64_t done = 0;
@@ -105,16 +109,9 @@ public:
                 options_.progress(double(done) / total);
         }
         reportSameNames();
-        std::size_t found = 0;
-        for (const auto& list : findings_)
-            found += list.size();
-        std::vector<Finding> out;
-        out.reserve(found);
-        for (auto& list : findings_)
-            std::move(list.begin(), list.end(), std::back_inserter(out));
         if (options_.progress)
             options_.progress(1.0);
-        return out;
+        return std::move(findings_);
     }
 
 private:
@@ -202,7 +199,7 @@ private:
 
     void add(const Applied& a, const RecordKey& key, std::string_view column, std::string detail)
     {
-        findings_[a.order].push_back({a.rule, key.qyzzjgdm, key.kdbm, key.code, column, std::move(detail), key.region});
+        findings_.push_back({a.rule, key.qyzzjgdm, key.kdbm, key.code, column, std::move(detail), key.region});
     }
 
     static std::string number(double value)
@@ -512,7 +509,7 @@ private:
     int warehouseLongitude_ = warehouses_.column("cfjd"), warehouseLatitude_ = warehouses_.column("cfwd");
     int tankLongitude_ = tanks_.column("ygjd"), tankLatitude_ = tanks_.column("ygwd");
     std::map<std::string, std::vector<RecordKey>> names_;
-    std::vector<std::vector<Finding>> findings_; // by rule
+    std::vector<Finding> findings_;
 };
 
 } // namespace
@@ -531,6 +528,18 @@ std::vector<Finding> checkWithDeliveredRules(db::Database& db, const std::filesy
     static const auto rules = loadRules(rulesFile(shell::deliveredDir()));
     static const auto outlines = geo::ProvinceOutlines::load(geo::outlinesFile(shell::deliveredDir()));
     return checkQuality(db, rules, scope, {appDir, &outlines, db::currentDateTime(), progress});
+}
+
+std::vector<const Finding*> inRuleOrder(const std::vector<Finding>& findings)
+{
+    std::vector<const Finding*> ordered;
+    ordered.reserve(findings.size());
+    for (const auto& f : findings)
+        ordered.push_back(&f);
+    // The rules lie in one vector in the order of their file.
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const Finding* a, const Finding* b) { return std::less<const Rule*>()(a->rule, b->rule); });
+    return ordered;
 }
 
 bool hasError(const std::vector<Finding>& findings)

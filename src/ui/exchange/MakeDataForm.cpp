@@ -50,12 +50,12 @@ bool TMakeDataForm::continueDespite(const std::vector<quality::Finding>& finding
     constexpr int kShown = 3;
     int errors = 0;
     QString examples;
-    for (const auto& f : findings) {
-        if (f.severity() != quality::Severity::Error)
+    for (const quality::Finding* f : quality::inRuleOrder(findings)) {
+        if (f->severity() != quality::Severity::Error)
             continue;
         if (++errors <= kShown)
-            examples += "\n" + QString::fromStdString(f.qyzzjgdm + (f.kdbm.empty() ? "" : " " + f.kdbm) +
-                                                       (f.code.empty() ? "" : " " + f.code) + "：" + f.message());
+            examples += "\n" + QString::fromStdString(f->qyzzjgdm + (f->kdbm.empty() ? "" : " " + f->kdbm) +
+                                                       (f->code.empty() ? "" : " " + f->code) + "：" + f->message());
     }
     const QString question = QString("数据质量检查发现 %1 处错误，例如：%2\n\n仍然制作上报数据包吗？\n"
                                      "选择“是”继续制作，选择“否”查看检查结果。")

@@ -129,9 +129,9 @@ void TQualityForm::check()
             rule_->blockSignals(true);
             rule_->clear();
             rule_->addItem(kAll);
-            for (const auto& f : findings_)
-                if (rule_->findText(toQString(f.ruleId())) < 0)
-                    rule_->addItem(toQString(f.ruleId()));
+            for (const quality::Finding* f : quality::inRuleOrder(findings_))
+                if (rule_->findText(toQString(f->ruleId())) < 0)
+                    rule_->addItem(toQString(f->ruleId()));
             rule_->setCurrentIndex(std::max(0, rule_->findText(chosen)));
             rule_->blockSignals(false);
             showFindings();
@@ -148,8 +148,9 @@ void TQualityForm::showFindings()
     tree_->clear();
     std::map<std::string, QTreeWidgetItem*> groups;
     std::size_t shown = 0, errors = 0;
-    for (std::size_t i = 0; i < findings_.size(); ++i) {
-        const auto& f = findings_[i];
+    for (const quality::Finding* listed : quality::inRuleOrder(findings_)) {
+        const auto& f = *listed;
+        const auto i = std::size_t(listed - findings_.data());
         if ((severity == 1 && f.severity() != quality::Severity::Error) ||
             (severity == 2 && f.severity() != quality::Severity::Warning) || (!rule.empty() && f.ruleId() != rule) ||
             !f.region.starts_with(region))
