@@ -60,6 +60,7 @@ struct RecordKey {
 // A total of a depot or enterprise waiting for its children's sum.
 struct PendingTotal {
     const Applied* applied;
+    const void* children; // the scan of the child table
     double stored = 0;
     double sum = 0;
 };
@@ -435,7 +436,7 @@ private:
                 rule = &a;
         if (!rule)
             return;
-        const std::vector<std::string_view> k{key.qyzzjgdm, key.kdbm, key.code};
+        const auto k = {std::string_view(key.qyzzjgdm), std::string_view(key.kdbm), std::string_view(key.code)};
         bays_.skipBefore(k);
         positions_.skipBefore(k);
         const bool hasBay = bays_.has() && bays_.matches(k);
@@ -447,19 +448,19 @@ private:
             }
     }
 
-    static std::vector<PendingTotal> pendingTotals(const Rules& rules, const TableScan& scan)
+    std::vector<PendingTotal> pendingTotals(const Rules& rules, const TableScan& scan)
     {
         std::vector<PendingTotal> totals;
         for (const auto& a : rules)
             if (a.rule->kind == RuleKind::SumOfChildren)
-                totals.push_back({&a, scan.number(a.column).value_or(0), 0});
+                totals.push_back({&a, &scanOf(a.rule->parameters[1]), scan.number(a.column).value_or(0), 0});
         return totals;
     }
 
-    void addToTotals(std::vector<PendingTotal>& totals, const TableScan& child)
+    static void addToTotals(std::vector<PendingTotal>& totals, const TableScan& child)
     {
         for (auto& t : totals)
-            if (&scanOf(t.applied->rule->parameters[1]) == &child)
+            if (t.children == &child)
                 t.sum += child.number(t.applied->more[0]).value_or(0);
     }
 

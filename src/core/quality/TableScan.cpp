@@ -73,17 +73,18 @@ std::optional<double> TableScan::number(int column) const
     }
 }
 
-int TableScan::compare(const std::vector<std::string_view>& key) const
+int TableScan::compare(std::initializer_list<std::string_view> key) const
 {
-    for (std::size_t i = 0; i < key.size(); ++i)
-        if (const int c = text(int(i)).compare(key[i]); c != 0)
+    int column = 0;
+    for (std::string_view part : key)
+        if (const int c = text(column++).compare(part); c != 0)
             return c;
     return 0;
 }
 
-bool TableScan::matches(const std::vector<std::string_view>& key) const { return compare(key) == 0; }
+bool TableScan::matches(std::initializer_list<std::string_view> key) const { return compare(key) == 0; }
 
-void TableScan::skipBefore(const std::vector<std::string_view>& key)
+void TableScan::skipBefore(std::initializer_list<std::string_view> key)
 {
     while (has_ && compare(key) < 0)
         next();

@@ -1,6 +1,7 @@
 #pragma once
 #include "db/Statement.h"
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,12 +39,12 @@ public:
     const db::Statement& statement() const { return *stmt_; }
 
     // The row's leading key columns equal `key`.
-    bool matches(const std::vector<std::string_view>& key) const;
+    bool matches(std::initializer_list<std::string_view> key) const;
     // Steps past the rows whose leading key columns sort before `key`.
-    void skipBefore(const std::vector<std::string_view>& key);
+    void skipBefore(std::initializer_list<std::string_view> key);
 
 private:
-    int compare(const std::vector<std::string_view>& key) const;
+    int compare(std::initializer_list<std::string_view> key) const;
 
     std::string table_;
     std::vector<std::string> columns_;
