@@ -5,6 +5,7 @@
 #include "geo/StoredPosition.h"
 #include "model/CodeLists.h"
 #include "quality/TableScan.h"
+#include "records/Columns.h"
 #include "records/CoordinateCipher.h"
 #include "records/DepotChecks.h"
 #include "records/EditorControls.h"
