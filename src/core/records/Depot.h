@@ -22,6 +22,11 @@ struct Depot {
     std::map<std::string, std::string> indicators;
 };
 
+// The stored columns of a depot row as loadDepot reads them, for statements that
+// read many rows at once.
+template <typename Record, typename Loaded> struct ColumnList; // defined in records/Columns.h
+const ColumnList<Depot, Depot>& storedDepotColumns();
+
 std::optional<Depot> loadDepot(db::Database& db, const std::string& qyzzjgdm, const std::string& kdbm);
 bool depotExists(db::Database& db, const std::string& qyzzjgdm, const std::string& kdbm);
 

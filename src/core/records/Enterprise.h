@@ -21,6 +21,11 @@ struct Enterprise {
     std::string cyry = "0", bgy = "0", czlybgy = "0", jhyy = "0", czlyzljyy = "0";
 };
 
+// The stored columns of a enterprise row as loadEnterprise reads them, for statements that
+// read many rows at once.
+template <typename Record, typename Loaded> struct ColumnList; // defined in records/Columns.h
+const ColumnList<Enterprise, Enterprise>& storedEnterpriseColumns();
+
 std::optional<Enterprise> loadEnterprise(db::Database& db, const std::string& qyzzjgdm);
 bool enterpriseExists(db::Database& db, const std::string& qyzzjgdm);
 

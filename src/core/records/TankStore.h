@@ -21,6 +21,11 @@ struct LoadedTank {
     LoadedCoordinate jd, wd;
 };
 
+// The stored columns of a tank row as loadTank reads them, for statements that
+// read many rows at once.
+template <typename Record, typename Loaded> struct ColumnList; // defined in records/Columns.h
+const ColumnList<TankFields, LoadedTank>& storedTankColumns();
+
 std::optional<LoadedTank> loadTank(db::Database& db, const DepotChildKey& key);
 
 // True when the tank code exists under another name.

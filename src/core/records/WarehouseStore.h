@@ -20,6 +20,11 @@ struct LoadedWarehouse {
     LoadedCoordinate jd, wd;
 };
 
+// The stored columns of a warehouse row as loadWarehouse reads them, for statements that
+// read many rows at once.
+template <typename Record, typename Loaded> struct ColumnList; // defined in records/Columns.h
+const ColumnList<WarehouseFields, LoadedWarehouse>& storedWarehouseColumns();
+
 std::optional<LoadedWarehouse> loadWarehouse(db::Database& db, const DepotChildKey& key);
 
 // True when the warehouse code exists under another name: the editor asks

@@ -40,6 +40,7 @@ signals:
     void saveAllReports();
     void openMakeData();
     void openImportData();
+    void openQualityCheck();
 
 private:
     void buildMenu();
