@@ -1,0 +1,34 @@
+#pragma once
+#include "geo/MapPoints.h"
+#include "geo/MapView.h"
+#include "geo/PointClusters.h"
+
+#include <vector>
+
+namespace veltora::db { class Database; }
+
+namespace veltora::geo {
+
+// Everything a picture of one scope draws besides the outlines, prepared
+// once: the points, their places on the plane, their clusters, and the area
+// that "fit to scope" shows.
+struct MapContent {
+    MapScope scope;
+    MapPoints points;
+    Projection projection;
+    PlaneRect extent;
+    std::vector<PlanePoint> plane;     // one per point; meaningful for placed points
+    PointClusters depots;              // placed depots
+    PointClusters children;            // placed warehouses and tanks
+    std::vector<std::uint32_t> doubtful; // indexes of the doubtful points, depots first
+
+    // Warehouses and tanks appear from this scale on (a picture about 40 km wide).
+    static constexpr double kChildrenFromPixelsPerKm = 20;
+};
+
+// The projection is centred on the scope's own area (its province, or the
+// country), and the extent is the placed, undoubted points' bounds, or the
+// scope's provinces when there are none.
+MapContent prepareMap(db::Database& db, const MapScope& scope, const ProvinceOutlines& outlines);
+
+} // namespace veltora::geo
