@@ -55,4 +55,37 @@ MapContent prepareMap(db::Database& db, const MapScope& scope, const ProvinceOut
     return map;
 }
 
+std::vector<ShownCluster> shownClusters(const MapContent& map, const MapView& view, double marginPx) {
+    const double margin = marginPx / view.pixelsPerKm();
+    PlaneRect area = view.visible();
+    area = {area.left - margin, area.top - margin, area.right + margin, area.bottom + margin};
+    const double cellKm = MapContent::kClusterCellPx / view.pixelsPerKm();
+    std::vector<ShownCluster> shown;
+    auto add = [&](const PointClusters& clusters, bool children) {
+        for (const Cluster& c : clusters.clustersFor(cellKm))
+            if (area.contains(c.at))
+                shown.push_back({&c, children, view.toScreen(c.at)});
+    };
+    add(map.depots, false);
+    if (view.pixelsPerKm() >= MapContent::kChildrenFromPixelsPerKm)
+        add(map.children, true);
+    return shown;
+}
+
+std::optional<ShownCluster> clusterAt(const MapContent& map, const MapView& view, PlanePoint screen,
+                                      double radiusPx) {
+    std::optional<ShownCluster> nearest;
+    double best = radiusPx * radiusPx;
+    for (const ShownCluster& s : shownClusters(map, view)) {
+        const double dx = s.screen.x - screen.x, dy = s.screen.y - screen.y;
+        // Warehouses and tanks sit on top of their depot: prefer them on a tie.
+        const double d = dx * dx + dy * dy - (s.children ? 0.25 : 0);
+        if (d <= best) {
+            best = d;
+            nearest = s;
+        }
+    }
+    return nearest;
+}
+
 } // namespace veltora::geo
