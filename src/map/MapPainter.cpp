@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPolygonF>
+#include <QStaticText>
 #include <QTransform>
 
 #include <array>
@@ -180,24 +181,58 @@ void MapPainter::paintOutlines(QPainter& painter, const geo::MapView& view) cons
 void MapPainter::paintPoints(QPainter& painter, const geo::MapView& view, Colouring colouring) const {
     const auto& points = content_.points.points;
     const QFont countFont = fontOf(8, true);
-    painter.setFont(countFont);
+    painter.setPen(Qt::white);
     for (const geo::ShownCluster& shown : geo::shownClusters(content_, view)) {
         const Cluster& c = *shown.cluster;
         const QPointF at(shown.screen.x, shown.screen.y);
         if (c.count == 1) {
             const MapPoint& p = points[c.first];
-            painter.setPen(QPen(c.doubtful ? kDoubt : kInk, c.doubtful ? 2.0 : 0.6));
-            painter.setBrush(colouring == Colouring::ByCapacity ? capacityColour(p.capacityClass) : kindColour(p.kind));
-            drawMarker(painter, at, p.kind, c.doubtful ? kPointRadius + 1 : kPointRadius);
+            const QColor fill = colouring == Colouring::ByCapacity ? capacityColour(p.capacityClass) : kindColour(p.kind);
+            const QImage& marker = sprite({fill, p.kind, c.doubtful > 0, 0});
+            painter.drawImage(at - QPointF(marker.width() / 2.0, marker.height() / 2.0), marker);
             continue;
         }
-        const double r = clusterRadius(c.count);
-        painter.setPen(c.doubtful ? QPen(kDoubt, 2.0) : QPen(Qt::white, 1.0));
-        painter.setBrush(shown.children ? kindColour(PointKind::Warehouse) : kCluster);
-        painter.drawEllipse(at, r, r);
-        painter.setPen(Qt::white);
-        painter.drawText(QRectF(at.x() - r, at.y() - r, 2 * r, 2 * r), Qt::AlignCenter, QString::number(c.count));
+        const QColor fill = shown.children ? kindColour(PointKind::Warehouse) : kCluster;
+        const QImage& circle = sprite({fill, PointKind::Depot, c.doubtful > 0, int(std::lround(clusterRadius(c.count)))});
+        painter.drawImage(at - QPointF(circle.width() / 2.0, circle.height() / 2.0), circle);
+        const QStaticText& count = countText(c.count, countFont);
+        const QSizeF size = count.size();
+        painter.drawStaticText(QPointF(at.x() - size.width() / 2, at.y() - size.height() / 2), count);
     }
+}
+
+const QImage& MapPainter::sprite(const Sprite& look) const {
+    const std::uint64_t key = std::uint64_t(look.fill.rgba()) | std::uint64_t(look.shape) << 32 |
+                              std::uint64_t(look.doubtful) << 34 | std::uint64_t(look.clusterRadius) << 35;
+    auto it = sprites_.find(key);
+    if (it != sprites_.end())
+        return it->second;
+    const double r = look.clusterRadius ? look.clusterRadius : look.doubtful ? kPointRadius + 1 : kPointRadius;
+    const int side = int(std::ceil(2 * r * 1.2)) + 6;
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const QPointF centre(side / 2.0, side / 2.0);
+    if (look.clusterRadius)
+        painter.setPen(look.doubtful ? QPen(kDoubt, 2.0) : QPen(Qt::white, 1.0));
+    else
+        painter.setPen(QPen(look.doubtful ? kDoubt : kInk, look.doubtful ? 2.0 : 0.6));
+    painter.setBrush(look.fill);
+    drawMarker(painter, centre, look.shape, r);
+    painter.end();
+    return sprites_.emplace(key, std::move(image)).first->second;
+}
+
+const QStaticText& MapPainter::countText(std::uint32_t count, const QFont& font) const {
+    auto it = countTexts_.find(count);
+    if (it == countTexts_.end()) {
+        QStaticText text(QString::number(count));
+        text.setTextFormat(Qt::PlainText);
+        text.prepare(QTransform(), font);
+        it = countTexts_.emplace(count, std::move(text)).first;
+    }
+    return it->second;
 }
 
 void MapPainter::paintTitle(QPainter& painter, const geo::MapView& view) const {

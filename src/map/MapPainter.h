@@ -5,9 +5,12 @@
 #include <QColor>
 #include <QImage>
 #include <QPainterPath>
+#include <QStaticText>
 #include <QString>
 
+#include <cstdint>
 #include <filesystem>
+#include <unordered_map>
 #include <vector>
 
 class QPainter;
@@ -54,9 +57,23 @@ private:
     void paintTitle(QPainter& painter, const geo::MapView& view) const;
     void paintLegend(QPainter& painter, const geo::MapView& view, Colouring colouring) const;
     void paintScaleBar(QPainter& painter, const geo::MapView& view) const;
+    // The laid-out text of a cluster's count, kept: laying it out anew for
+    // every cluster of every frame would cost more than the drawing.
+    const QStaticText& countText(std::uint32_t count, const QFont& font) const;
+    // A point's marker or a cluster's circle, drawn once and then copied:
+    // antialiased outlines cost far more than copying their pixels.
+    struct Sprite {
+        QColor fill;
+        geo::PointKind shape;
+        bool doubtful;
+        int clusterRadius; // 0 for a single point
+    };
+    const QImage& sprite(const Sprite& look) const;
 
     const geo::MapContent& content_;
     std::vector<Outline> outlines_;
+    mutable std::unordered_map<std::uint32_t, QStaticText> countTexts_;
+    mutable std::unordered_map<std::uint64_t, QImage> sprites_;
 };
 
 // Saves an image as PNG, whole or not at all. Throws Failure naming the file.
