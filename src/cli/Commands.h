@@ -16,6 +16,7 @@ void addCipherCommand(CLI::App& app, Context& context);
 void addExportCommand(CLI::App& app, Context& context);
 void addImportCommand(CLI::App& app, Context& context);
 void addReportCommand(CLI::App& app, Context& context);
+void addQualityCommand(CLI::App& app, Context& context);
 void addLabelsCommand(CLI::App& app, Context& context);
 void addWorkbookCommand(CLI::App& app, Context& context);
 void addUserCommand(CLI::App& app, Context& context);

@@ -13,7 +13,7 @@ using AddCommand = void (*)(CLI::App&, Context&);
 
 constexpr AddCommand kCommands[] = {
     addInitCommand,   addSampleCommand,   addCheckCommand,  addPhotoCommand,  addCipherCommand,
-    addExportCommand, addImportCommand,   addReportCommand, addLabelsCommand, addWorkbookCommand,
+    addExportCommand, addImportCommand,   addReportCommand, addQualityCommand, addLabelsCommand, addWorkbookCommand,
     addUserCommand,   addScopeCommand,    addBackupCommand, addRestoreCommand, addClearCommand,
 #ifdef VELTORA_CLI_MAP
     addMapCommand,

@@ -67,10 +67,23 @@ template <typename Record, typename Loaded = Record> struct ColumnList {
         auto stmt = selectByKey(db, names(), key);
         if (!stmt.step())
             return std::nullopt;
+        return read(stmt);
+    }
+    // The columns as a SELECT list ("a, b, c"), for statements that read many rows.
+    std::string selectList() const
+    {
+        std::string list;
+        for (const auto& c : columns)
+            list += (list.empty() ? "" : ", ") + std::string(c.name);
+        return list;
+    }
+    // The current row of a statement that selects selectList() from column `first` on, read as a load reads it.
+    Loaded read(const db::Statement& stmt, int first = 0) const
+    {
         Loaded loaded{};
         for (std::size_t i = 0; i < columns.size(); ++i)
             if (columns[i].read)
-                columns[i].read(loaded, stmt, static_cast<int>(i));
+                columns[i].read(loaded, stmt, first + static_cast<int>(i));
         return loaded;
     }
 };

@@ -79,6 +79,8 @@ const C::List& columns()
 
 } // namespace
 
+const ColumnList<Depot>& storedDepotColumns() { return columns(); }
+
 std::optional<Depot> loadDepot(db::Database& db, const std::string& qyzzjgdm, const std::string& kdbm)
 {
     return columns().load(db, {qyzzjgdm, kdbm});

@@ -1,4 +1,5 @@
 #pragma once
+#include "records/Columns.h"
 #include "records/StagedPhotos.h"
 
 #include <filesystem>
@@ -21,6 +22,10 @@ struct Depot {
     // Every column of panelIndicatorColumns() → its text; missing ones store NULL.
     std::map<std::string, std::string> indicators;
 };
+
+// The stored columns of a depot row as loadDepot reads them, for statements that
+// read many rows at once.
+const ColumnList<Depot>& storedDepotColumns();
 
 std::optional<Depot> loadDepot(db::Database& db, const std::string& qyzzjgdm, const std::string& kdbm);
 bool depotExists(db::Database& db, const std::string& qyzzjgdm, const std::string& kdbm);

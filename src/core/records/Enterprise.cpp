@@ -81,6 +81,8 @@ const C::List& columns()
 
 } // namespace
 
+const ColumnList<Enterprise>& storedEnterpriseColumns() { return columns(); }
+
 std::optional<Enterprise> loadEnterprise(db::Database& db, const std::string& qyzzjgdm)
 {
     return columns().load(db, {qyzzjgdm});

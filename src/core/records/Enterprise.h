@@ -1,4 +1,5 @@
 #pragma once
+#include "records/Columns.h"
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -20,6 +21,10 @@ struct Enterprise {
     std::string remark;
     std::string cyry = "0", bgy = "0", czlybgy = "0", jhyy = "0", czlyzljyy = "0";
 };
+
+// The stored columns of a enterprise row as loadEnterprise reads them, for statements that
+// read many rows at once.
+const ColumnList<Enterprise>& storedEnterpriseColumns();
 
 std::optional<Enterprise> loadEnterprise(db::Database& db, const std::string& qyzzjgdm);
 bool enterpriseExists(db::Database& db, const std::string& qyzzjgdm);

@@ -76,6 +76,8 @@ const DepotChildTable& tankTable()
     return table;
 }
 
+const ColumnList<TankFields, LoadedTank>& storedTankColumns() { return columns(); }
+
 std::optional<LoadedTank> loadTank(db::Database& db, const DepotChildKey& key)
 {
     return columns().load(db, {text::trimmed(key.qyzzjgdm), text::trimmed(key.kdbm), text::trimmed(key.code)});

@@ -1,4 +1,5 @@
 #pragma once
+#include "records/Columns.h"
 #include "records/Coordinates.h"
 #include "records/DepotChildStore.h"
 #include "records/TankFields.h"
@@ -20,6 +21,10 @@ struct LoadedTank {
     TankFields fields; // photoName and photoPath both the stored path
     LoadedCoordinate jd, wd;
 };
+
+// The stored columns of a tank row as loadTank reads them, for statements that
+// read many rows at once.
+const ColumnList<TankFields, LoadedTank>& storedTankColumns();
 
 std::optional<LoadedTank> loadTank(db::Database& db, const DepotChildKey& key);
 

@@ -74,6 +74,8 @@ const DepotChildTable& warehouseTable()
     return table;
 }
 
+const ColumnList<WarehouseFields, LoadedWarehouse>& storedWarehouseColumns() { return columns(); }
+
 std::optional<LoadedWarehouse> loadWarehouse(db::Database& db, const DepotChildKey& key)
 {
     return columns().load(db, {text::trimmed(key.qyzzjgdm), text::trimmed(key.kdbm), text::trimmed(key.code)});

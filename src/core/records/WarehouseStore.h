@@ -1,4 +1,5 @@
 #pragma once
+#include "records/Columns.h"
 #include "records/Coordinates.h"
 #include "records/DepotChildStore.h"
 #include "records/WarehouseFields.h"
@@ -19,6 +20,10 @@ struct LoadedWarehouse {
     WarehouseFields fields; // keys as stored; photoName and photoPath both the stored path
     LoadedCoordinate jd, wd;
 };
+
+// The stored columns of a warehouse row as loadWarehouse reads them, for statements that
+// read many rows at once.
+const ColumnList<WarehouseFields, LoadedWarehouse>& storedWarehouseColumns();
 
 std::optional<LoadedWarehouse> loadWarehouse(db::Database& db, const DepotChildKey& key);
 

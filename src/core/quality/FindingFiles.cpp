@@ -1,0 +1,54 @@
+#include "quality/FindingFiles.h"
+#include "base/AtomicFile.h"
+#include "sheets/XlsxWriter.h"
+#include "text/Csv.h"
+
+namespace veltora::quality {
+
+std::array<std::string, 8> findingCells(const Finding& f)
+{
+    return {f.ruleId, std::string(severityText(f.severity)), f.table, f.qyzzjgdm, f.kdbm, f.code, f.column, f.message};
+}
+
+void writeFindingsCsv(const std::vector<Finding>& findings, const std::filesystem::path& target)
+{
+    AtomicFile out(target);
+    std::string line;
+    auto writeLine = [&](const auto& cells) {
+        line.clear();
+        for (std::size_t c = 0; c < cells.size(); ++c)
+            line += (c ? "," : "") + text::csvField(cells[c]);
+        line += "\r\n";
+        out.write(line);
+    };
+    writeLine(kFindingColumns);
+    for (const auto& f : findings)
+        writeLine(findingCells(f));
+    out.commit();
+}
+
+void writeFindingsWorkbook(const std::vector<Finding>& findings, const std::filesystem::path& target)
+{
+    sheets::XlsxWriter book(target);
+    const int sheet = book.addSheet("数据质量检查");
+    sheets::CellFormat heading;
+    heading.bold = true;
+    sheets::CellFormat textCell;
+    textCell.numberFormat = "@";
+    for (std::size_t c = 0; c < kFindingColumns.size(); ++c)
+        book.writeText(sheet, 0, int(c), std::string(kFindingColumns[c]), heading);
+    constexpr double widths[] = {20, 6, 12, 12, 10, 14, 12, 70};
+    for (int c = 0; c < int(std::size(widths)); ++c)
+        book.setColumnWidth(sheet, c, c, widths[c]);
+    int row = 1;
+    for (const auto& f : findings) {
+        const auto cells = findingCells(f);
+        for (std::size_t c = 0; c < cells.size(); ++c)
+            if (!cells[c].empty())
+                book.writeText(sheet, row, int(c), cells[c], textCell);
+        ++row;
+    }
+    book.close();
+}
+
+} // namespace veltora::quality

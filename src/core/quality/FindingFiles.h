@@ -1,0 +1,24 @@
+#pragma once
+#include "quality/Finding.h"
+
+#include <array>
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+namespace veltora::quality {
+
+// The columns of a findings file, in order.
+inline constexpr std::array<std::string_view, 8> kFindingColumns = {
+    "规则", "级别", "表", "企业代码", "库区编码", "仓房或油罐编码", "字段", "说明",
+};
+
+// The cells of one finding under kFindingColumns.
+std::array<std::string, 8> findingCells(const Finding& finding);
+
+// UTF-8 CSV with the header line, one line per finding; written whole or not at all.
+void writeFindingsCsv(const std::vector<Finding>& findings, const std::filesystem::path& target);
+// The same as a workbook of one sheet.
+void writeFindingsWorkbook(const std::vector<Finding>& findings, const std::filesystem::path& target);
+
+} // namespace veltora::quality

@@ -1,0 +1,541 @@
+#include "quality/QualityCheck.h"
+#include "db/Database.h"
+#include "db/SqlText.h"
+#include "geo/ProvinceOutlines.h"
+#include "geo/StoredPosition.h"
+#include "model/CodeLists.h"
+#include "quality/TableScan.h"
+#include "records/CoordinateCipher.h"
+#include "records/DepotChecks.h"
+#include "records/EditorControls.h"
+#include "records/EnterpriseChecks.h"
+#include "records/TankStore.h"
+#include "records/WarehouseStore.h"
+#include "reports/SummaryLevel.h"
+#include "shell/ProgramFolder.h"
+#include "text/Numbers.h"
+#include "text/Trim.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <set>
+#include <unordered_map>
+
+namespace veltora::quality {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The columns a load of the table's editor reads.
+std::string storedColumns(const std::string& table)
+{
+    if (table == "tz_qiye")
+        return records::storedEnterpriseColumns().selectList();
+    if (table == "tz_kudian")
+        return records::storedDepotColumns().selectList();
+    if (table == "tz_cangfang")
+        return records::storedWarehouseColumns().selectList();
+    return records::storedTankColumns().selectList();
+}
+
+// A rule with the SELECT positions of what it reads.
+struct Applied {
+    const Rule* rule = nullptr;
+    std::size_t order = 0; // position in the rules file
+    int column = -1;       // its column in the record's statement
+    std::vector<int> more; // photo columns
+    std::optional<double> most;
+    std::set<std::string, std::less<>> codes;
+};
+
+// Where a record stands in its hierarchy while its rows pass.
+struct RecordKey {
+    std::string qyzzjgdm, kdbm, code, region;
+};
+
+// A total of a depot or enterprise waiting for its children's sum.
+struct PendingTotal {
+    const Applied* applied;
+    double stored = 0;
+    double sum = 0;
+};
+
+struct DepotState {
+    std::string kdbm, region;
+    std::vector<PendingTotal> totals;
+    int warehouses = 0, tanks = 0;
+};
+
+class Checker {
+public:
+    Checker(db::Database& db, const std::vector<Rule>& rules, const CheckOptions& options)
+        : db_(db), options_(options), year_(std::atoi(options.now.substr(0, 4).c_str())),
+          enterprises_("tz_qiye", {"qyzzjgdm"}), depots_("tz_kudian", {"qyzzjgdm", "kdbm"}),
+          warehouses_("tz_cangfang", {"qyzzjgdm", "kdbm", "cfbm"}), tanks_("tz_youguan", {"qyzzjgdm", "kdbm", "ygbm"}),
+          bays_("tz_aojian", {"qyzzjgdm", "kdbm", "cfbm"}), positions_("tz_huowei", {"qyzzjgdm", "kdbm", "cfbm"})
+    {
+        for (std::size_t i = 0; i < rules.size(); ++i)
+            plan(rules[i], i);
+        for (auto* scan : {&enterprises_, &depots_}) {
+            scan->column("cfzcr");
+            scan->column("ygzcr");
+        }
+        enterpriseName_ = enterprises_.column("qymc");
+        enterpriseRegion_ = enterprises_.column("xzqhdm");
+        enterpriseCompany_ = enterprises_.column("yqmc");
+        depotRegion_ = depots_.column("xzqhdm");
+    }
+
+    std::vector<Finding> run(const reports::SummaryLevel& level)
+    {
+        auto count = db_.prepare("SELECT COUNT(*) FROM tz_qiye");
+        count.step();
+        const double total = double(std::max<std::int64_t>(1, count.integer(0)));
+        for (auto* scan : {&enterprises_, &depots_, &warehouses_, &tanks_, &bays_, &positions_})
+            scan->start(db_);
+        std::int64_t done = 0;
+        for (; enterprises_.has(); enterprises_.next()) {
+            checkEnterprise(inScope(level));
+            if (options_.progress && ++done % 1024 == 0)
+                options_.progress(double(done) / total);
+        }
+        reportSameNames();
+        std::stable_sort(findings_.begin(), findings_.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<Finding> out;
+        out.reserve(findings_.size());
+        for (auto& f : findings_)
+            out.push_back(std::move(f.second));
+        if (options_.progress)
+            options_.progress(1.0);
+        return out;
+    }
+
+private:
+    using Rules = std::vector<Applied>;
+
+    TableScan& scanOf(const std::string& table)
+    {
+        if (table == "tz_qiye")
+            return enterprises_;
+        if (table == "tz_kudian")
+            return depots_;
+        if (table == "tz_cangfang")
+            return warehouses_;
+        return tanks_;
+    }
+
+    Rules& rulesOf(const std::string& table)
+    {
+        if (table == "tz_qiye")
+            return enterpriseRules_;
+        if (table == "tz_kudian")
+            return depotRules_;
+        if (table == "tz_cangfang")
+            return warehouseRules_;
+        return tankRules_;
+    }
+
+    void plan(const Rule& rule, std::size_t order)
+    {
+        TableScan& scan = scanOf(rule.table);
+        Applied a;
+        a.rule = &rule;
+        a.order = order;
+        const auto& p = rule.parameters;
+        switch (rule.kind) {
+        case RuleKind::EditorRequired:
+        case RuleKind::EditorAccepts:
+            scan.readStoredColumns(storedColumns(rule.table));
+            break;
+        case RuleKind::NotFuture:
+        case RuleKind::Year:
+            a.column = scan.column(p[0]);
+            break;
+        case RuleKind::Amount:
+            a.column = scan.column(p[0]);
+            a.most = text::parseDecimal(p[1]);
+            break;
+        case RuleKind::SumOfChildren:
+            a.column = scan.column(p[0]);
+            a.more.push_back(scanOf(p[1]).column(p[2]));
+            break;
+        case RuleKind::Position:
+        case RuleKind::InsideProvince:
+            break;
+        case RuleKind::PhotoFile:
+            for (const auto& column : p)
+                a.more.push_back(scan.column(column));
+            break;
+        case RuleKind::SameNameInCounty:
+        case RuleKind::NeedsAnyChild:
+        case RuleKind::NeedsEachChild:
+            break;
+        case RuleKind::CodeList:
+            a.column = scan.column(p[0]);
+            for (auto& item : model::codeList(db_, p[1]))
+                a.codes.insert(std::move(item.code));
+            break;
+        }
+        rulesOf(rule.table).push_back(std::move(a));
+    }
+
+    bool inScope(const reports::SummaryLevel& level) const
+    {
+        using K = reports::SummaryLevel::Kind;
+        switch (level.kind) {
+        case K::None:
+        case K::National:
+            return true;
+        case K::Organisation:
+            return enterprises_.text(enterpriseCompany_) == level.organisation;
+        default:
+            return enterprises_.text(enterpriseRegion_).starts_with(level.region);
+        }
+    }
+
+    void add(const Applied& a, const RecordKey& key, std::string column, const std::string& detail)
+    {
+        Finding f{a.rule->id, a.rule->severity, a.rule->table, key.qyzzjgdm, key.kdbm, key.code, std::move(column),
+                  detail.empty() ? a.rule->message : a.rule->message + "：" + detail, key.region};
+        findings_.emplace_back(a.order, std::move(f));
+    }
+
+    static std::string number(double value)
+    {
+        char buf[40];
+        std::snprintf(buf, sizeof buf, "%.10g", value);
+        return buf;
+    }
+
+    // The rules that look at one row alone.
+    void checkRow(const Rules& rules, const TableScan& scan, const RecordKey& key)
+    {
+        std::optional<records::FieldFailure> editorFailure;
+        bool editorChecked = false;
+        std::optional<geo::StoredPosition> position;
+        for (const auto& a : rules) {
+            const Rule& r = *a.rule;
+            switch (r.kind) {
+            case RuleKind::EditorRequired:
+            case RuleKind::EditorAccepts: {
+                if (!editorChecked) {
+                    editorFailure = editorCheck(r.table, scan);
+                    editorChecked = true;
+                }
+                if (!editorFailure)
+                    break;
+                const std::string column(records::columnOfControl(r.table, editorFailure->field));
+                if (isEmptyField(scan, column, editorFailure->message) == (r.kind == RuleKind::EditorRequired))
+                    add(a, key, column, text::trimmed(editorFailure->message));
+                break;
+            }
+            case RuleKind::NotFuture: {
+                const auto value = scan.text(a.column);
+                if (!value.empty() && value > options_.now)
+                    add(a, key, r.parameters[0], std::string(value));
+                break;
+            }
+            case RuleKind::Year: {
+                const std::string value = text::trimmed(scan.text(a.column));
+                if (value.empty())
+                    break;
+                const auto year = text::parseWholeNumber(value);
+                if (!year || *year < 1900 || *year > year_)
+                    add(a, key, r.parameters[0], value);
+                break;
+            }
+            case RuleKind::Amount: {
+                const auto value = scan.number(a.column);
+                if (value && (*value < 0 || *value > *a.most))
+                    add(a, key, r.parameters[0], number(*value));
+                break;
+            }
+            case RuleKind::Position:
+            case RuleKind::InsideProvince: {
+                if (!position)
+                    position = storedPosition(r.table, scan);
+                checkPosition(a, key, *position);
+                break;
+            }
+            case RuleKind::PhotoFile:
+                for (std::size_t i = 0; i < a.more.size(); ++i) {
+                    const auto path = scan.text(a.more[i]);
+                    std::error_code error;
+                    if (!path.empty() && !fs::exists(options_.appDir / fs::path(std::string(path)), error))
+                        add(a, key, r.parameters[i], std::string(path));
+                }
+                break;
+            case RuleKind::CodeList: {
+                const auto code = scan.text(a.column);
+                if (!code.empty() && !a.codes.contains(code))
+                    add(a, key, r.parameters[0], std::string(code));
+                break;
+            }
+            case RuleKind::SumOfChildren:
+            case RuleKind::SameNameInCounty:
+            case RuleKind::NeedsAnyChild:
+            case RuleKind::NeedsEachChild:
+                break;
+            }
+        }
+    }
+
+    // The editor's checks over the stored row, both stages, as the editor
+    // would run them on the record it loads.
+    std::optional<records::FieldFailure> editorCheck(const std::string& table, const TableScan& scan) const
+    {
+        const int from = scan.storedFrom();
+        const db::Statement& row = scan.statement();
+        if (table == "tz_qiye") {
+            const auto e = records::storedEnterpriseColumns().read(row, from);
+            if (auto failure = records::checkEnterpriseFields(e))
+                return failure;
+            return records::checkEnterpriseForWriting(e);
+        }
+        if (table == "tz_kudian") {
+            records::DepotEntry entry{records::storedDepotColumns().read(row, from), {}, {}};
+            entry.sketchName = fs::path(entry.depot.kdsypath).filename().string();
+            entry.photoName = fs::path(entry.depot.kdqmpath).filename().string();
+            if (auto failure = records::checkDepotFields(entry))
+                return failure;
+            return records::checkDepotForWriting(entry.depot);
+        }
+        if (table == "tz_cangfang") {
+            auto w = records::storedWarehouseColumns().read(row, from);
+            w.fields.jd = w.jd.text.value_or("");
+            w.fields.wd = w.wd.text.value_or("");
+            return records::checkWarehouseFields(w.fields);
+        }
+        auto t = records::storedTankColumns().read(row, from);
+        t.fields.jd = t.jd.text.value_or("");
+        t.fields.wd = t.wd.text.value_or("");
+        if (auto failure = records::checkTankFields(t.fields))
+            return failure;
+        return records::checkTankCompleteness(t.fields);
+    }
+
+    // Whether an editor's failure is about an empty field: the stored column
+    // is empty, or, where the failure names no column, it asks for input.
+    static bool isEmptyField(const TableScan& scan, const std::string& column, const std::string& message)
+    {
+        if (!column.empty()) {
+            const int index = scan.statement().columnIndex(column);
+            if (index >= 0)
+                return text::trimmed(scan.text(index)).empty();
+        }
+        for (const char* asking : {"请输入", "请选择", "填写完整"})
+            if (message.find(asking) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    geo::StoredPosition storedPosition(const std::string& table, const TableScan& scan)
+    {
+        if (table == "tz_kudian")
+            return geo::depotPosition(scan.statement().value(depotLongitude_), scan.statement().value(depotLatitude_));
+        if (table == "tz_cangfang")
+            return geo::cipheredPosition(scan.text(warehouseLongitude_), scan.text(warehouseLatitude_),
+                                         records::kWarehouseLongitudeKey, records::kWarehouseLatitudeKey);
+        return geo::cipheredPosition(scan.text(tankLongitude_), scan.text(tankLatitude_), records::kTankLongitudeKey,
+                                     records::kTankLatitudeKey);
+    }
+
+    void checkPosition(const Applied& a, const RecordKey& key, const geo::StoredPosition& position)
+    {
+        const Rule& r = *a.rule;
+        const std::string longitude = r.table == "tz_kudian" ? "qyjd" : r.table == "tz_cangfang" ? "cfjd" : "ygjd";
+        if (r.kind == RuleKind::Position) {
+            if (position.state == geo::PositionState::Missing)
+                add(a, key, longitude, "未填写");
+            else if (position.state == geo::PositionState::Unreadable)
+                add(a, key, longitude, "无法识别");
+            return;
+        }
+        if (position.state != geo::PositionState::Known || !options_.outlines)
+            return;
+        const geo::Province* province = options_.outlines->find(key.region);
+        if (!province || !geo::liesOutside(*province, position.at))
+            return;
+        char detail[160];
+        std::snprintf(detail, sizeof detail, "经度 %.4f，纬度 %.4f，在%s界外约 %.0f 公里", position.at.lon,
+                      position.at.lat, province->name.c_str(), geo::distanceOutsideKm(*province, position.at));
+        add(a, key, longitude, detail);
+    }
+
+    void checkEnterprise(bool inScope)
+    {
+        const std::string q(enterprises_.text(0));
+        RecordKey key{q, {}, {}, std::string(enterprises_.text(enterpriseRegion_))};
+        std::vector<PendingTotal> totals;
+        if (inScope) {
+            checkRow(enterpriseRules_, enterprises_, key);
+            totals = pendingTotals(enterpriseRules_, enterprises_);
+            noteName(key);
+        }
+
+        std::vector<DepotState> depots;
+        depots_.skipBefore({q});
+        for (; depots_.has() && depots_.matches({q}); depots_.next()) {
+            if (!inScope)
+                continue;
+            DepotState d{std::string(depots_.text(1)), std::string(depots_.text(depotRegion_)), {}, 0, 0};
+            checkRow(depotRules_, depots_, {q, d.kdbm, {}, d.region});
+            d.totals = pendingTotals(depotRules_, depots_);
+            depots.push_back(std::move(d));
+        }
+
+        checkChildren(warehouses_, warehouseRules_, q, inScope, depots, totals, &DepotState::warehouses);
+        checkChildren(tanks_, tankRules_, q, inScope, depots, totals, &DepotState::tanks);
+        if (!inScope)
+            return;
+
+        for (const auto& d : depots) {
+            const RecordKey depotKey{q, d.kdbm, {}, d.region};
+            reportTotals(d.totals, depotKey);
+            for (const auto& a : depotRules_)
+                if (a.rule->kind == RuleKind::NeedsAnyChild && d.warehouses == 0 && d.tanks == 0)
+                    add(a, depotKey, {}, {});
+        }
+        reportTotals(totals, key);
+    }
+
+    // The warehouses or tanks of one enterprise, each checked with its depot's
+    // region and adding to its depot's and enterprise's totals.
+    void checkChildren(TableScan& scan, const Rules& rules, const std::string& q, bool inScope,
+                       std::vector<DepotState>& depots, std::vector<PendingTotal>& totals, int DepotState::*count)
+    {
+        scan.skipBefore({q});
+        auto depot = depots.begin();
+        for (; scan.has() && scan.matches({q}); scan.next()) {
+            if (!inScope)
+                continue;
+            const auto kdbm = scan.text(1);
+            while (depot != depots.end() && depot->kdbm < kdbm)
+                ++depot;
+            DepotState* parent = depot != depots.end() && depot->kdbm == kdbm ? &*depot : nullptr;
+            const RecordKey key{q, std::string(kdbm), std::string(scan.text(2)), parent ? parent->region : std::string()};
+            checkRow(rules, scan, key);
+            if (&scan == &warehouses_)
+                checkBaysAndPositions(key);
+            if (parent) {
+                ++(parent->*count);
+                addToTotals(parent->totals, scan);
+            }
+            addToTotals(totals, scan);
+        }
+    }
+
+    void checkBaysAndPositions(const RecordKey& key)
+    {
+        const Applied* rule = nullptr;
+        for (const auto& a : warehouseRules_)
+            if (a.rule->kind == RuleKind::NeedsEachChild)
+                rule = &a;
+        if (!rule)
+            return;
+        const std::vector<std::string_view> k{key.qyzzjgdm, key.kdbm, key.code};
+        bays_.skipBefore(k);
+        positions_.skipBefore(k);
+        const bool hasBay = bays_.has() && bays_.matches(k);
+        const bool hasPosition = positions_.has() && positions_.matches(k);
+        for (const auto& child : rule->rule->parameters)
+            if ((child == "tz_aojian" && !hasBay) || (child == "tz_huowei" && !hasPosition)) {
+                add(*rule, key, {}, child == "tz_aojian" ? "没有廒间" : "没有货位");
+                break;
+            }
+    }
+
+    static std::vector<PendingTotal> pendingTotals(const Rules& rules, const TableScan& scan)
+    {
+        std::vector<PendingTotal> totals;
+        for (const auto& a : rules)
+            if (a.rule->kind == RuleKind::SumOfChildren)
+                totals.push_back({&a, scan.number(a.column).value_or(0), 0});
+        return totals;
+    }
+
+    void addToTotals(std::vector<PendingTotal>& totals, const TableScan& child)
+    {
+        for (auto& t : totals)
+            if (&scanOf(t.applied->rule->parameters[1]) == &child)
+                t.sum += child.number(t.applied->more[0]).value_or(0);
+    }
+
+    void reportTotals(const std::vector<PendingTotal>& totals, const RecordKey& key)
+    {
+        for (const auto& t : totals)
+            if (std::fabs(t.stored - t.sum) > 1e-6)
+                add(*t.applied, key, t.applied->rule->parameters[0],
+                    "记录为 " + number(t.stored) + "，合计为 " + number(t.sum));
+    }
+
+    void noteName(const RecordKey& key)
+    {
+        const std::string name = text::trimmed(enterprises_.text(enterpriseName_));
+        if (!name.empty() && !key.region.empty())
+            names_[key.region + '\x1f' + name].push_back(key);
+    }
+
+    void reportSameNames()
+    {
+        const Applied* rule = nullptr;
+        for (const auto& a : enterpriseRules_)
+            if (a.rule->kind == RuleKind::SameNameInCounty)
+                rule = &a;
+        if (!rule)
+            return;
+        for (const auto& [name, keys] : names_) {
+            if (keys.size() < 2)
+                continue;
+            for (const auto& key : keys) {
+                std::string others;
+                for (const auto& other : keys)
+                    if (&other != &key)
+                        others += (others.empty() ? "" : "、") + other.qyzzjgdm;
+                add(*rule, key, "qymc", "另见 " + others);
+            }
+        }
+    }
+
+    db::Database& db_;
+    const CheckOptions& options_;
+    const int year_;
+    TableScan enterprises_, depots_, warehouses_, tanks_, bays_, positions_;
+    Rules enterpriseRules_, depotRules_, warehouseRules_, tankRules_;
+    int enterpriseName_ = -1, enterpriseRegion_ = -1, enterpriseCompany_ = -1, depotRegion_ = -1;
+    int depotLongitude_ = depots_.column("qyjd"), depotLatitude_ = depots_.column("qywd");
+    int warehouseLongitude_ = warehouses_.column("cfjd"), warehouseLatitude_ = warehouses_.column("cfwd");
+    int tankLongitude_ = tanks_.column("ygjd"), tankLatitude_ = tanks_.column("ygwd");
+    std::map<std::string, std::vector<RecordKey>> names_;
+    std::vector<std::pair<std::size_t, Finding>> findings_;
+};
+
+} // namespace
+
+std::vector<Finding> checkQuality(db::Database& db, const std::vector<Rule>& rules, const shell::SummaryScope& scope,
+                                  const CheckOptions& options)
+{
+    return Checker(db, rules, options).run(reports::summaryLevel(scope));
+}
+
+std::vector<Finding> checkWithDeliveredRules(db::Database& db, const std::filesystem::path& appDir,
+                                             const shell::SummaryScope& scope,
+                                             const std::function<void(double share)>& progress)
+{
+    const auto delivered = shell::deliveredDir();
+    const auto rules = loadRules(rulesFile(delivered));
+    const auto outlines = geo::ProvinceOutlines::load(geo::outlinesFile(delivered));
+    return checkQuality(db, rules, scope, {appDir, &outlines, db::currentDateTime(), progress});
+}
+
+bool hasError(const std::vector<Finding>& findings)
+{
+    return std::any_of(findings.begin(), findings.end(), [](const Finding& f) { return f.severity == Severity::Error; });
+}
+
+} // namespace veltora::quality

@@ -1,0 +1,41 @@
+#pragma once
+#include "quality/Finding.h"
+#include "quality/Rules.h"
+#include "shell/RunContext.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace veltora::db { class Database; }
+namespace veltora::geo { class ProvinceOutlines; }
+
+namespace veltora::quality {
+
+struct CheckOptions {
+    std::filesystem::path appDir;                 // stored photo paths are relative to it
+    const geo::ProvinceOutlines* outlines = nullptr; // required by inside-province rules
+    std::string now;                              // "yyyy-MM-dd HH:mm:ss": later dates lie in the future
+    std::function<void(double share)> progress;   // 0..1; may throw to stop the run
+};
+
+// Applies the rules to the enterprises of `scope` (every enterprise when no
+// level is set, as in the enterprise edition) and their depots, warehouses
+// and tanks. Each survey table is read once, in key order, beside its parent,
+// and every rule of the table is applied to each row as it passes; rows whose
+// enterprise is not stored belong to no scope and are not checked. Findings
+// come in the order of the rules, each rule's in key order.
+std::vector<Finding> checkQuality(db::Database& db, const std::vector<Rule>& rules, const shell::SummaryScope& scope,
+                                  const CheckOptions& options);
+
+// The delivered rules and province outlines applied as of now, photo paths
+// taken under `appDir`.
+std::vector<Finding> checkWithDeliveredRules(db::Database& db, const std::filesystem::path& appDir,
+                                             const shell::SummaryScope& scope,
+                                             const std::function<void(double share)>& progress = {});
+
+// Whether any finding is an error.
+bool hasError(const std::vector<Finding>& findings);
+
+} // namespace veltora::quality

@@ -1,0 +1,87 @@
+#include "quality/TableScan.h"
+#include "db/Database.h"
+#include "text/Numbers.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+namespace veltora::quality {
+
+TableScan::TableScan(std::string table, std::vector<std::string> key)
+    : table_(std::move(table)), columns_(std::move(key)), keyCount_(columns_.size())
+{
+}
+
+int TableScan::column(std::string_view name)
+{
+    auto it = std::find(columns_.begin(), columns_.end(), name);
+    if (it != columns_.end())
+        return int(it - columns_.begin());
+    columns_.emplace_back(name);
+    return int(columns_.size()) - 1;
+}
+
+void TableScan::readStoredColumns(std::string_view selectList)
+{
+    if (storedFrom_ >= 0)
+        return;
+    storedFrom_ = int(columns_.size());
+    std::size_t from = 0;
+    while (from <= selectList.size()) {
+        const auto at = std::min(selectList.find(", ", from), selectList.size());
+        columns_.emplace_back(selectList.substr(from, at - from));
+        from = at + 2;
+    }
+}
+
+void TableScan::start(db::Database& db)
+{
+    std::string sql = "SELECT ";
+    for (std::size_t i = 0; i < columns_.size(); ++i)
+        sql += (i ? ", " : "") + columns_[i];
+    sql += " FROM " + table_ + " ORDER BY ";
+    for (std::size_t i = 0; i < keyCount_; ++i)
+        sql += (i ? ", " : "") + columns_[i];
+    stmt_.emplace(db.prepare(sql));
+    next();
+}
+
+void TableScan::next() { has_ = stmt_->step(); }
+
+std::string_view TableScan::text(int column) const
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_->handle(), column));
+    return text ? std::string_view(text, std::size_t(sqlite3_column_bytes(stmt_->handle(), column))) : std::string_view();
+}
+
+std::optional<double> TableScan::number(int column) const
+{
+    switch (sqlite3_column_type(stmt_->handle(), column)) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(stmt_->handle(), column);
+    case SQLITE_NULL:
+        return std::nullopt;
+    default:
+        return text::parseDecimal(text(column));
+    }
+}
+
+int TableScan::compare(const std::vector<std::string_view>& key) const
+{
+    for (std::size_t i = 0; i < key.size(); ++i)
+        if (const int c = text(int(i)).compare(key[i]); c != 0)
+            return c;
+    return 0;
+}
+
+bool TableScan::matches(const std::vector<std::string_view>& key) const { return compare(key) == 0; }
+
+void TableScan::skipBefore(const std::vector<std::string_view>& key)
+{
+    while (has_ && compare(key) < 0)
+        next();
+}
+
+} // namespace veltora::quality

@@ -1,0 +1,132 @@
+#include "quality/QualityCheck.h"
+
+#include "base/Failure.h"
+#include "db/Database.h"
+#include "geo/ProvinceOutlines.h"
+#include "quality/FindingFiles.h"
+#include "QualitySamples.h"
+#include "support/TestFolder.h"
+
+#include <gtest/gtest.h>
+
+
+namespace veltora::quality {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kNow = "2026-12-13 12:00:00";
+
+const geo::ProvinceOutlines& outlines()
+{
+    static const auto o = geo::ProvinceOutlines::load(geo::outlinesFile(test::TestFolder::deliveredDir()));
+    return o;
+}
+
+const std::vector<Rule>& deliveredRules()
+{
+    static const auto rules = loadRules(rulesFile(test::TestFolder::deliveredDir()));
+    return rules;
+}
+
+std::vector<Finding> check(test::TestFolder& folder, const shell::SummaryScope& scope = {})
+{
+    return checkQuality(folder.db(), deliveredRules(), scope, {folder.dir(), &outlines(), kNow, {}});
+}
+
+// What a test compares: the rule and the way back to the record.
+std::string located(const Finding& f)
+{
+    return f.ruleId + " " + f.table + " " + f.qyzzjgdm + "/" + f.kdbm + "/" + f.code + " " + f.column;
+}
+
+std::vector<std::string> located(const std::vector<Finding>& findings)
+{
+    std::vector<std::string> out;
+    for (const auto& f : findings)
+        out.push_back(located(f));
+    return out;
+}
+
+TEST(QualityCheck, CleanSurveyHasNoFindings)
+{
+    test::TestFolder folder;
+    test::fillCleanSurvey(folder);
+    const auto findings = check(folder);
+    EXPECT_EQ(located(findings), std::vector<std::string>{});
+    for (const auto& f : findings)
+        ADD_FAILURE() << f.message;
+}
+
+TEST(QualityCheck, EachPlantedFaultGivesItsFinding)
+{
+    test::TestFolder folder;
+    test::fillCleanSurvey(folder);
+    test::plantOneFaultPerRule(folder);
+
+    const auto findings = check(folder);
+    const std::vector<std::string> expected = {
+        "required tz_qiye 41010500X// fddbr",
+        "range tz_qiye 41010600X// qyyx",
+        "range tz_cangfang 41010500X/001/002 jsnd",
+        "total-mismatch tz_kudian 41010500X/001/ ygzcr",
+        "no-position tz_youguan 41010500X/001/001 ygjd",
+        "outside-province tz_cangfang 41010500X/001/003 cfjd",
+        "photo-missing tz_cangfang 41010500X/001/001 cfzppath",
+        "duplicate-enterprise tz_qiye 41010500X// qymc",
+        "duplicate-enterprise tz_qiye 41010600X// qymc",
+        "empty-depot tz_kudian 41010500X/002/ ",
+        "empty-warehouse tz_cangfang 41010500X/001/004 ",
+        "unknown-code tz_cangfang 41010500X/001/005 cflxbh",
+    };
+    EXPECT_EQ(located(findings), expected);
+    for (const auto& f : findings)
+        EXPECT_EQ(f.region, "410105") << located(f);
+    EXPECT_TRUE(hasError(findings));
+    ASSERT_EQ(findings.size(), expected.size());
+    EXPECT_EQ(findings[3].message, "库区油罐总罐容与所属油罐实际罐容之和不符：记录为 1，合计为 800");
+    EXPECT_NE(findings[5].message.find("在河南界外约 "), std::string::npos) << findings[5].message;
+
+    // A scope of another county sees none of them; the county's own sees them all.
+    EXPECT_TRUE(check(folder, {"县级汇总", "410106", "河南省", "郑州市", "中原区"}).empty());
+    EXPECT_EQ(check(folder, {"县级汇总", "410105", "河南省", "郑州市", "金水区"}).size(), expected.size());
+}
+
+TEST(QualityCheck, FindingsFileHasTheFixedHeaderAndOneLinePerFinding)
+{
+    test::TestFolder folder;
+    Finding f{"empty-depot", Severity::Warning, "tz_kudian", "41010500X", "002", "", "", "库区下没有仓房，也没有油罐", "410105"};
+    writeFindingsCsv({f}, folder.dir() / "findings.csv");
+    EXPECT_EQ(test::bytesOf(folder.dir() / "findings.csv"),
+              "规则,级别,表,企业代码,库区编码,仓房或油罐编码,字段,说明\r\n"
+              "empty-depot,警告,tz_kudian,41010500X,002,,,库区下没有仓房，也没有油罐\r\n");
+}
+
+TEST(QualityRules, RefusesRulesThatDoNotFitTheirKind)
+{
+    const char* header = "id,table,severity,kind,parameters,message\n";
+    const char* const lines[] = {
+        "a,tz_qiye,错误,year,jsnd,x",                       // tz_qiye has no jsnd
+        "a,tz_aojian,错误,year,ajbh,x",                     // not a table of the rules
+        "a,tz_cangfang,严重,year,jsnd,x",                   // unknown severity
+        "a,tz_cangfang,错误,guess,jsnd,x",                  // unknown kind
+        "a,tz_cangfang,错误,amount,sjcr,x",                 // no most
+        "a,tz_cangfang,错误,code-list,cflxbh;dm_none,x",    // not a code table
+        "a,tz_kudian,错误,sum-of-children,cfzcr;tz_aojian;ajbh,x",
+        "a,tz_cangfang,错误,year,jsnd; DROP TABLE tz_qiye,x",
+        "a,tz_cangfang,错误,year,jsnd",                     // five cells
+    };
+    for (const char* line : lines) {
+        try {
+            parseRules(std::string(header) + line + "\n", "rules.csv");
+            ADD_FAILURE() << line;
+        } catch (const Failure& failure) {
+            EXPECT_EQ(failure.kind(), FailureKind::Corrupt) << line;
+            EXPECT_NE(std::string(failure.what()).find("rules.csv 第 2 行"), std::string::npos) << failure.what();
+        }
+    }
+    EXPECT_GE(deliveredRules().size(), 10u);
+}
+
+} // namespace
+} // namespace veltora::quality
