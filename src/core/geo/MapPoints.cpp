@@ -11,23 +11,24 @@ namespace veltora::geo {
 
 namespace {
 
-// The scope's condition on a depot `k` joined to its enterprise `q`.
-constexpr const char* kScopeCondition = " WHERE substr(k.xzqhdm, 1, length(?1)) = ?1"
+// The scope's condition on a depot `k` joined to its enterprise `q`: the
+// enterprise's region decides, as in the summary tables and the data checks.
+constexpr const char* kScopeCondition = " WHERE substr(q.xzqhdm, 1, length(?1)) = ?1"
                                         " AND (?2 = '' OR q.yqmc = ?2)";
 
 constexpr const char* kDepots = "SELECT k.kdmc, k.qyzzjgdm, k.kdbm, k.xzqhdm, k.qyjd, k.qywd,"
                                 " coalesce(k.cfzcr, 0) + coalesce(k.ygzcr, 0), k.xgsj"
-                                " FROM tz_kudian k LEFT JOIN tz_qiye q ON q.qyzzjgdm = k.qyzzjgdm";
+                                " FROM tz_kudian k JOIN tz_qiye q ON q.qyzzjgdm = k.qyzzjgdm";
 
 constexpr const char* kWarehouses = "SELECT c.cfmc, c.qyzzjgdm, c.kdbm, k.xzqhdm, c.cfjd, c.cfwd,"
                                     " coalesce(c.sjcr, 0), c.xgsj, c.cfbm"
                                     " FROM tz_cangfang c JOIN tz_kudian k ON k.qyzzjgdm = c.qyzzjgdm AND k.kdbm = c.kdbm"
-                                    " LEFT JOIN tz_qiye q ON q.qyzzjgdm = k.qyzzjgdm";
+                                    " JOIN tz_qiye q ON q.qyzzjgdm = k.qyzzjgdm";
 
 constexpr const char* kTanks = "SELECT y.ygmc, y.qyzzjgdm, y.kdbm, k.xzqhdm, y.ygjd, y.ygwd,"
                                " coalesce(y.sjgr, 0), y.xgsj, y.ygbm"
                                " FROM tz_youguan y JOIN tz_kudian k ON k.qyzzjgdm = y.qyzzjgdm AND k.kdbm = y.kdbm"
-                               " LEFT JOIN tz_qiye q ON q.qyzzjgdm = k.qyzzjgdm";
+                               " JOIN tz_qiye q ON q.qyzzjgdm = k.qyzzjgdm";
 
 struct ChildKeys {
     std::string_view longitude, latitude;

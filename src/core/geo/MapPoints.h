@@ -53,7 +53,7 @@ struct MapPoints {
     std::string latestChange; // the newest xgsj among them, "" when none
 };
 
-// Reads the scope's depots (and, when the scope asks for them, their
+// Reads the depots of the scope's enterprises (and, when the scope asks for them, their
 // warehouses and tanks) with one statement per table, judging each position
 // against the province of its depot's region code with the same rule as the
 // data checks (liesOutside, depotPosition, cipheredPosition).

@@ -5,9 +5,9 @@
 
 namespace veltora::geo {
 
-// Which records a map shows: the depots whose region code starts with
-// `regionPrefix` (all for an empty prefix), and of those only the depots of
-// enterprises belonging to `organisation` when it is set.
+// Which records a map shows: the depots of the enterprises whose region code
+// starts with `regionPrefix` (all for an empty prefix) and, when
+// `organisation` is set, that belong to it.
 struct MapScope {
     std::string regionPrefix; // "", "41", "4101" or "410102"
     std::string organisation; // tz_qiye.yqmc, or ""

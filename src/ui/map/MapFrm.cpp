@@ -9,6 +9,7 @@
 #include "ui/common/TextConversions.h"
 #include "ui/map/DoubtfulPositionsModel.h"
 #include "ui/map/MapCanvas.h"
+#include "ui/records/RecordOpener.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -95,6 +96,8 @@ TMapForm::TMapForm(shell::RunContext& context, db::Database& db, Prompter& promp
     layout->addLayout(body, 1);
 
     task_ = new BackgroundTask(this, db_);
+    opener_ = new RecordOpener(context_, db_, prompter_, this);
+    connect(opener_, &RecordOpener::saved, this, &TMapForm::reload);
 
     connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
     connect(fitButton, &QPushButton::clicked, canvas_, &MapCanvas::fitToScope);
@@ -105,8 +108,8 @@ TMapForm::TMapForm(shell::RunContext& context, db::Database& db, Prompter& promp
     connect(regions_, &QComboBox::activated, this, &TMapForm::chooseRegion);
     connect(doubtfulList_, &QListView::clicked, this, &TMapForm::showDoubtful);
     connect(doubtfulList_, &QListView::doubleClicked, this,
-            [this](const QModelIndex& index) { requestRecord(doubtfulModel_->pointOf(index.row())); });
-    connect(canvas_, &MapCanvas::pointActivated, this, &TMapForm::requestRecord);
+            [this](const QModelIndex& index) { openRecord(doubtfulModel_->pointOf(index.row())); });
+    connect(canvas_, &MapCanvas::pointActivated, this, &TMapForm::openRecord);
 
     runGuarded(prompter_, this, [this] {
         outlines_ = geo::ProvinceOutlines::load(geo::outlinesFile(shell::deliveredDir()));
@@ -168,9 +171,21 @@ void TMapForm::showDoubtful(const QModelIndex& index) {
     canvas_->centreOn(content_->plane[std::size_t(point)], geo::MapContent::kChildrenFromPixelsPerKm);
 }
 
-void TMapForm::requestRecord(int point) {
-    if (content_ && point >= 0)
-        emit recordRequested(content_->points.points[std::size_t(point)]);
+void TMapForm::openRecord(int point) {
+    if (!content_ || point < 0)
+        return;
+    const geo::MapPoint& p = content_->points.points[std::size_t(point)];
+    struct Target {
+        RecordKind kind;
+        const char* longitude;
+    };
+    const Target target = p.kind == geo::PointKind::Depot       ? Target{RecordKind::Depot, "qyjd"}
+                          : p.kind == geo::PointKind::Warehouse ? Target{RecordKind::Warehouse, "cfjd"}
+                                                                : Target{RecordKind::Tank, "ygjd"};
+    runGuarded(prompter_, this, [&] {
+        opener_->open({target.kind, toQString(p.enterpriseCode), toQString(p.depotCode), toQString(p.code)},
+                      target.longitude);
+    });
 }
 
 void TMapForm::savePicture() {

@@ -22,12 +22,14 @@ class BackgroundTask;
 class DoubtfulPositionsModel;
 class MapCanvas;
 class Prompter;
+class RecordOpener;
 
 // 分布地图: the depots (and, for a region, warehouses and tanks) of the
 // summary scope or, in the enterprise edition, of the enterprise, on the
 // province outlines. The summary edition offers the regions one level below
 // its scope. Doubtful positions are listed beside the map; a click shows one,
-// a double-click (there or on a point) asks for the record's editor.
+// a double-click (there or on a point) opens the record's editor on its
+// longitude, and the map is read again whenever an editor saves.
 class TMapForm : public QDialog {
     Q_OBJECT
 public:
@@ -42,8 +44,6 @@ public:
     void reload();
 
 signals:
-    // A depot, warehouse or tank whose editor the user asked for.
-    void recordRequested(const veltora::geo::MapPoint& point);
     // The map of the current scope is read and shown.
     void loaded();
 
@@ -51,7 +51,7 @@ private:
     void fillRegions();
     void chooseRegion(int index);
     void showDoubtful(const QModelIndex& index);
-    void requestRecord(int point);
+    void openRecord(int point);
     void savePicture();
 
     shell::RunContext& context_;
@@ -70,6 +70,7 @@ private:
     QListView* doubtfulList_;
     DoubtfulPositionsModel* doubtfulModel_;
     BackgroundTask* task_;
+    RecordOpener* opener_;
 };
 
 } // namespace veltora::ui

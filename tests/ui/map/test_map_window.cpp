@@ -1,11 +1,12 @@
 // The map window on a province's depots: it pans by dragging, zooms by wheel
 // and keys around the cursor, lists the doubtful positions, narrows to a
-// city, saves the view as a picture, and a double-click on a depot asks for
-// that depot's record.
+// city, saves the view as a picture, and a double-click on a depot opens that
+// depot's editor.
 #include "../RecordWindowDriver.h"
 #include "db/Database.h"
 #include "ui/map/MapCanvas.h"
 #include "ui/map/MapFrm.h"
+#include "ui/records/KdEditFrm.h"
 
 #include <QImage>
 #include <QLabel>
@@ -18,28 +19,30 @@ using test::child;
 
 namespace {
 
-// Zhengzhou, Luoyang and Kaifeng depots of one enterprise, one of them stored
-// in Xinjiang and one without a position.
+// A Zhengzhou enterprise with depots in Zhengzhou and Luoyang, one stored in
+// Xinjiang and one without a position; a Kaifeng enterprise with one depot.
 void fillDepots(db::Database& db)
 {
-    db.exec("INSERT INTO tz_qiye (qyzzjgdm, qymc, xzqhdm) VALUES ('41010500X', '郑州金粮', '410105')");
+    db.exec("INSERT INTO tz_qiye (qyzzjgdm, qymc, xzqhdm) VALUES ('41010500X', '郑州金粮', '410105'),"
+            " ('41020200X', '开封粮库', '410202')");
     auto insert = db.prepare("INSERT INTO tz_kudian (qyzzjgdm, kdbm, kdmc, xzqhdm, qyjd, qywd, cfzcr, xgsj)"
-                             " VALUES ('41010500X', ?, ?, ?, ?, ?, ?, '2026-06-30 17:00:00')");
+                             " VALUES (?, ?, ?, ?, ?, ?, ?, '2026-06-30 17:00:00')");
     struct Depot {
+        const char* enterprise;
         const char* code;
         const char* name;
         const char* region;
         std::optional<double> lon, lat;
     };
     const Depot depots[] = {
-        {"001", "金水一号库区", "410105", 113.66, 34.80},
-        {"002", "洛阳库区", "410302", 112.45, 34.62},
-        {"003", "开封库区", "410202", 114.31, 34.80},
-        {"004", "错到新疆", "410105", 87.60, 43.80},
-        {"005", "未定位库区", "410105", std::nullopt, std::nullopt},
+        {"41010500X", "001", "金水一号库区", "410105", 113.66, 34.80},
+        {"41010500X", "002", "洛阳库区", "410302", 112.45, 34.62},
+        {"41020200X", "003", "开封库区", "410202", 114.31, 34.80},
+        {"41010500X", "004", "错到新疆", "410105", 87.60, 43.80},
+        {"41010500X", "005", "未定位库区", "410105", std::nullopt, std::nullopt},
     };
     for (const Depot& d : depots) {
-        insert.bindAll(d.code, d.name, d.region, d.lon, d.lat, 30000).run();
+        insert.bindAll(d.enterprise, d.code, d.name, d.region, d.lon, d.lat, 30000).run();
         insert.reset();
     }
 }
@@ -78,7 +81,7 @@ struct HenanOffice : test::RecordWindowFixture {
 class MapWindowTest : public QObject {
     Q_OBJECT
 private slots:
-    void pansZoomsAndAsksForTheDepotUnderADoubleClick()
+    void pansZoomsAndOpensTheDepotUnderADoubleClick()
     {
         HenanOffice f;
         ui::TMapForm form(f.context, f.db(), f.prompter);
@@ -110,12 +113,16 @@ private slots:
         QTest::keyClick(canvas, Qt::Key_Plus);
         QVERIFY(canvas->view().pixelsPerKm() > scale);
 
-        // Double-clicking the Luoyang depot asks for its record.
-        QSignalSpy requested(&form, &ui::TMapForm::recordRequested);
+        // Double-clicking the Luoyang depot opens its editor on its longitude.
         canvas->fitToScope();
         QTest::mouseDClick(canvas, Qt::LeftButton, {}, screenOf(form, "002"));
-        QCOMPARE(requested.count(), 1);
-        QCOMPARE(canvas->pointAt(screenOf(form, "002")) >= 0, true);
+        auto* editor = form.findChild<ui::TKdEditForm*>();
+        QVERIFY(editor);
+        QTRY_VERIFY(editor->isVisible());
+        QCOMPARE(child<QLineEdit>(editor, "Edit1")->text(), QStringLiteral("002"));
+        QCOMPARE(child<QLineEdit>(editor, "Edit6")->text(), QStringLiteral("洛阳库区"));
+        QCOMPARE(editor->focusWidget()->objectName(), QStringLiteral("Edit10"));
+        QCOMPARE(f.prompter.messages.size(), 0);
     }
 
     void narrowsToACityAndSavesTheView()
@@ -132,7 +139,7 @@ private slots:
         regions->setCurrentIndex(zhengzhou);
         emit regions->activated(zhengzhou);
         QVERIFY(loaded.wait(10000));
-        QCOMPARE(form.content()->points.depotCount, std::size_t(3)); // the two in 410105 and the unplaced one
+        QCOMPARE(form.content()->points.depotCount, std::size_t(4)); // the Zhengzhou enterprise's, wherever they lie
         QCOMPARE(child<QLabel>(&form, "Label1")->text(), QStringLiteral("位置存疑：2 处"));
 
         const QString file = QString::fromStdString((f.folder.dir() / "郑州").string());
