@@ -149,6 +149,18 @@ private slots:
         QCOMPARE(saved.size(), form.canvas()->size());
         QCOMPARE(f.prompter.lastText(), QStringLiteral("保存成功！"));
     }
+
+    void enterpriseEditionShowsAllItsDepotsWithoutRegions()
+    {
+        test::RecordWindowFixture f;
+        fillDepots(f.db());
+        ui::TMapForm form(f.context, f.db(), f.prompter);
+        QSignalSpy loaded(&form, &ui::TMapForm::loaded);
+        form.show();
+        QVERIFY(loaded.wait(10000));
+        QCOMPARE(form.content()->points.depotCount, std::size_t(5));
+        QVERIFY(!child<QComboBox>(&form, "ComboBox1")->isVisible());
+    }
 };
 
 QTEST_MAIN(MapWindowTest)
