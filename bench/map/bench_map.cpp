@@ -15,6 +15,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <vector>
 
@@ -23,6 +24,9 @@ using namespace veltora;
 namespace {
 
 double millisecondsOf(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
+
+// Processor time of this process in milliseconds: on a shared machine the fairer figure.
+double processorMilliseconds() { return 1000.0 * double(std::clock()) / CLOCKS_PER_SEC; }
 
 // The peer of the first picture: every depot's position read, nothing else.
 double plainRead(db::Database& db, std::size_t& rows)
@@ -123,14 +127,16 @@ int main(int argc, char** argv)
 
     QElapsedTimer timer;
     timer.start();
+    const double processorBefore = processorMilliseconds();
     const geo::MapContent content = geo::prepareMap(db, {"", "", "全国"}, outlines);
     const map::MapPainter painter(outlines, content);
     const geo::MapView view = painter.fittingView(1200, 800);
     const QImage first = painter.render(view, map::Colouring::ByCapacity);
     const double drawn = millisecondsOf(timer);
-    std::printf("national depots to a first picture: %zu depots, %.0f ms; plain read of their positions %.0f ms;"
-                " ratio %.1f (target: under 1000 ms)\n",
-                content.points.depotCount, drawn, peer, drawn / peer);
+    const double drawnProcessor = processorMilliseconds() - processorBefore;
+    std::printf("national depots to a first picture: %zu depots, %.0f ms (processor %.0f ms, all threads); plain read"
+                " of their positions %.0f ms; ratio %.1f (target: under 1000 ms)\n",
+                content.points.depotCount, drawn, drawnProcessor, peer, drawn / peer);
 
     ui::MapCanvas canvas;
     canvas.resize(1200, 800);

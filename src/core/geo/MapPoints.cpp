@@ -6,6 +6,7 @@
 #include "records/CoordinateCipher.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace veltora::geo {
 
@@ -34,8 +35,10 @@ struct ChildKeys {
     std::string_view longitude, latitude;
 };
 
-void readPoints(db::Database& db, const MapScope& scope, const ProvinceOutlines& outlines, PointKind kind,
-                MapPoints& into) {
+// Reads the points of one table; their doubt is judged afterwards, from
+// `states`, one entry per point.
+void readPoints(db::Database& db, const MapScope& scope, PointKind kind, MapPoints& into,
+                std::vector<PositionState>& states) {
     const char* select = kind == PointKind::Depot ? kDepots : kind == PointKind::Warehouse ? kWarehouses : kTanks;
     const ChildKeys keys = kind == PointKind::Warehouse
                                ? ChildKeys{records::kWarehouseLongitudeKey, records::kWarehouseLatitudeKey}
@@ -53,7 +56,7 @@ void readPoints(db::Database& db, const MapScope& scope, const ProvinceOutlines&
             kind == PointKind::Depot ? depotPosition(query.value(4), query.value(5))
                                      : cipheredPosition(query.text(4), query.text(5), keys.longitude, keys.latitude);
         point.at = position.at;
-        point.doubt = doubtOf(position.state, position.at, point.regionCode, outlines);
+        states.push_back(position.state);
         point.capacity = query.integer(6);
         point.capacityClass = capacityClassOf(point.capacity);
         into.latestChange = std::max(into.latestChange, query.text(7));
@@ -121,11 +124,28 @@ Doubt doubtOf(PositionState state, LonLat at, std::string_view regionCode, const
 
 MapPoints loadMapPoints(db::Database& db, const MapScope& scope, const ProvinceOutlines& outlines) {
     MapPoints result;
-    readPoints(db, scope, outlines, PointKind::Depot, result);
+    std::vector<PositionState> states;
+    auto depots = db.prepare("SELECT count(*) FROM tz_kudian");
+    depots.step();
+    result.points.reserve(std::size_t(depots.integer(0)));
+    readPoints(db, scope, PointKind::Depot, result, states);
     result.depotCount = result.points.size();
     if (scope.withDepotChildren()) {
-        readPoints(db, scope, outlines, PointKind::Warehouse, result);
-        readPoints(db, scope, outlines, PointKind::Tank, result);
+        readPoints(db, scope, PointKind::Warehouse, result, states);
+        readPoints(db, scope, PointKind::Tank, result, states);
+    }
+    // Judging a position walks its province's outline: share the points out
+    // among the processors.
+    auto& points = result.points;
+    const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+    const std::size_t share = (points.size() + workers - 1) / workers;
+    {
+        std::vector<std::jthread> judges; // joined at the end of this block
+        for (std::size_t begin = 0; begin < points.size(); begin += share)
+            judges.emplace_back([&, begin] {
+                for (std::size_t i = begin; i < std::min(points.size(), begin + share); ++i)
+                    points[i].doubt = doubtOf(states[i], points[i].at, points[i].regionCode, outlines);
+            });
     }
     return result;
 }
