@@ -30,7 +30,7 @@ void runQuality(Context& context, const QualityOptions& o)
     else
         quality::writeFindingsWorkbook(findings, o.xlsx);
     const auto errors = std::count_if(findings.begin(), findings.end(),
-                                      [](const auto& f) { return f.severity == quality::Severity::Error; });
+                                      [](const auto& f) { return f.severity() == quality::Severity::Error; });
     context.out << findings.size() << " findings: " << errors << " errors, " << findings.size() - std::size_t(errors)
                 << " warnings\n";
     if (o.failOn == "error" && errors > 0)

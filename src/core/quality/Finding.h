@@ -2,21 +2,25 @@
 #include "quality/Rules.h"
 
 #include <string>
+#include <string_view>
 
 namespace veltora::quality {
 
 // One record that breaks one rule, with the way back to it: the record's key
-// and the column to look at.
+// and the column to look at. A finding refers to its rule, so the rules must
+// outlive the findings made with them.
 struct Finding {
-    std::string ruleId;
-    Severity severity = Severity::Error;
-    std::string table;                 // tz_qiye, tz_kudian, tz_cangfang or tz_youguan
-    std::string qyzzjgdm, kdbm, code;  // code: cfbm or ygbm; "" where the key has no such part
-    std::string column;                // "" when the finding names no column
-    std::string message;
-    std::string region;                // the region code of the record (a depot's for its warehouses and tanks)
+    const Rule* rule = nullptr;
+    std::string qyzzjgdm, kdbm, code; // code: cfbm or ygbm; "" where the key has no such part
+    std::string_view column;          // "" when the finding names no column
+    std::string detail;               // what the record holds, "" when the rule says all
+    std::string region;               // the record's region code (a depot's for its warehouses and tanks)
 
-    bool operator==(const Finding&) const = default;
+    const std::string& ruleId() const { return rule->id; }
+    Severity severity() const { return rule->severity; }
+    const std::string& table() const { return rule->table; }
+    // The rule's message, then the detail.
+    std::string message() const { return detail.empty() ? rule->message : rule->message + "：" + detail; }
 };
 
 } // namespace veltora::quality

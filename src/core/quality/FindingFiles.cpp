@@ -1,5 +1,6 @@
 #include "quality/FindingFiles.h"
 #include "base/AtomicFile.h"
+#include "quality/QualityCheck.h"
 #include "sheets/XlsxWriter.h"
 #include "text/Csv.h"
 
@@ -7,7 +8,8 @@ namespace veltora::quality {
 
 std::array<std::string, 8> findingCells(const Finding& f)
 {
-    return {f.ruleId, std::string(severityText(f.severity)), f.table, f.qyzzjgdm, f.kdbm, f.code, f.column, f.message};
+    return {f.ruleId(), std::string(severityText(f.severity())), f.table(), f.qyzzjgdm, f.kdbm, f.code,
+            std::string(f.column), f.message()};
 }
 
 void writeFindingsCsv(const std::vector<Finding>& findings, const std::filesystem::path& target)
@@ -22,8 +24,8 @@ void writeFindingsCsv(const std::vector<Finding>& findings, const std::filesyste
         out.write(line);
     };
     writeLine(kFindingColumns);
-    for (const auto& f : findings)
-        writeLine(findingCells(f));
+    for (const Finding* f : inRuleOrder(findings))
+        writeLine(findingCells(*f));
     out.commit();
 }
 
@@ -41,8 +43,8 @@ void writeFindingsWorkbook(const std::vector<Finding>& findings, const std::file
     for (int c = 0; c < int(std::size(widths)); ++c)
         book.setColumnWidth(sheet, c, c, widths[c]);
     int row = 1;
-    for (const auto& f : findings) {
-        const auto cells = findingCells(f);
+    for (const Finding* f : inRuleOrder(findings)) {
+        const auto cells = findingCells(*f);
         for (std::size_t c = 0; c < cells.size(); ++c)
             if (!cells[c].empty())
                 book.writeText(sheet, row, int(c), cells[c], textCell);

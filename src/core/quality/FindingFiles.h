@@ -16,7 +16,8 @@ inline constexpr std::array<std::string_view, 8> kFindingColumns = {
 // The cells of one finding under kFindingColumns.
 std::array<std::string, 8> findingCells(const Finding& finding);
 
-// UTF-8 CSV with the header line, one line per finding; written whole or not at all.
+// UTF-8 CSV with the header line, one line per finding in the order of the
+// rules; written whole or not at all.
 void writeFindingsCsv(const std::vector<Finding>& findings, const std::filesystem::path& target);
 // The same as a workbook of one sheet.
 void writeFindingsWorkbook(const std::vector<Finding>& findings, const std::filesystem::path& target);

@@ -5,6 +5,7 @@
 #include "geo/StoredPosition.h"
 #include "model/CodeLists.h"
 #include "quality/TableScan.h"
+#include "records/Columns.h"
 #include "records/CoordinateCipher.h"
 #include "records/DepotChecks.h"
 #include "records/EditorControls.h"
@@ -60,6 +61,7 @@ struct RecordKey {
 // A total of a depot or enterprise waiting for its children's sum.
 struct PendingTotal {
     const Applied* applied;
+    const void* children; // the scan of the child table
     double stored = 0;
     double sum = 0;
 };
@@ -92,9 +94,14 @@ public:
 
     std::vector<Finding> run(const reports::SummaryLevel& level)
     {
-        auto count = db_.prepare("SELECT COUNT(*) FROM tz_qiye");
+        auto count = db_.prepare("SELECT COUNT(*), (SELECT MAX(rowid) FROM tz_kudian), (SELECT MAX(rowid) FROM"
+                                 " tz_cangfang), (SELECT MAX(rowid) FROM tz_youguan) FROM tz_qiye");
         count.step();
         const double total = double(std::max<std::int64_t>(1, count.integer(0)));
+        // Room for a finding per record, reserved but not touched: it costs
+        // address space only until it is used, and spares the copies of a
+        // growing vector when a survey has findings everywhere.
+        findings_.reserve(std::size_t(count.integer(0) + count.integer(1) + count.integer(2) + count.integer(3)));
         for (auto* scan : {&enterprises_, &depots_, &warehouses_, &tanks_, &bays_, &positions_})
             scan->start(db_);
         std::int64_t done = 0;
@@ -104,15 +111,9 @@ public:
                 options_.progress(double(done) / total);
         }
         reportSameNames();
-        std::stable_sort(findings_.begin(), findings_.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        std::vector<Finding> out;
-        out.reserve(findings_.size());
-        for (auto& f : findings_)
-            out.push_back(std::move(f.second));
         if (options_.progress)
             options_.progress(1.0);
-        return out;
+        return std::move(findings_);
     }
 
 private:
@@ -198,11 +199,9 @@ private:
         }
     }
 
-    void add(const Applied& a, const RecordKey& key, std::string column, const std::string& detail)
+    void add(const Applied& a, const RecordKey& key, std::string_view column, std::string detail)
     {
-        Finding f{a.rule->id, a.rule->severity, a.rule->table, key.qyzzjgdm, key.kdbm, key.code, std::move(column),
-                  detail.empty() ? a.rule->message : a.rule->message + "：" + detail, key.region};
-        findings_.emplace_back(a.order, std::move(f));
+        findings_.push_back({a.rule, key.qyzzjgdm, key.kdbm, key.code, column, std::move(detail), key.region});
     }
 
     static std::string number(double value)
@@ -229,7 +228,7 @@ private:
                 }
                 if (!editorFailure)
                     break;
-                const std::string column(records::columnOfControl(r.table, editorFailure->field));
+                const auto column = records::columnOfControl(r.table, editorFailure->field);
                 if (isEmptyField(scan, column, editorFailure->message) == (r.kind == RuleKind::EditorRequired))
                     add(a, key, column, text::trimmed(editorFailure->message));
                 break;
@@ -321,10 +320,10 @@ private:
 
     // Whether an editor's failure is about an empty field: the stored column
     // is empty, or, where the failure names no column, it asks for input.
-    static bool isEmptyField(const TableScan& scan, const std::string& column, const std::string& message)
+    static bool isEmptyField(const TableScan& scan, std::string_view column, const std::string& message)
     {
         if (!column.empty()) {
-            const int index = scan.statement().columnIndex(column);
+            const int index = scan.find(column);
             if (index >= 0)
                 return text::trimmed(scan.text(index)).empty();
         }
@@ -348,7 +347,7 @@ private:
     void checkPosition(const Applied& a, const RecordKey& key, const geo::StoredPosition& position)
     {
         const Rule& r = *a.rule;
-        const std::string longitude = r.table == "tz_kudian" ? "qyjd" : r.table == "tz_cangfang" ? "cfjd" : "ygjd";
+        const std::string_view longitude = r.table == "tz_kudian" ? "qyjd" : r.table == "tz_cangfang" ? "cfjd" : "ygjd";
         if (r.kind == RuleKind::Position) {
             if (position.state == geo::PositionState::Missing)
                 add(a, key, longitude, "未填写");
@@ -362,8 +361,8 @@ private:
         if (!province || !geo::liesOutside(*province, position.at))
             return;
         char detail[160];
-        std::snprintf(detail, sizeof detail, "经度 %.4f，纬度 %.4f，在%s界外约 %.0f 公里", position.at.lon,
-                      position.at.lat, province->name.c_str(), geo::distanceOutsideKm(*province, position.at));
+        std::snprintf(detail, sizeof detail, "经度 %.4f，纬度 %.4f，在%s界外 %.0f 公里以上", position.at.lon,
+                      position.at.lat, province->name.c_str(), geo::kOutlineToleranceKm);
         add(a, key, longitude, detail);
     }
 
@@ -438,7 +437,7 @@ private:
                 rule = &a;
         if (!rule)
             return;
-        const std::vector<std::string_view> k{key.qyzzjgdm, key.kdbm, key.code};
+        const auto k = {std::string_view(key.qyzzjgdm), std::string_view(key.kdbm), std::string_view(key.code)};
         bays_.skipBefore(k);
         positions_.skipBefore(k);
         const bool hasBay = bays_.has() && bays_.matches(k);
@@ -450,19 +449,19 @@ private:
             }
     }
 
-    static std::vector<PendingTotal> pendingTotals(const Rules& rules, const TableScan& scan)
+    std::vector<PendingTotal> pendingTotals(const Rules& rules, const TableScan& scan)
     {
         std::vector<PendingTotal> totals;
         for (const auto& a : rules)
             if (a.rule->kind == RuleKind::SumOfChildren)
-                totals.push_back({&a, scan.number(a.column).value_or(0), 0});
+                totals.push_back({&a, &scanOf(a.rule->parameters[1]), scan.number(a.column).value_or(0), 0});
         return totals;
     }
 
-    void addToTotals(std::vector<PendingTotal>& totals, const TableScan& child)
+    static void addToTotals(std::vector<PendingTotal>& totals, const TableScan& child)
     {
         for (auto& t : totals)
-            if (&scanOf(t.applied->rule->parameters[1]) == &child)
+            if (t.children == &child)
                 t.sum += child.number(t.applied->more[0]).value_or(0);
     }
 
@@ -512,7 +511,7 @@ private:
     int warehouseLongitude_ = warehouses_.column("cfjd"), warehouseLatitude_ = warehouses_.column("cfwd");
     int tankLongitude_ = tanks_.column("ygjd"), tankLatitude_ = tanks_.column("ygwd");
     std::map<std::string, std::vector<RecordKey>> names_;
-    std::vector<std::pair<std::size_t, Finding>> findings_;
+    std::vector<Finding> findings_;
 };
 
 } // namespace
@@ -527,15 +526,27 @@ std::vector<Finding> checkWithDeliveredRules(db::Database& db, const std::filesy
                                              const shell::SummaryScope& scope,
                                              const std::function<void(double share)>& progress)
 {
-    const auto delivered = shell::deliveredDir();
-    const auto rules = loadRules(rulesFile(delivered));
-    const auto outlines = geo::ProvinceOutlines::load(geo::outlinesFile(delivered));
+    // Read once per run of the program: the findings refer to the rules.
+    static const auto rules = loadRules(rulesFile(shell::deliveredDir()));
+    static const auto outlines = geo::ProvinceOutlines::load(geo::outlinesFile(shell::deliveredDir()));
     return checkQuality(db, rules, scope, {appDir, &outlines, db::currentDateTime(), progress});
+}
+
+std::vector<const Finding*> inRuleOrder(const std::vector<Finding>& findings)
+{
+    std::vector<const Finding*> ordered;
+    ordered.reserve(findings.size());
+    for (const auto& f : findings)
+        ordered.push_back(&f);
+    // The rules lie in one vector in the order of their file.
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const Finding* a, const Finding* b) { return std::less<const Rule*>()(a->rule, b->rule); });
+    return ordered;
 }
 
 bool hasError(const std::vector<Finding>& findings)
 {
-    return std::any_of(findings.begin(), findings.end(), [](const Finding& f) { return f.severity == Severity::Error; });
+    return std::any_of(findings.begin(), findings.end(), [](const Finding& f) { return f.severity() == Severity::Error; });
 }
 
 } // namespace veltora::quality

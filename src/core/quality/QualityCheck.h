@@ -25,15 +25,19 @@ struct CheckOptions {
 // and tanks. Each survey table is read once, in key order, beside its parent,
 // and every rule of the table is applied to each row as it passes; rows whose
 // enterprise is not stored belong to no scope and are not checked. Findings
-// come in the order of the rules, each rule's in key order.
+// come in the key order of their records (enterprises of the same name last)
+// and refer to `rules`.
 std::vector<Finding> checkQuality(db::Database& db, const std::vector<Rule>& rules, const shell::SummaryScope& scope,
                                   const CheckOptions& options);
 
-// The delivered rules and province outlines applied as of now, photo paths
-// taken under `appDir`.
+// The delivered rules and province outlines (read on the first call) applied
+// as of now, photo paths taken under `appDir`.
 std::vector<Finding> checkWithDeliveredRules(db::Database& db, const std::filesystem::path& appDir,
                                              const shell::SummaryScope& scope,
                                              const std::function<void(double share)>& progress = {});
+
+// The findings in the order of their rules, each rule's in the order given.
+std::vector<const Finding*> inRuleOrder(const std::vector<Finding>& findings);
 
 // Whether any finding is an error.
 bool hasError(const std::vector<Finding>& findings);

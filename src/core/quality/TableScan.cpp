@@ -13,11 +13,16 @@ TableScan::TableScan(std::string table, std::vector<std::string> key)
 {
 }
 
-int TableScan::column(std::string_view name)
+int TableScan::find(std::string_view name) const
 {
     auto it = std::find(columns_.begin(), columns_.end(), name);
-    if (it != columns_.end())
-        return int(it - columns_.begin());
+    return it == columns_.end() ? -1 : int(it - columns_.begin());
+}
+
+int TableScan::column(std::string_view name)
+{
+    if (const int at = find(name); at >= 0)
+        return at;
     columns_.emplace_back(name);
     return int(columns_.size()) - 1;
 }
@@ -68,17 +73,18 @@ std::optional<double> TableScan::number(int column) const
     }
 }
 
-int TableScan::compare(const std::vector<std::string_view>& key) const
+int TableScan::compare(std::initializer_list<std::string_view> key) const
 {
-    for (std::size_t i = 0; i < key.size(); ++i)
-        if (const int c = text(int(i)).compare(key[i]); c != 0)
+    int column = 0;
+    for (std::string_view part : key)
+        if (const int c = text(column++).compare(part); c != 0)
             return c;
     return 0;
 }
 
-bool TableScan::matches(const std::vector<std::string_view>& key) const { return compare(key) == 0; }
+bool TableScan::matches(std::initializer_list<std::string_view> key) const { return compare(key) == 0; }
 
-void TableScan::skipBefore(const std::vector<std::string_view>& key)
+void TableScan::skipBefore(std::initializer_list<std::string_view> key)
 {
     while (has_ && compare(key) < 0)
         next();

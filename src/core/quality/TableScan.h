@@ -1,6 +1,7 @@
 #pragma once
 #include "db/Statement.h"
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,8 @@ public:
     // The position of `column` in the row, added to the SELECT list when new.
     // Names come from the code or from checked rules, never from input.
     int column(std::string_view name);
+    // The position of `column` in the row, or -1.
+    int find(std::string_view name) const;
     // Adds the columns a record load reads ("a, b, c"), once; storedFrom()
     // is the position of the first.
     void readStoredColumns(std::string_view selectList);
@@ -36,12 +39,12 @@ public:
     const db::Statement& statement() const { return *stmt_; }
 
     // The row's leading key columns equal `key`.
-    bool matches(const std::vector<std::string_view>& key) const;
+    bool matches(std::initializer_list<std::string_view> key) const;
     // Steps past the rows whose leading key columns sort before `key`.
-    void skipBefore(const std::vector<std::string_view>& key);
+    void skipBefore(std::initializer_list<std::string_view> key);
 
 private:
-    int compare(const std::vector<std::string_view>& key) const;
+    int compare(std::initializer_list<std::string_view> key) const;
 
     std::string table_;
     std::vector<std::string> columns_;

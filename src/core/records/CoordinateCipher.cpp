@@ -4,6 +4,7 @@
 #include <nettle/des.h>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -15,12 +16,32 @@ constexpr std::size_t kBlock = DES_BLOCK_SIZE;
 
 // des_set_key reports weak keys and bad parity but sets the schedule all the
 // same, ignoring the parity bits as standard DES does.
-des_ctx keySchedule(std::string_view keyText)
+des_ctx scheduleOf(std::string_view keyText)
 {
     DesKey key = DesKeyFromText(keyText);
     des_ctx ctx;
     des_set_key(&ctx, key.data());
     return ctx;
+}
+
+// The schedules of the four column keys are made once: checks and maps that
+// decipher millions of coordinates would otherwise spend much of the work
+// making them again.
+des_ctx keySchedule(std::string_view keyText)
+{
+    using KeyText = std::pair<std::string_view, des_ctx>;
+    static const std::array<KeyText, 4> columnKeys = [] {
+        std::array<KeyText, 4> keys;
+        const std::string_view texts[] = {kWarehouseLongitudeKey, kWarehouseLatitudeKey, kTankLongitudeKey,
+                                          kTankLatitudeKey};
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            keys[i] = {texts[i], scheduleOf(texts[i])};
+        return keys;
+    }();
+    for (const auto& [text, ctx] : columnKeys)
+        if (text == keyText)
+            return ctx;
+    return scheduleOf(keyText);
 }
 
 std::optional<std::uint8_t> hexDigit(char c)

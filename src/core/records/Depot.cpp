@@ -79,7 +79,7 @@ const C::List& columns()
 
 } // namespace
 
-const ColumnList<Depot>& storedDepotColumns() { return columns(); }
+const ColumnList<Depot, Depot>& storedDepotColumns() { return columns(); }
 
 std::optional<Depot> loadDepot(db::Database& db, const std::string& qyzzjgdm, const std::string& kdbm)
 {

@@ -1,5 +1,4 @@
 #pragma once
-#include "records/Columns.h"
 #include "records/StagedPhotos.h"
 
 #include <filesystem>
@@ -25,7 +24,8 @@ struct Depot {
 
 // The stored columns of a depot row as loadDepot reads them, for statements that
 // read many rows at once.
-const ColumnList<Depot>& storedDepotColumns();
+template <typename Record, typename Loaded> struct ColumnList; // defined in records/Columns.h
+const ColumnList<Depot, Depot>& storedDepotColumns();
 
 std::optional<Depot> loadDepot(db::Database& db, const std::string& qyzzjgdm, const std::string& kdbm);
 bool depotExists(db::Database& db, const std::string& qyzzjgdm, const std::string& kdbm);

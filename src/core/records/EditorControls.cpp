@@ -14,7 +14,8 @@ struct ColumnControl {
 
 // A column that two controls show (a code and its label) is listed once per
 // column; a control that shows two columns is listed with the one its
-// checks mean first.
+// checks mean first. A stored photo shown in a field that takes no focus
+// leads to the button that chooses another.
 constexpr ColumnControl kEnterprise[] = {
     {"qymc", "Edit6"},        {"qyzzjgdm", "Edit5"},   {"yzbm", "Edit9"},       {"qyxzmc", "ComboBox1"},
     {"qyxzbh", "ComboBox1"},  {"jyywlxmc", "ComboBox2"}, {"jyywlxbh", "ComboBox2"}, {"sheng", "ComboBox01"},
@@ -43,14 +44,14 @@ constexpr ColumnControl kWarehouse[] = {
     {"zyywbh", "ZYYW"},       {"sjcr", "SJCR"},         {"shjcr", "SHJCR"},       {"cncd", "C"},
     {"cnkd", "K"},            {"ykgd", "YG"},           {"cnzj", "Z"},            {"zlxgd", "ZG"},
     {"cfztmc", "CFZT"},       {"cfztbh", "CFZT"},       {"cfsyqkmc", "CFSYQK"},   {"cfsyqkbh", "CFSYQK"},
-    {"remark", "REMARK"},     {"cfzppath", "cfzp"},     {"cfjd", "JD"},           {"cfwd", "WD"},
+    {"remark", "REMARK"},     {"cfzppath", "BitBtn3"},     {"cfjd", "JD"},           {"cfwd", "WD"},
 };
 
 constexpr ColumnControl kTank[] = {
     {"ygbm", "YGBM"},     {"ygmc", "YGYSBM"},   {"jsnd", "JSND"},     {"ygggmc", "YGGG"},   {"ygggbh", "YGGG"},
     {"zyywmc", "ZYYW"},   {"zyywbh", "ZYYW"},   {"sjgr", "SJGR"},     {"shjgr", "SHJGR"},   {"zj", "ZJ"},
     {"zygd", "ZYGD"},     {"zgd", "ZGD"},       {"ygztmc", "YGZT"},   {"ygztbh", "YGZT"},   {"ygsyqkmc", "SYQK"},
-    {"ygsyqkbh", "SYQK"}, {"remark", "REMARK"}, {"ygzppath", "cfzp"}, {"ygjd", "JD"},       {"ygwd", "WD"},
+    {"ygsyqkbh", "SYQK"}, {"remark", "REMARK"}, {"ygzppath", "BitBtn3"}, {"ygjd", "JD"},       {"ygwd", "WD"},
 };
 
 std::span<const ColumnControl> controlsOf(std::string_view table)

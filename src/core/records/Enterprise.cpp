@@ -81,7 +81,7 @@ const C::List& columns()
 
 } // namespace
 
-const ColumnList<Enterprise>& storedEnterpriseColumns() { return columns(); }
+const ColumnList<Enterprise, Enterprise>& storedEnterpriseColumns() { return columns(); }
 
 std::optional<Enterprise> loadEnterprise(db::Database& db, const std::string& qyzzjgdm)
 {

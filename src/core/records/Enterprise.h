@@ -1,5 +1,4 @@
 #pragma once
-#include "records/Columns.h"
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -24,7 +23,8 @@ struct Enterprise {
 
 // The stored columns of a enterprise row as loadEnterprise reads them, for statements that
 // read many rows at once.
-const ColumnList<Enterprise>& storedEnterpriseColumns();
+template <typename Record, typename Loaded> struct ColumnList; // defined in records/Columns.h
+const ColumnList<Enterprise, Enterprise>& storedEnterpriseColumns();
 
 std::optional<Enterprise> loadEnterprise(db::Database& db, const std::string& qyzzjgdm);
 bool enterpriseExists(db::Database& db, const std::string& qyzzjgdm);

@@ -2,8 +2,8 @@
 #include "text/Numbers.h"
 #include "text/Trim.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace veltora::records {
 
@@ -14,9 +14,10 @@ std::string numberText(const db::Value& value)
     if (auto d = std::get_if<double>(&value)) {
         if (std::nearbyint(*d) == *d && std::fabs(*d) < 1e15)
             return std::to_string(static_cast<std::int64_t>(*d));
+        // As printf's "%.15g", without its cost.
         char buf[64];
-        std::snprintf(buf, sizeof buf, "%.15g", *d);
-        return buf;
+        const auto end = std::to_chars(buf, buf + sizeof buf, *d, std::chars_format::general, 15).ptr;
+        return std::string(buf, end);
     }
     if (auto s = std::get_if<std::string>(&value))
         return *s;

@@ -1,5 +1,4 @@
 #pragma once
-#include "records/Columns.h"
 #include "records/Coordinates.h"
 #include "records/DepotChildStore.h"
 #include "records/TankFields.h"
@@ -24,6 +23,7 @@ struct LoadedTank {
 
 // The stored columns of a tank row as loadTank reads them, for statements that
 // read many rows at once.
+template <typename Record, typename Loaded> struct ColumnList; // defined in records/Columns.h
 const ColumnList<TankFields, LoadedTank>& storedTankColumns();
 
 std::optional<LoadedTank> loadTank(db::Database& db, const DepotChildKey& key);

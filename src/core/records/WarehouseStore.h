@@ -1,5 +1,4 @@
 #pragma once
-#include "records/Columns.h"
 #include "records/Coordinates.h"
 #include "records/DepotChildStore.h"
 #include "records/WarehouseFields.h"
@@ -23,6 +22,7 @@ struct LoadedWarehouse {
 
 // The stored columns of a warehouse row as loadWarehouse reads them, for statements that
 // read many rows at once.
+template <typename Record, typename Loaded> struct ColumnList; // defined in records/Columns.h
 const ColumnList<WarehouseFields, LoadedWarehouse>& storedWarehouseColumns();
 
 std::optional<LoadedWarehouse> loadWarehouse(db::Database& db, const DepotChildKey& key);

@@ -1,5 +1,6 @@
 #include "ui/exchange/MakeDataForm.h"
 #include "exchange/UploadArchive.h"
+#include "quality/QualityCheck.h"
 #include "shell/RunContext.h"
 #include "text/TimeStamps.h"
 #include "ui/common/TextConversions.h"
@@ -27,6 +28,43 @@ QString TMakeDataForm::chooseTarget(const std::string& defaultName)
 }
 
 void TMakeDataForm::BitBtn1Click()
+{
+    if (run_.settings.summaryEdition())
+        return makeUploadArchive();
+    PB->setValue(0);
+    runInBackground(
+        0,
+        [appDir = run_.appDir](db::Database& db, const TaskControl& control) {
+            return quality::checkWithDeliveredRules(db, appDir, {}, [&control](double share) { control.progress(share); });
+        },
+        [this](const std::vector<quality::Finding>& findings) {
+            if (!quality::hasError(findings) || continueDespite(findings))
+                makeUploadArchive();
+            else
+                emit qualityReviewRequested();
+        });
+}
+
+bool TMakeDataForm::continueDespite(const std::vector<quality::Finding>& findings)
+{
+    constexpr int kShown = 3;
+    int errors = 0;
+    QString examples;
+    for (const quality::Finding* f : quality::inRuleOrder(findings)) {
+        if (f->severity() != quality::Severity::Error)
+            continue;
+        if (++errors <= kShown)
+            examples += "\n" + QString::fromStdString(f->qyzzjgdm + (f->kdbm.empty() ? "" : " " + f->kdbm) +
+                                                       (f->code.empty() ? "" : " " + f->code) + "：" + f->message());
+    }
+    const QString question = QString("数据质量检查发现 %1 处错误，例如：%2\n\n仍然制作上报数据包吗？\n"
+                                     "选择“是”继续制作，选择“否”查看检查结果。")
+                                 .arg(errors)
+                                 .arg(examples);
+    return prompter_.message(this, Icon::Warning, "操作提示", question, Buttons::YesNo) == Answer::Yes;
+}
+
+void TMakeDataForm::makeUploadArchive()
 {
     PB->setValue(0);
     const QString target = chooseTarget(exchange::defaultUploadName(run_, db_, text::longStamp(text::localNow())));

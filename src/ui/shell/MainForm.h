@@ -38,6 +38,7 @@ signals:
     void openCodeComparison();
     void openMakeData();
     void openImportData();
+    void openQualityCheck();
     void openMap();
 
 private:

@@ -2,6 +2,7 @@
 #include "ui/exchange/ImportDataForm.h"
 #include "ui/exchange/MakeDataForm.h"
 #include "ui/map/MapFrm.h"
+#include "ui/quality/QualityForm.h"
 #include "ui/records/QIYEFrm.h"
 #include "ui/reports/HzForm3_4.h"
 #include "ui/reports/ReportWindow.h"
@@ -19,8 +20,16 @@ void connectWindowRoutes(TMainForm& main, shell::RunContext& run, db::Database& 
     QObject::connect(&main, &TMainForm::openCodeComparison, &main, [&main, &run, &db, &prompter] {
         main.openModal(new THzForm3_4(db, run, prompter, &main));
     });
-    QObject::connect(&main, &TMainForm::openMakeData, &main,
-                     [&main, &run, &db, &prompter] { main.openModal(new TMakeDataForm(run, db, prompter, &main)); });
+    QObject::connect(&main, &TMainForm::openMakeData, &main, [&main, &run, &db, &prompter] {
+        auto* form = new TMakeDataForm(run, db, prompter, &main);
+        QObject::connect(form, &TMakeDataForm::qualityReviewRequested, &main, [&main, &run, &db, &prompter] {
+            main.openModal(new TQualityForm(run, db, prompter, &main));
+        });
+        main.openModal(form);
+    });
+    QObject::connect(&main, &TMainForm::openQualityCheck, &main, [&main, &run, &db, &prompter] {
+        main.openModal(new TQualityForm(run, db, prompter, &main));
+    });
     QObject::connect(&main, &TMainForm::openImportData, &main, [&main, &run, &db, &prompter] {
         main.openModal(new TImportDataForm(run, db, prompter, &main));
     });

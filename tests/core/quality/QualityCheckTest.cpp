@@ -37,14 +37,15 @@ std::vector<Finding> check(test::TestFolder& folder, const shell::SummaryScope& 
 // What a test compares: the rule and the way back to the record.
 std::string located(const Finding& f)
 {
-    return f.ruleId + " " + f.table + " " + f.qyzzjgdm + "/" + f.kdbm + "/" + f.code + " " + f.column;
+    return f.ruleId() + " " + f.table() + " " + f.qyzzjgdm + "/" + f.kdbm + "/" + f.code + " " + std::string(f.column);
 }
 
+// In the order of the rules.
 std::vector<std::string> located(const std::vector<Finding>& findings)
 {
     std::vector<std::string> out;
-    for (const auto& f : findings)
-        out.push_back(located(f));
+    for (const Finding* f : inRuleOrder(findings))
+        out.push_back(located(*f));
     return out;
 }
 
@@ -55,7 +56,7 @@ TEST(QualityCheck, CleanSurveyHasNoFindings)
     const auto findings = check(folder);
     EXPECT_EQ(located(findings), std::vector<std::string>{});
     for (const auto& f : findings)
-        ADD_FAILURE() << f.message;
+        ADD_FAILURE() << f.message();
 }
 
 TEST(QualityCheck, EachPlantedFaultGivesItsFinding)
@@ -84,8 +85,9 @@ TEST(QualityCheck, EachPlantedFaultGivesItsFinding)
         EXPECT_EQ(f.region, "410105") << located(f);
     EXPECT_TRUE(hasError(findings));
     ASSERT_EQ(findings.size(), expected.size());
-    EXPECT_EQ(findings[3].message, "库区油罐总罐容与所属油罐实际罐容之和不符：记录为 1，合计为 800");
-    EXPECT_NE(findings[5].message.find("在河南界外约 "), std::string::npos) << findings[5].message;
+    const auto ordered = inRuleOrder(findings);
+    EXPECT_EQ(ordered[3]->message(), "库区油罐总罐容与所属油罐实际罐容之和不符：记录为 1，合计为 800");
+    EXPECT_NE(ordered[5]->message().find("在河南界外 20 公里以上"), std::string::npos) << ordered[5]->message();
 
     // A scope of another county sees none of them; the county's own sees them all.
     EXPECT_TRUE(check(folder, {"县级汇总", "410106", "河南省", "郑州市", "中原区"}).empty());
@@ -95,7 +97,9 @@ TEST(QualityCheck, EachPlantedFaultGivesItsFinding)
 TEST(QualityCheck, FindingsFileHasTheFixedHeaderAndOneLinePerFinding)
 {
     test::TestFolder folder;
-    Finding f{"empty-depot", Severity::Warning, "tz_kudian", "41010500X", "002", "", "", "库区下没有仓房，也没有油罐", "410105"};
+    const Rule rule{"empty-depot", "tz_kudian", Severity::Warning, RuleKind::NeedsAnyChild, {"tz_cangfang"},
+                    "库区下没有仓房，也没有油罐"};
+    const Finding f{&rule, "41010500X", "002", "", "", "", "410105"};
     writeFindingsCsv({f}, folder.dir() / "findings.csv");
     EXPECT_EQ(test::bytesOf(folder.dir() / "findings.csv"),
               "规则,级别,表,企业代码,库区编码,仓房或油罐编码,字段,说明\r\n"

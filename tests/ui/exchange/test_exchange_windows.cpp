@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTableWidget>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <fstream>
@@ -122,13 +123,28 @@ private slots:
         QVERIFY(!form.BitBtn2->isHidden());
         QVERIFY(form.PB->isHidden());
 
-        form.BitBtn1->click(); // dialog cancelled: nothing happens
+        // The data checks run first: the bare records have errors. "否" reviews them instead.
+        QSignalSpy review(&form, &ui::TMakeDataForm::qualityReviewRequested);
+        prompter.answers.enqueue(ui::Answer::No);
+        form.BitBtn1->click();
         finish(form);
-        QCOMPARE(prompter.messages.size(), 0);
+        QCOMPARE(review.count(), 1);
+        QCOMPARE(prompter.fileDialogs.size(), 0);
+        QCOMPARE(prompter.messages.size(), 1);
+        QCOMPARE(prompter.messages.last().buttons, ui::Buttons::YesNo);
+        QVERIFY2(prompter.lastText().startsWith("数据质量检查发现 "), qPrintable(prompter.lastText()));
+        QVERIFY2(prompter.lastText().contains("\n91000001X："), qPrintable(prompter.lastText()));
+
+        prompter.answers.enqueue(ui::Answer::Yes); // "是": on, and the file dialog is cancelled
+        form.BitBtn1->click();
+        finish(form);
+        QCOMPARE(prompter.messages.size(), 2);
+        QCOMPARE(review.count(), 1);
         QVERIFY(prompter.fileDialogs.last().defaultName.startsWith("粮库91000001X_数据_"));
 
         const auto target = enterprise.folder.dir() / "up";
         prompter.files.enqueue(q(target));
+        prompter.answers.enqueue(ui::Answer::Yes);
         form.BitBtn1->click();
         finish(form);
         QCOMPARE(prompter.lastText(), QString("文件保存成功！"));
@@ -139,6 +155,7 @@ private slots:
 
         enterprise.db().exec("UPDATE tz_kudian SET remark = ''");
         prompter.files.enqueue(q(enterprise.folder.dir() / "again.zip"));
+        prompter.answers.enqueue(ui::Answer::Yes);
         form.BitBtn1->click();
         finish(form);
         QCOMPARE(prompter.messages.last().title, QString("错误"));

@@ -132,6 +132,7 @@ private slots:
         QSignalSpy codes(&w, &TMainForm::openCodeComparison);
         QSignalSpy make(&w, &TMainForm::openMakeData);
         QSignalSpy import(&w, &TMainForm::openImportData);
+        QSignalSpy checks(&w, &TMainForm::openQualityCheck);
         QCOMPARE(child<QMenu>(&w, "N19")->actions().size(), 10);
         QCOMPARE(child<QMenu>(&w, "N20")->actions().size(), 17);
         trigger(w, "N11");
@@ -139,8 +140,12 @@ private slots:
         QCOMPARE(qs(f.run.reportTitle), QString("Veltora汇总表--代码对照表"));
         trigger(w, "N3");
         trigger(w, "N4");
-        QCOMPARE((QList<int>{int(list.count()), int(codes.count()), int(make.count()), int(import.count())}),
-                 (QList<int>{1, 1, 1, 1}));
+        trigger(w, "N22");
+        QCOMPARE(child<QAction>(&w, "N22")->text(), QString("数据质量检查"));
+        QVERIFY(child<QMenu>(&w, "N1")->actions().contains(child<QAction>(&w, "N22")));
+        QCOMPARE((QList<int>{int(list.count()), int(codes.count()), int(make.count()), int(import.count()),
+                             int(checks.count())}),
+                 (QList<int>{1, 1, 1, 1, 1}));
     }
 
     void helpPagesAndAboutBox_data()
