@@ -33,8 +33,8 @@ TEST(MapDoubts, AreThePositionFindingsOfTheDataChecks) {
 
     std::set<std::string> reported;
     for (const quality::Finding& f : quality::checkQuality(folder.db(), rules, city, {folder.dir(), &outlines, "2026-12-13 12:00:00", {}}))
-        if (f.ruleId == "no-position" || f.ruleId == "outside-province")
-            reported.insert(f.table + " " + f.qyzzjgdm + "/" + f.kdbm + "/" + f.code);
+        if (f.ruleId() == "no-position" || f.ruleId() == "outside-province")
+            reported.insert(f.table() + " " + f.qyzzjgdm + "/" + f.kdbm + "/" + f.code);
 
     std::set<std::string> marked;
     const MapContent map = prepareMap(folder.db(), mapScopeOf(city), outlines);
