@@ -24,5 +24,8 @@ void addScopeCommand(CLI::App& app, Context& context);
 void addBackupCommand(CLI::App& app, Context& context);
 void addRestoreCommand(CLI::App& app, Context& context);
 void addClearCommand(CLI::App& app, Context& context);
+#ifdef VELTORA_CLI_MAP
+void addMapCommand(CLI::App& app, Context& context);
+#endif
 
 } // namespace veltora::cli

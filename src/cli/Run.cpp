@@ -15,6 +15,9 @@ constexpr AddCommand kCommands[] = {
     addInitCommand,   addSampleCommand,   addCheckCommand,  addPhotoCommand,  addCipherCommand,
     addExportCommand, addImportCommand,   addReportCommand, addQualityCommand, addLabelsCommand, addWorkbookCommand,
     addUserCommand,   addScopeCommand,    addBackupCommand, addRestoreCommand, addClearCommand,
+#ifdef VELTORA_CLI_MAP
+    addMapCommand,
+#endif
 };
 
 // The failure of whatever a command threw: a Failure as it is, a file system

@@ -1,6 +1,8 @@
 // sample: fill an empty database with a deterministic synthetic survey.
 #include "Commands.h"
+#include "geo/ProvinceOutlines.h"
 #include "model/SampleSurvey.h"
+#include "shell/ProgramFolder.h"
 
 namespace veltora::cli {
 
@@ -28,7 +30,9 @@ void addSampleCommand(CLI::App& app, Context& context)
         existing.step();
         if (existing.integer(0) > 0)
             throw Failure(FailureKind::Refused, "数据库中已有企业，请使用空的程序文件夹。");
-        auto counts = model::generateSampleSurvey(db, scale, options->seed, context.progress("generating"));
+        // Depots inside their provinces, warehouses and tanks beside their depots.
+        const auto outlines = geo::ProvinceOutlines::load(geo::outlinesFile(shell::deliveredDir()));
+        auto counts = model::generateSampleSurvey(db, scale, options->seed, context.progress("generating"), &outlines);
         context.out << counts.enterprises << " enterprises, " << counts.depots << " depots, " << counts.warehouses
                     << " warehouses, " << counts.bays << " bays, " << counts.positions << " cargo positions, "
                     << counts.tanks << " tanks\n";

@@ -1,11 +1,15 @@
 #include "model/SampleSurvey.h"
 #include "db/Database.h"
 #include "db/Transaction.h"
+#include "geo/ProvinceOutlines.h"
+#include "records/CoordinateCipher.h"
 #include "model/CodeLists.h"
 #include "model/Sbbs.h"
 #include "model/Totals.h"
 
+#include <cmath>
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <vector>
@@ -31,6 +35,43 @@ public:
     template <typename T> const T& pick(const std::vector<T>& v) { return v[uniform(0, int(v.size()) - 1)]; }
 
     db::Database& db_;
+    std::mt19937_64 rng_;
+};
+
+// Places of the records, drawn from a generator of their own so that every
+// other value of the sample stays what it is without them.
+class Placer {
+public:
+    Placer(const geo::ProvinceOutlines& outlines, std::uint64_t seed) : outlines_(outlines), rng_(seed ^ 0x9e3779b97f4a7c15) {}
+
+    // A point inside the province of `region`; `otherwise` when the region names no province.
+    geo::LonLat depot(const std::string& region, geo::LonLat otherwise)
+    {
+        const geo::Province* province = outlines_.find(region);
+        if (!province)
+            return otherwise;
+        const geo::Bounds& b = province->bounds;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const geo::LonLat p{between(b.minLon, b.maxLon), between(b.minLat, b.maxLat)};
+            if (geo::contains(*province, p))
+                return {std::round(p.lon * 1e6) / 1e6, std::round(p.lat * 1e6) / 1e6}; // six decimals, as typed
+        }
+        return province->centre;
+    }
+
+    // Enciphered longitude and latitude a few hundred metres from `depot`.
+    std::pair<std::string, std::string> near(geo::LonLat depot, std::string_view lonKey, std::string_view latKey)
+    {
+        char lon[32], lat[32];
+        std::snprintf(lon, sizeof lon, "%.6f", depot.lon + between(-0.003, 0.003));
+        std::snprintf(lat, sizeof lat, "%.6f", depot.lat + between(-0.003, 0.003));
+        return {records::EncryptToHex(lon, lonKey), records::EncryptToHex(lat, latKey)};
+    }
+
+private:
+    double between(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng_); }
+
+    const geo::ProvinceOutlines& outlines_;
     std::mt19937_64 rng_;
 };
 
@@ -102,7 +143,7 @@ bool parseSampleScale(const std::string& text, SampleScale& scale)
 }
 
 SampleCounts generateSampleSurvey(db::Database& db, SampleScale scale, std::uint64_t seed,
-                                  const std::function<void(double)>& progress)
+                                  const std::function<void(double)>& progress, const geo::ProvinceOutlines* outlines)
 {
     Generator g(db, seed);
     const Plan plan = planFor(scale);
@@ -153,17 +194,20 @@ SampleCounts generateSampleSurvey(db::Database& db, SampleScale scale, std::uint
     auto insWarehouse = db.prepare(
         "INSERT INTO tz_cangfang (qyzzjgdm, kdbm, cfbm, cfmc, cflxbh, cflxmc, szbj, cfjgbh_wd, cfjgmc_wd,"
         " cfjgbh_qt, cfjgmc_qt, cfjgbh_dm, cfjgmc_dm, cfsyqkbh, cfsyqkmc, cfztbh, cfztmc, hlxz, jxtf, jsjcw,"
-        " dwcl, qtcl, qtjs, remark, xgsj, jsnd, zyywbh, zyywmc, sjcr, shjcr, cncd, cnkd, ykgd, cnzj, zlxgd)"
-        " VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+        " dwcl, qtcl, qtjs, remark, xgsj, jsnd, zyywbh, zyywmc, sjcr, shjcr, cncd, cnkd, ykgd, cnzj, zlxgd, cfjd, cfwd)"
+        " VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
     auto insBay = db.prepare(
         "INSERT INTO tz_aojian (qyzzjgdm, kdbm, cfbm, ajbh, ajmc, xgsj) VALUES (?,?,?,?,?,?)");
     auto insPosition = db.prepare(
         "INSERT INTO tz_huowei (qyzzjgdm, kdbm, cfbm, ajbh, hwbh, hwmc, xgsj) VALUES (?,?,?,?,?,?,?)");
     auto insTank = db.prepare(
         "INSERT INTO tz_youguan (qyzzjgdm, kdbm, ygbm, ygmc, ygggbh, ygggmc, sjgr, shjgr, zj, zygd, zgd, jsnd,"
-        " ygsyqkbh, ygsyqkmc, ygztbh, ygztmc, jrzz, cwzz, ywzz, qtzz, remark, xgsj, zyywbh, zyywmc)"
-        " VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+        " ygsyqkbh, ygsyqkmc, ygztbh, ygztmc, jrzz, cwzz, ywzz, qtzz, remark, xgsj, zyywbh, zyywmc, ygjd, ygwd)"
+        " VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
 
+    std::optional<Placer> placer;
+    if (outlines)
+        placer.emplace(*outlines, seed);
     SampleCounts counts;
     for (int e = 0; e < plan.enterprises; ++e) {
         const CountyRow& county = g.pick(counties);
@@ -208,7 +252,9 @@ SampleCounts generateSampleSurvey(db::Database& db, SampleScale scale, std::uint
             const int hb = g.uniform(0, 50000), cr = g.uniform(0, 50000), tq = g.uniform(0, 5000);
             const int jt = g.uniform(0, 500), jg = g.uniform(0, 500), js = g.uniform(0, 200), jq = g.uniform(0, 50);
             const int ft = g.uniform(0, 500), fg = g.uniform(0, 500), fsl = g.uniform(0, 200), fq = g.uniform(0, 50);
-            const double lon = 73.5 + g.uniform(0, 600000) / 10000.0, lat = 18.2 + g.uniform(0, 350000) / 10000.0;
+            const double boxLon = 73.5 + g.uniform(0, 600000) / 10000.0, boxLat = 18.2 + g.uniform(0, 350000) / 10000.0;
+            const geo::LonLat at = placer ? placer->depot(place.code, {boxLon, boxLat}) : geo::LonLat{boxLon, boxLat};
+            const double lon = at.lon, lat = at.lat;
             insDepot.bindAll(place.name + "第" + std::to_string(d) + "库区", org, kdbm, place.code, place.province,
                              place.city, place.name, place.code.substr(0, 4) + "00",
                              place.province + place.city + place.name, lon, lat, timestamp(g), person(g), person(g),
@@ -240,6 +286,13 @@ SampleCounts generateSampleSurvey(db::Database& db, SampleScale scale, std::uint
                                      main.label, design, design - design / g.uniform(10, 40),
                                      g.uniform(100, 600) / 10.0, g.uniform(100, 300) / 10.0,
                                      g.uniform(50, 150) / 10.0, g.uniform(0, 300) / 10.0, g.uniform(40, 120) / 10.0);
+                if (placer) {
+                    const auto [cfjd, cfwd] = placer->near(at, records::kWarehouseLongitudeKey,
+                                                           records::kWarehouseLatitudeKey);
+                    insWarehouse.bind(36, cfjd).bind(37, cfwd);
+                } else {
+                    insWarehouse.bind(36, nullptr).bind(37, nullptr);
+                }
                 insWarehouse.run();
                 ++counts.warehouses;
 
@@ -270,8 +323,14 @@ SampleCounts generateSampleSurvey(db::Database& db, SampleScale scale, std::uint
                                 g.uniform(50, 200) / 10.0, g.uniform(60, 250) / 10.0, g.uniform(1970, 2025),
                                 use.code, use.label, state.code, state.label, int(g.chance(0.5)), int(g.chance(0.5)),
                                 int(g.chance(0.6)), int(g.chance(0.1)), "照片待补", timestamp(g), main.code,
-                                main.label)
-                    .run();
+                                main.label);
+                if (placer) {
+                    const auto [ygjd, ygwd] = placer->near(at, records::kTankLongitudeKey, records::kTankLatitudeKey);
+                    insTank.bind(25, ygjd).bind(26, ygwd);
+                } else {
+                    insTank.bind(25, nullptr).bind(26, nullptr);
+                }
+                insTank.run();
                 ++counts.tanks;
             }
         }

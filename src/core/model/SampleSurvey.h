@@ -4,6 +4,7 @@
 #include <string>
 
 namespace veltora::db { class Database; }
+namespace veltora::geo { class ProvinceOutlines; }
 
 namespace veltora::model {
 
@@ -18,8 +19,12 @@ struct SampleCounts {
 // and position "01", some with more), tanks, codes from the code tables,
 // plausible capacities, consistent totals and sbbs. The same seed gives the
 // same data; different seeds (below 1000 apart) give different enterprise codes. `progress` receives the share done (0..1).
+// With `outlines`, each depot lies inside its own province and its warehouses
+// and tanks within a few hundred metres of it (their positions enciphered);
+// without, depots lie anywhere in China's bounding box and the others have none.
 SampleCounts generateSampleSurvey(db::Database& db, SampleScale scale, std::uint64_t seed,
-                                  const std::function<void(double)>& progress = {});
+                                  const std::function<void(double)>& progress = {},
+                                  const geo::ProvinceOutlines* outlines = nullptr);
 
 bool parseSampleScale(const std::string& text, SampleScale& scale);
 

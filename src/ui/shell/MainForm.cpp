@@ -118,6 +118,7 @@ void TMainForm::buildMenu()
     N1 = addMenu(nullptr, "N1", QStringLiteral("数据维护"));
     addItem(N1, "N11", QStringLiteral("专项调查基本情况"), &TMainForm::openEnterpriseList);
     addItem(N1, "N22", QStringLiteral("数据质量检查"), &TMainForm::openQualityCheck);
+    addItem(N1, "NMap", QStringLiteral("分布地图"), &TMainForm::openMap);
 
     N18 = addMenu(nullptr, "N18", QStringLiteral("统计报表"));
     QMenu* N19 = addMenu(N18, "N19", QStringLiteral("基本情况汇总"));

@@ -41,6 +41,7 @@ signals:
     void openMakeData();
     void openImportData();
     void openQualityCheck();
+    void openMap();
 
 private:
     void buildMenu();

@@ -1,6 +1,7 @@
 #include "ui/shell/WindowRoutes.h"
 #include "ui/exchange/ImportDataForm.h"
 #include "ui/exchange/MakeDataForm.h"
+#include "ui/map/MapFrm.h"
 #include "ui/quality/QualityForm.h"
 #include "ui/records/QIYEFrm.h"
 #include "ui/reports/AllReportsWindow.h"
@@ -37,6 +38,8 @@ void connectWindowRoutes(TMainForm& main, shell::RunContext& run, db::Database& 
     QObject::connect(&main, &TMainForm::openImportData, &main, [&main, &run, &db, &prompter] {
         main.openModal(new TImportDataForm(run, db, prompter, &main));
     });
+    QObject::connect(&main, &TMainForm::openMap, &main,
+                     [&main, &run, &db, &prompter] { main.openModal(new TMapForm(run, db, prompter, &main)); });
 }
 
 } // namespace veltora::ui
