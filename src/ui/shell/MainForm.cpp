@@ -117,7 +117,7 @@ void TMainForm::buildMenu()
 
     N1 = addMenu(nullptr, "N1", QStringLiteral("数据维护"));
     addItem(N1, "N11", QStringLiteral("专项调查基本情况"), &TMainForm::openEnterpriseList);
-    addItem(N1, "N22", QStringLiteral("数据质量检查"), &TMainForm::openQualityCheck);
+    addItem(N1, "NQuality", QStringLiteral("数据质量检查"), &TMainForm::openQualityCheck);
     addItem(N1, "NMap", QStringLiteral("分布地图"), &TMainForm::openMap);
 
     N18 = addMenu(nullptr, "N18", QStringLiteral("统计报表"));
@@ -137,8 +137,8 @@ void TMainForm::buildMenu()
         run_.reportTitle = kCodeComparisonTitle;
         emit openCodeComparison();
     });
-    QAction* N22 = addItem(N18, "N22", QStringLiteral("全部表格"), nullptr);
-    connect(N22, &QAction::triggered, this, [this] { emit saveAllReports(); });
+    QAction* allReports = addItem(N18, "NAllReports", QStringLiteral("全部表格"), nullptr);
+    connect(allReports, &QAction::triggered, this, [this] { emit saveAllReports(); });
 
     N2 = addMenu(nullptr, "N2", QStringLiteral("数据传输"));
     addItem(N2, "N3", QStringLiteral("制作上报文件"), &TMainForm::openMakeData);

@@ -143,9 +143,9 @@ private slots:
         QCOMPARE(qs(f.run.reportTitle), QString("Veltora汇总表--代码对照表"));
         trigger(w, "N3");
         trigger(w, "N4");
-        trigger(w, "N22");
-        QCOMPARE(child<QAction>(&w, "N22")->text(), QString("数据质量检查"));
-        QVERIFY(child<QMenu>(&w, "N1")->actions().contains(child<QAction>(&w, "N22")));
+        trigger(w, "NQuality");
+        QCOMPARE(child<QAction>(&w, "NQuality")->text(), QString("数据质量检查"));
+        QVERIFY(child<QMenu>(&w, "N1")->actions().contains(child<QAction>(&w, "NQuality")));
         QCOMPARE((QList<int>{int(list.count()), int(codes.count()), int(make.count()), int(import.count()),
                              int(checks.count())}),
                  (QList<int>{1, 1, 1, 1, 1}));
