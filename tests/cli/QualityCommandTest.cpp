@@ -1,5 +1,6 @@
 // veltora-cli quality: the findings file, the exit status and the scope.
 #include "CliRun.h"
+#include "core/records/RecordSamples.h"
 #include "db/Database.h"
 #include "records/Enterprise.h"
 #include "sheets/XlsxReader.h"
@@ -17,24 +18,8 @@ constexpr const char* kHeader = "规则,级别,表,企业代码,库区编码,仓
 // An enterprise of 金水区 whose legal representative is missing: one error.
 void storeEnterpriseWithAnError(test::TestFolder& folder)
 {
-    records::Enterprise e;
-    e.qymc = "郑州金粮储备库有限公司";
-    e.qyzzjgdm = "41010500X";
-    e.xzqhdm = "410105";
-    e.sheng = "河南省";
-    e.shi = "郑州市";
-    e.xian = "金水区";
-    e.yzbm = "450000";
-    e.xxdz = "河南省郑州市金水区";
-    e.qyxzbh = "01";
-    e.qyxzmc = "国有企业";
-    e.jyywlxbh = "01";
-    e.jyywlxmc = "收储";
-    e.lsgx = "地方企业";
-    e.gnsx_zxlk = true;
-    e.tbr = "李娜";
-    e.shr = "王强";
-    e.tbsj = "2020-12-01 09:30:00";
+    records::Enterprise e = test::validEnterprise();
+    e.fddbr.clear();
     records::saveEnterprise(folder.db(), e);
     folder.closeDb();
 }
