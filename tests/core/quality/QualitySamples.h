@@ -17,21 +17,9 @@ inline constexpr const char* kSketch = "upload/images/410105/kdsy.jpg";
 
 inline records::WarehouseFields warehouse(const std::string& cfbm)
 {
-    records::WarehouseFields f;
-    f.qyzzjgdm = "41010500X";
-    f.kdbm = "001";
+    auto f = validWarehouse("41010500X");
     f.cfbm = cfbm;
     f.cfmc = cfbm + "号仓";
-    f.jsnd = "1998";
-    f.cflx = {"01", "平房仓"};
-    f.cfjgDm = {"01", "钢混"};
-    f.cfjgQt = {"01", "钢混"};
-    f.cfjgWd = {"01", "钢混"};
-    f.zyyw = {"01", "储备"};
-    f.cfzt = {"01", "完好可用"};
-    f.cfsyqk = {"01", "已装粮"};
-    f.shjcr = "5000";
-    f.remark = "照片尚未拍摄";
     f.jd = "113.665400";
     f.wd = "34.757000";
     return f;
@@ -39,18 +27,7 @@ inline records::WarehouseFields warehouse(const std::string& cfbm)
 
 inline records::TankFields tank()
 {
-    records::TankFields f;
-    f.qyzzjgdm = "41010500X";
-    f.kdbm = "001";
-    f.ygbm = "001";
-    f.ygmc = "一号罐";
-    f.jsnd = "2005";
-    f.yggg = {"02", "500-1000吨"};
-    f.zyyw = {"01", "储备"};
-    f.ygzt = {"01", "完好可用"};
-    f.syqk = {"01", "已装油"};
-    f.shjgr = "800";
-    f.remark = "照片尚未拍摄";
+    auto f = validTank("41010500X");
     f.jd = "113.665400";
     f.wd = "34.757000";
     return f;

@@ -2,6 +2,8 @@
 #include "records/Depot.h"
 #include "records/Enterprise.h"
 #include "records/Indicators.h"
+#include "records/TankFields.h"
+#include "records/WarehouseFields.h"
 
 namespace veltora::test {
 
@@ -63,6 +65,45 @@ inline records::Depot validDepot(const std::string& enterprise = "41010500X", co
     d.indicators["zdmj"] = "300";
     d.indicators["synx"] = "4";
     return d;
+}
+
+// A warehouse that passes every check of the warehouse editor.
+inline records::WarehouseFields validWarehouse(const std::string& enterprise = "12345678X")
+{
+    records::WarehouseFields f;
+    f.qyzzjgdm = enterprise;
+    f.kdbm = "001";
+    f.cfbm = "001";
+    f.cfmc = "一号仓";
+    f.jsnd = "1998";
+    f.cflx = {"01", "平房仓"};
+    f.cfjgDm = {"01", "钢混"};
+    f.cfjgQt = {"01", "钢混"};
+    f.cfjgWd = {"01", "钢混"};
+    f.zyyw = {"01", "储备"};
+    f.cfzt = {"01", "完好可用"};
+    f.cfsyqk = {"01", "已装粮"};
+    f.shjcr = "5000";
+    f.remark = "照片尚未拍摄";
+    return f;
+}
+
+// A tank that passes every check of the tank editor.
+inline records::TankFields validTank(const std::string& enterprise = "12345678X")
+{
+    records::TankFields f;
+    f.qyzzjgdm = enterprise;
+    f.kdbm = "001";
+    f.ygbm = "001";
+    f.ygmc = "一号罐";
+    f.jsnd = "2005";
+    f.yggg = {"02", "500-1000吨"};
+    f.zyyw = {"01", "储备"};
+    f.ygzt = {"01", "完好可用"};
+    f.syqk = {"01", "已装油"};
+    f.shjgr = "800";
+    f.remark = "照片尚未拍摄";
+    return f;
 }
 
 } // namespace veltora::test

@@ -3,6 +3,8 @@
 #include "records/TankStore.h"
 #include "support/TestFolder.h"
 
+#include "RecordSamples.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -12,24 +14,9 @@ using records::FieldFailure;
 using records::MessageIcon;
 using records::TankFields;
 
-namespace {
+using test::validTank;
 
-TankFields validTank()
-{
-    TankFields f;
-    f.qyzzjgdm = "12345678X";
-    f.kdbm = "001";
-    f.ygbm = "001";
-    f.ygmc = "一号罐";
-    f.jsnd = "2005";
-    f.yggg = {"02", "500-1000吨"};
-    f.zyyw = {"01", "储备"};
-    f.ygzt = {"01", "完好可用"};
-    f.syqk = {"01", "已装油"};
-    f.shjgr = "800";
-    f.remark = "照片尚未拍摄";
-    return f;
-}
+namespace {
 
 struct TankCase {
     const char* name;

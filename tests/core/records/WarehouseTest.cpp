@@ -5,6 +5,8 @@
 #include "records/WarehouseStore.h"
 #include "support/TestFolder.h"
 
+#include "RecordSamples.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -15,28 +17,9 @@ using records::FieldFailure;
 using records::MessageIcon;
 using records::WarehouseFields;
 
-namespace {
+using test::validWarehouse;
 
-// A warehouse that passes every check.
-WarehouseFields validWarehouse()
-{
-    WarehouseFields f;
-    f.qyzzjgdm = "12345678X";
-    f.kdbm = "001";
-    f.cfbm = "001";
-    f.cfmc = "一号仓";
-    f.jsnd = "1998";
-    f.cflx = {"01", "平房仓"};
-    f.cfjgDm = {"01", "钢混"};
-    f.cfjgQt = {"01", "钢混"};
-    f.cfjgWd = {"01", "钢混"};
-    f.zyyw = {"01", "储备"};
-    f.cfzt = {"01", "完好可用"};
-    f.cfsyqk = {"01", "已装粮"};
-    f.shjcr = "5000";
-    f.remark = "照片尚未拍摄";
-    return f;
-}
+namespace {
 
 struct CheckCase {
     const char* name;
