@@ -94,6 +94,26 @@ std::vector<std::string> filedPhotos(const fs::path& appDir)
     return found;
 }
 
+// Three archives, the second large, for an office on a small disk that has
+// room to unpack the large archive's database, not to merge its rows too.
+struct FullDiskBatch {
+    test::TempDir archives;
+    std::vector<fs::path> chosen{archives.path() / "1.zip", archives.path() / "2.zip", archives.path() / "3.zip"};
+    test::SmallDisk disk{64 << 20};
+    fs::path office = disk.path() / "office";
+
+    // Writes the archives, makes the office and fills the disk.
+    void prepare()
+    {
+        writeArchive(chosen[0], {"91000001X"});
+        const auto large = writeArchive(chosen[1], enterpriseCodes(2, 150), 20);
+        writeArchive(chosen[2], {"91000999X"});
+        ASSERT_EQ(test::runCli(office, {"init"}).status, 0);
+        const auto blank = fs::file_size(office / "ccdata.mdb");
+        disk.fill(static_cast<std::size_t>(large + (large - blank) / 2));
+    }
+};
+
 } // namespace
 
 // The disk fills while the second of three archives is merged: the first
@@ -101,18 +121,11 @@ std::vector<std::string> filedPhotos(const fs::path& appDir)
 // not tried, and the run says how far it got.
 TEST(ImportRun, FullDiskStopsTheRunAndKeepsWhatWasReportedImported)
 {
-    test::TempDir archives;
-    writeArchive(archives.path() / "1.zip", {"91000001X"});
-    const auto large = writeArchive(archives.path() / "2.zip", enterpriseCodes(2, 150), 20);
-    writeArchive(archives.path() / "3.zip", {"91000999X"});
-
-    test::SmallDisk disk(64 << 20);
-    VELTORA_REQUIRE_SMALL_DISK(disk);
-    const fs::path office = disk.path() / "office";
-    ASSERT_EQ(test::runCli(office, {"init"}).status, 0);
-    // Room to unpack the large archive's database, not to merge its rows too.
-    const auto blank = fs::file_size(office / "ccdata.mdb");
-    disk.fill(static_cast<std::size_t>(large + (large - blank) / 2));
+    FullDiskBatch batch;
+    VELTORA_REQUIRE_SMALL_DISK(batch.disk);
+    ASSERT_NO_FATAL_FAILURE(batch.prepare());
+    const fs::path& office = batch.office;
+    const auto& archives = batch.archives;
 
     const auto run = test::runCli(office, {"import", (archives.path() / "1.zip").string(),
                                            (archives.path() / "2.zip").string(), (archives.path() / "3.zip").string()});
@@ -133,18 +146,11 @@ TEST(ImportRun, FullDiskStopsTheRunAndKeepsWhatWasReportedImported)
 // database is not compacted after a full disk.
 TEST(ImportRun, AccountOfARunStoppedByAFullDiskNamesEveryArchive)
 {
-    test::TempDir archives;
-    std::vector<fs::path> chosen = {archives.path() / "1.zip", archives.path() / "2.zip", archives.path() / "3.zip"};
-    writeArchive(chosen[0], {"91000001X"});
-    const auto large = writeArchive(chosen[1], enterpriseCodes(2, 150), 20);
-    writeArchive(chosen[2], {"91000999X"});
-
-    test::SmallDisk disk(64 << 20);
-    VELTORA_REQUIRE_SMALL_DISK(disk);
-    const fs::path office = disk.path() / "office";
-    ASSERT_EQ(test::runCli(office, {"init"}).status, 0);
-    const auto blank = fs::file_size(office / "ccdata.mdb");
-    disk.fill(static_cast<std::size_t>(large + (large - blank) / 2));
+    FullDiskBatch batch;
+    VELTORA_REQUIRE_SMALL_DISK(batch.disk);
+    ASSERT_NO_FATAL_FAILURE(batch.prepare());
+    const fs::path& office = batch.office;
+    const auto& chosen = batch.chosen;
 
     shell::RunContext run;
     run.appDir = office;
