@@ -1,76 +1,87 @@
 #include "geo/PointClusters.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace veltora::geo {
 
 namespace {
 
-struct Cell {
-    std::int64_t x, y;
-};
-
-std::uint64_t keyOf(Cell c) {
-    return (std::uint64_t(std::uint32_t(c.x)) << 32) | std::uint32_t(c.y);
+// Spreads the low 32 bits of `v` to the even bits of the result.
+std::uint64_t spreadBits(std::uint64_t v) {
+    v &= 0xffffffffULL;
+    v = (v | (v << 16)) & 0x0000ffff0000ffffULL;
+    v = (v | (v << 8)) & 0x00ff00ff00ff00ffULL;
+    v = (v | (v << 4)) & 0x0f0f0f0f0f0f0f0fULL;
+    v = (v | (v << 2)) & 0x3333333333333333ULL;
+    v = (v | (v << 1)) & 0x5555555555555555ULL;
+    return v;
 }
 
-// Gathers `members` (each with its cell) into one cluster per cell; the
-// clusters' cells go to `cellsOut` in the same order. Sorting by cell is
-// several times faster than a hash map at 150,000 points.
-std::vector<Cluster> gather(const std::vector<Cluster>& members, const std::vector<Cell>& cells,
-                            std::vector<Cell>& cellsOut) {
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> order;
-    order.reserve(members.size());
-    for (std::size_t i = 0; i < members.size(); ++i)
-        order.emplace_back(keyOf(cells[i]), std::uint32_t(i));
-    std::sort(order.begin(), order.end());
+// Merges the runs of `singles` whose keys agree above `shift` bits into one
+// cluster each: the cells of the level whose keys drop `shift` bits.
+std::vector<Cluster> gather(const std::vector<Cluster>& singles, const std::vector<std::uint64_t>& keys, int shift) {
     std::vector<Cluster> clusters;
-    cellsOut.clear();
-    for (std::size_t i = 0; i < order.size();) {
-        const std::uint64_t key = order[i].first;
-        const Cluster& head = members[order[i].second];
-        Cluster c{{}, 0, head.first, 0};
+    for (std::size_t i = 0; i < singles.size();) {
+        const std::uint64_t key = keys[i] >> shift;
+        Cluster c{{}, 0, singles[i].first, 0};
         double sumX = 0, sumY = 0;
-        for (; i < order.size() && order[i].first == key; ++i) {
-            const Cluster& m = members[order[i].second];
-            c.count += m.count;
-            c.doubtful += m.doubtful;
-            sumX += m.at.x * m.count;
-            sumY += m.at.y * m.count;
+        for (; i < singles.size() && keys[i] >> shift == key; ++i) {
+            c.count += 1;
+            c.doubtful += singles[i].doubtful;
+            sumX += singles[i].at.x;
+            sumY += singles[i].at.y;
         }
         c.at = {sumX / c.count, sumY / c.count};
         clusters.push_back(c);
-        cellsOut.push_back(cells[order[i - 1].second]);
     }
     return clusters;
 }
 
 } // namespace
 
+// The points are sorted by the Z-order key of their finest cell: a cell of
+// any coarser level then holds one unbroken run of that order, so a level is
+// one pass over the sorted points.
 PointClusters::PointClusters(const std::vector<ClusterInput>& points, double finestCellKm, int levels)
     : finestCellKm_(finestCellKm) {
-    std::vector<Cluster> singles;
-    std::vector<Cell> cells;
-    singles.reserve(points.size());
-    cells.reserve(points.size());
-    for (const ClusterInput& p : points) {
-        singles.push_back({p.at, 1, p.point, p.doubtful ? 1u : 0u});
-        cells.push_back({std::int64_t(std::floor(p.at.x / finestCellKm)), std::int64_t(std::floor(p.at.y / finestCellKm))});
+    if (levels < 1)
+        return;
+    std::vector<std::int64_t> cellX(points.size()), cellY(points.size());
+    std::int64_t minX = 0, minY = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        cellX[i] = std::int64_t(std::floor(points[i].at.x / finestCellKm));
+        cellY[i] = std::int64_t(std::floor(points[i].at.y / finestCellKm));
+        minX = std::min(minX, cellX[i]);
+        minY = std::min(minY, cellY[i]);
     }
-    std::vector<Cell> clusterCells;
-    levels_.push_back(gather(singles, cells, clusterCells));
-    for (int l = 1; l < levels; ++l) {
-        // A cell of this level holds 2 × 2 cells of the level below.
-        std::vector<Cell> parents;
-        parents.reserve(clusterCells.size());
-        for (Cell c : clusterCells)
-            parents.push_back({c.x >> 1, c.y >> 1});
-        std::vector<Cell> next;
-        levels_.push_back(gather(levels_.back(), parents, next));
-        clusterCells = std::move(next);
+    // Shifting every cell by a multiple of the coarsest cell keeps the grid
+    // of each level where it was (on the origin) while the keys stay unsigned.
+    const int coarsest = levels - 1;
+    minX = (minX >> coarsest) << coarsest;
+    minY = (minY >> coarsest) << coarsest;
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> order(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i)
+        order[i] = {(spreadBits(std::uint64_t(cellX[i] - minX)) << 1) | spreadBits(std::uint64_t(cellY[i] - minY)),
+                    std::uint32_t(i)};
+    std::sort(order.begin(), order.end());
+
+    singles_.reserve(points.size());
+    keys_.reserve(points.size());
+    for (const auto& [key, index] : order) {
+        const ClusterInput& p = points[index];
+        singles_.push_back({p.at, 1, p.point, p.doubtful ? 1u : 0u});
+        keys_.push_back(key);
     }
+    for (int l = 0; l < levels; ++l)
+        levels_.push_back(std::make_unique<Level>());
+}
+
+const std::vector<Cluster>& PointClusters::level(int index) const {
+    Level& level = *levels_[std::size_t(index)];
+    std::call_once(level.built, [&] { level.clusters = gather(singles_, keys_, 2 * index); });
+    return level.clusters;
 }
 
 double PointClusters::cellKmOf(int level) const {
@@ -83,8 +94,8 @@ const std::vector<Cluster>& PointClusters::clustersFor(double cellKm) const {
         return none;
     for (int l = 0; l < levelCount(); ++l)
         if (cellKmOf(l) >= cellKm)
-            return levels_[std::size_t(l)];
-    return levels_.back();
+            return level(l);
+    return level(levelCount() - 1);
 }
 
 } // namespace veltora::geo

@@ -2,6 +2,8 @@
 #include "geo/MapView.h"
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace veltora::geo {
@@ -22,9 +24,9 @@ struct Cluster {
 };
 
 // Clusters of the same points at every zoom level: level 0 has cells of
-// `finestCellKm`, each further level cells twice as wide, so a level is made
-// from the one below by merging neighbouring cells. Built once; a frame only
-// picks a level and culls it to the viewport.
+// `finestCellKm`, each further level cells twice as wide. The points are
+// sorted once; a level is gathered from them the first time it is asked for
+// (safe from several threads), so a picture pays only for the levels it shows.
 class PointClusters {
 public:
     PointClusters() = default;
@@ -35,11 +37,17 @@ public:
     const std::vector<Cluster>& clustersFor(double cellKm) const;
     double cellKmOf(int level) const;
     int levelCount() const { return int(levels_.size()); }
-    const std::vector<Cluster>& level(int index) const { return levels_[std::size_t(index)]; }
+    const std::vector<Cluster>& level(int index) const;
 
 private:
+    struct Level {
+        std::once_flag built;
+        std::vector<Cluster> clusters;
+    };
     double finestCellKm_ = 0.05;
-    std::vector<std::vector<Cluster>> levels_;
+    std::vector<Cluster> singles_;      // one per point, in Z-order of their finest cells
+    std::vector<std::uint64_t> keys_;   // the Z-order key of each single's finest cell
+    std::vector<std::unique_ptr<Level>> levels_;
 };
 
 } // namespace veltora::geo

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <map>
 #include <random>
 
 namespace veltora::geo {
@@ -65,6 +67,21 @@ TEST(PointClusters, CountsEveryPointOnceAtEveryLevel) {
         EXPECT_EQ(doubtful, 500u) << "level " << l;
         EXPECT_LE(clusters.level(l).size(), previous) << "coarser levels never have more clusters";
         previous = clusters.level(l).size();
+    }
+    // Each level's clusters are exactly the points grouped by the cells of its grid.
+    for (int l : {0, 5, 10, 14, 17}) {
+        const double cell = clusters.cellKmOf(l);
+        auto cellOf = [cell](PlanePoint at) {
+            return std::pair{std::int64_t(std::floor(at.x / cell)), std::int64_t(std::floor(at.y / cell))};
+        };
+        std::map<std::pair<std::int64_t, std::int64_t>, std::uint32_t> expected;
+        for (const ClusterInput& p : points)
+            ++expected[cellOf(p.at)];
+        std::map<std::pair<std::int64_t, std::int64_t>, std::uint32_t> built;
+        for (const Cluster& c : clusters.level(l))
+            built[cellOf(c.at)] += c.count;
+        EXPECT_EQ(built, expected) << "level " << l;
+        EXPECT_EQ(clusters.level(l).size(), expected.size()) << "level " << l;
     }
     EXPECT_EQ(clusters.level(0).size(), points.size()) << "at 50 m every point stands alone";
     EXPECT_EQ(clusters.level(17).size(), 4u) << "cells of 6,500 km meet at the origin: one per quarter";
