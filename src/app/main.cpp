@@ -1,6 +1,7 @@
 // veltora: the desktop program. Start-up: the program folder, conf.ini, the
 // database, the login window, then the main window until it is closed.
 #include "db/Database.h"
+#include "db/Schema.h"
 #include "shell/ProgramFolder.h"
 #include "shell/RunContext.h"
 #include "shell/WorkingDatabase.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv)
         run.settings = shell::Settings::load(run.appDir / "conf.ini");
         ui::reportInvalidSettings(prompter, run.settings);
         db::Database database = shell::openWorkingDatabase(run.appDir);
+        db::addMissingIndexes(database);
 
         ui::TDLForm login(run, database, prompter);
         if (login.exec() != QDialog::Accepted)
