@@ -31,6 +31,7 @@ std::optional<std::filesystem::path> dirArgument()
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    QApplication::setOrganizationName("Veltora");
     QApplication::setApplicationName("Veltora");
     ui::installQtTranslations();
     ui::QtPrompter prompter;

@@ -268,7 +268,9 @@ void ReportWindow::save()
 
 void ReportWindow::showChart()
 {
-    auto* chart = new ReportChartWindow(grid_, prompter_, this);
+    // The picture's name carries the scope, as the table's workbook does.
+    const QString pictureName = q(reports::scopeName(run_.scope)) + q(std::string(definition_.caption)).trimmed();
+    auto* chart = new ReportChartWindow(grid_, pictureName, prompter_, this);
     chart->setAttribute(Qt::WA_DeleteOnClose);
     chart->setWindowModality(Qt::WindowModal);
     chart->show();

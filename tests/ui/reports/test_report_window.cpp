@@ -199,6 +199,7 @@ private slots:
         test::TempDir out;
         prompter.files.enqueue(QString::fromStdString((out.path() / "chart.png").string()));
         chart->findChild<QPushButton*>("SaveImageButton")->click();
+        QCOMPARE(prompter.fileDialogs.last().defaultName, QString("全国按仓房类型分仓容数量表.png"));
         QVERIFY(std::filesystem::file_size(out.path() / "chart.png") > 0);
         QCOMPARE(prompter.lastText(), QString("保存成功！"));
         window->close();
