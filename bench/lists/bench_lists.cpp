@@ -84,7 +84,7 @@ void print(const char* what, const Timing& t) { std::printf("  %-66s %8.1f ms (p
 // the program's schema.
 void copyListTables(const std::string& sample, const std::string& copy)
 {
-    db::Database db(copy, db::Database::Mode::ReadWrite);
+    db::Database db(copy, db::Database::Mode::ReadWriteCreate);
     db::createSchema(db);
     db.attachReadOnly(sample, "sample");
     db.exec("BEGIN");
