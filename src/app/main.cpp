@@ -1,6 +1,7 @@
 // veltora: the desktop program. Start-up: the program folder, conf.ini, the
 // database, the login window, then the main window until it is closed.
 #include "db/Database.h"
+#include "db/Schema.h"
 #include "shell/ProgramFolder.h"
 #include "shell/RunContext.h"
 #include "shell/WorkingDatabase.h"
@@ -30,6 +31,7 @@ std::optional<std::filesystem::path> dirArgument()
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    QApplication::setOrganizationName("Veltora");
     QApplication::setApplicationName("Veltora");
     ui::installQtTranslations();
     ui::QtPrompter prompter;
@@ -40,6 +42,7 @@ int main(int argc, char** argv)
         run.settings = shell::Settings::load(run.appDir / "conf.ini");
         ui::reportInvalidSettings(prompter, run.settings);
         db::Database database = shell::openWorkingDatabase(run.appDir);
+        db::addMissingIndexes(database);
 
         ui::TDLForm login(run, database, prompter);
         if (login.exec() != QDialog::Accepted)

@@ -4,7 +4,7 @@
 #include "ui/records/CFFrm.h"
 #include "ui/records/KdEditFrm.h"
 #include "ui/records/KdFrm.h"
-#include "ui/records/RecordGrid.h"
+#include "ui/records/RecordListGrid.h"
 #include "ui/records/QIYEEditFrm.h"
 
 #include <QWheelEvent>

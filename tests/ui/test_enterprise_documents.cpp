@@ -2,7 +2,7 @@
 #include "RecordWindowDriver.h"
 #include "ui/records/KdFrm.h"
 #include "ui/records/QIYEEditFrm.h"
-#include "ui/records/RecordGrid.h"
+#include "ui/records/RecordListGrid.h"
 #include "ui/records/QIYEFrm.h"
 #include "ui/records/SearchForm.h"
 

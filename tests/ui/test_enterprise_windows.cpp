@@ -1,10 +1,11 @@
 #include "RecordWindowDriver.h"
 #include "ui/records/IndicatorPanel.h"
-#include "ui/records/RecordGrid.h"
+#include "ui/records/RecordListGrid.h"
 #include "ui/records/QIYEEditFrm.h"
 #include "ui/records/QIYEFrm.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 
 #include <fstream>
@@ -136,7 +137,7 @@ private slots:
 
         ui::TQIYEForm list(f.context, f.db(), f.prompter);
         QCOMPARE(list.grid()->rowCount(), 2);
-        QCOMPARE(list.grid()->horizontalHeaderItem(6)->text(), QString("仓房总仓容"));
+        QCOMPARE(list.grid()->caption(6), QString("仓房总仓容"));
         QCOMPARE(list.grid()->columnWidth(2), 200);
         QCOMPARE(list.selectedEnterprise(), QString("12345678X"));
         QVERIFY(!child<QPushButton>(&list, "BitBtn6")->isVisibleTo(&list));
@@ -183,6 +184,46 @@ private slots:
         child<QComboBox>(&list, "ComboBox2")->setCurrentText("河北");
         test::click(&list, "BitBtn1");
         QCOMPARE(list.selectedEnterprise(), QString("000000002"));
+    }
+
+    // A list longer than the pages its model keeps: the count, row numbers of
+    // five digits, the keyboard and a double-click on rows read late, and rows
+    // read again rightly after their pages were dropped.
+    void longListReadsItsRowsAsItScrolls()
+    {
+        test::RecordWindowFixture f;
+        f.db().exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4500)"
+                    " INSERT INTO tz_qiye (qyzzjgdm, qymc, xzqhdm) SELECT printf('%09d', i), '粮库' || i, '410102' FROM n");
+        auto code = [](int row) { return QString("%1").arg(row + 1, 9, 10, QChar('0')); };
+        ui::TQIYEForm list(f.context, f.db(), f.prompter);
+        QCOMPARE(child<QLabel>(&list, "ListStatus")->text(), QString("共 4500 条记录"));
+        auto* grid = list.grid();
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QVERIFY(grid->verticalHeader()->width() > grid->verticalHeader()->fontMetrics().horizontalAdvance("99999"));
+        QCOMPARE(grid->model()->headerData(4499, Qt::Vertical).toString(), QString("4500"));
+
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(list.selectedEnterprise(), code(4499));
+        QTest::keyClick(grid, Qt::Key_Up);
+        QCOMPARE(list.selectedEnterprise(), code(4498));
+        for (int row = 4499; row >= 0; row -= 50)
+            QCOMPARE(grid->cell(row, 0), code(row));
+        QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(list.selectedEnterprise(), code(0));
+        QCOMPARE(grid->cell(4499, 1), QString("粮库4500"));
+
+        QTest::keyClick(grid, Qt::Key_PageDown);
+        const int row = grid->currentRow();
+        QVERIFY(row > 0);
+        const QRect cell = grid->visualRect(grid->model()->index(row, 1));
+        // A double-click is a click and then the second press.
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        auto* editor = list.findChild<ui::TQIYEEditForm*>();
+        QVERIFY(editor);
+        QCOMPARE(child<QLineEdit>(editor, "Edit5")->text(), code(row));
     }
 
     // A search result stays on screen when the list refreshes after a delete

@@ -4,7 +4,7 @@
 #include "RecordWindowDriver.h"
 #include "support/RivalProcess.h"
 #include "ui/records/KdFrm.h"
-#include "ui/records/RecordGrid.h"
+#include "ui/records/RecordListGrid.h"
 
 using namespace veltora;
 

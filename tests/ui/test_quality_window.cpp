@@ -136,6 +136,12 @@ void QualityWindowTest::savesTheFindingsAsAWorkbook()
     test::click(w.form.get(), "BitBtn2");
     QTRY_COMPARE(w.fixture.prompter.lastText(), QString("检查结果已保存。"));
     QVERIFY(std::filesystem::file_size(target) > 0);
+    // The enterprise edition checks its own data; a summary office's name carries its scope.
+    QCOMPARE(w.fixture.prompter.fileDialogs.last().defaultName, QString("数据质量检查.xlsx"));
+    w.fixture.context.settings.version = 1;
+    w.fixture.context.scope = {"省级汇总", "410000", "河南省", "", ""};
+    test::click(w.form.get(), "BitBtn2");
+    QCOMPARE(w.fixture.prompter.fileDialogs.last().defaultName, QString("河南省数据质量检查.xlsx"));
 }
 
 QTEST_MAIN(QualityWindowTest)

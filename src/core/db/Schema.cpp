@@ -60,12 +60,14 @@ CREATE INDEX county_names ON county(省, 市, 名称);
 CREATE INDEX branch_company ON 分公司(公司);
 )sql";
 
-// Indexes for the columns the lists and reports filter and join on.
+// Indexes for the columns the lists and reports filter and join on. The
+// enterprise list's order (xzqhdm, qyzzjgdm) is tz_qiye_region_key's, so the
+// list finds its rows without reading the table.
 const char* const kSurveyIndexesSql = R"sql(
-CREATE INDEX tz_qiye_xzqhdm ON tz_qiye(xzqhdm);
-CREATE INDEX tz_qiye_qymc ON tz_qiye(qymc);
-CREATE INDEX tz_kudian_xzqhdm ON tz_kudian(xzqhdm);
-CREATE INDEX tz_cangfang_cflx ON tz_cangfang(cflxbh);
+CREATE INDEX IF NOT EXISTS tz_qiye_region_key ON tz_qiye(xzqhdm, qyzzjgdm);
+CREATE INDEX IF NOT EXISTS tz_qiye_qymc ON tz_qiye(qymc);
+CREATE INDEX IF NOT EXISTS tz_kudian_xzqhdm ON tz_kudian(xzqhdm);
+CREATE INDEX IF NOT EXISTS tz_cangfang_cflx ON tz_cangfang(cflxbh);
 )sql";
 
 } // namespace
@@ -133,6 +135,8 @@ void createSchema(Database& db)
     }
     db.exec(sql);
 }
+
+void addMissingIndexes(Database& db) { db.exec(kSurveyIndexesSql); }
 
 std::vector<std::string> missingSchemaItems(Database& db, std::string_view schemaName)
 {

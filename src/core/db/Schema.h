@@ -48,6 +48,8 @@ std::vector<TableColumns> expectedTables();
 
 // Creates every table and index in an empty database.
 void createSchema(Database& db);
+// Adds the survey tables' indexes a database made by an earlier version lacks.
+void addMissingIndexes(Database& db);
 
 // Lists what is missing: tables and columns the program needs that the
 // database lacks (empty when the schema is complete). `schemaName` selects

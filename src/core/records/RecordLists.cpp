@@ -1,8 +1,6 @@
 #include "records/RecordLists.h"
 #include "db/Database.h"
 #include "db/SqlText.h"
-#include "records/FieldText.h"
-#include "records/Indicators.h"
 
 namespace veltora::records {
 
@@ -40,28 +38,29 @@ struct Conditions {
     }
 };
 
-GridRows run(db::Database& db, const char* select, const Conditions& where, const char* orderBy)
+RecordPages run(db::Database& db, const char* table, const char* columns, const Conditions& where,
+                const char* orderBy)
 {
-    auto stmt = db.prepare(std::string(select) + " WHERE 1 = 1" + where.sql + " ORDER BY " + orderBy);
+    auto stmt = db.prepare(std::string("SELECT rowid FROM ") + table + " WHERE 1 = 1" + where.sql + " ORDER BY " +
+                           orderBy);
     for (std::size_t i = 0; i < where.values.size(); ++i)
         stmt.bind(static_cast<int>(i + 1), where.values[i]);
-    GridRows out;
-    while (stmt.step()) {
-        std::vector<std::string> row;
-        for (int c = 0; c < stmt.columnCount(); ++c)
-            row.push_back(numberText(stmt.value(c)));
-        out.rows.push_back(std::move(row));
-    }
-    return out;
+    std::vector<std::int64_t> recordNumbers;
+    while (stmt.step())
+        recordNumbers.push_back(stmt.integer(0));
+    return RecordPages(db, std::string("SELECT ") + columns + " FROM " + table + " WHERE rowid = ?",
+                       std::move(recordNumbers));
 }
 
 } // namespace
 
-constexpr const char* kEnterpriseListSelect =
-    "SELECT qyzzjgdm, qymc, xxdz, qyxzmc, jyywlxmc, lsgx, cfzcr, ygzcr FROM tz_qiye";
-constexpr const char* kDepotListSelect = "SELECT kdmc, qyzzjgdm, kdbm, xxdz, kdsypath, kdqmpath FROM tz_kudian";
+constexpr const char* kEnterpriseColumns = "qyzzjgdm, qymc, xxdz, qyxzmc, jyywlxmc, lsgx, cfzcr, ygzcr";
+constexpr const char* kDepotColumns = "kdmc, qyzzjgdm, kdbm, xxdz, kdsypath, kdqmpath";
+// The enterprise list's order comes straight from the index tz_qiye_region_key.
+constexpr const char* kEnterpriseOrder = "xzqhdm, qyzzjgdm";
+constexpr const char* kDepotOrder = "xzqhdm, qyzzjgdm, kdbm";
 
-GridRows enterpriseList(db::Database& db, const EnterpriseFilter& filter)
+RecordPages enterpriseList(db::Database& db, const EnterpriseFilter& filter)
 {
     Conditions where;
     where.contains("qyzzjgdm", filter.qyzzjgdm);
@@ -70,10 +69,10 @@ GridRows enterpriseList(db::Database& db, const EnterpriseFilter& filter)
     where.contains("xxdz", filter.xxdz);
     where.contains("sheng", filter.sheng);
     where.contains("lsgx", filter.lsgx);
-    return run(db, kEnterpriseListSelect, where, "xzqhdm, qyzzjgdm");
+    return run(db, "tz_qiye", kEnterpriseColumns, where, kEnterpriseOrder);
 }
 
-GridRows depotList(db::Database& db, const std::string& qyzzjgdm, const DepotFilter& filter)
+RecordPages depotList(db::Database& db, const std::string& qyzzjgdm, const DepotFilter& filter)
 {
     Conditions where;
     where.equals("qyzzjgdm", qyzzjgdm);
@@ -82,22 +81,22 @@ GridRows depotList(db::Database& db, const std::string& qyzzjgdm, const DepotFil
     where.contains("xxdz", filter.xxdz);
     where.image("kdsypath", filter.sketch);
     where.image("kdqmpath", filter.photo);
-    return run(db, kDepotListSelect, where, "xzqhdm, qyzzjgdm, kdbm");
+    return run(db, "tz_kudian", kDepotColumns, where, kDepotOrder);
 }
 
-GridRows enterpriseList(db::Database& db, const search::SqlCondition& condition)
+RecordPages enterpriseList(db::Database& db, const search::SqlCondition& condition)
 {
     Conditions where;
     where.search(condition);
-    return run(db, kEnterpriseListSelect, where, "xzqhdm");
+    return run(db, "tz_qiye", kEnterpriseColumns, where, kEnterpriseOrder);
 }
 
-GridRows depotList(db::Database& db, const std::string& qyzzjgdm, const search::SqlCondition& condition)
+RecordPages depotList(db::Database& db, const std::string& qyzzjgdm, const search::SqlCondition& condition)
 {
     Conditions where;
     where.equals("qyzzjgdm", qyzzjgdm);
     where.search(condition);
-    return run(db, kDepotListSelect, where, "xzqhdm, qyzzjgdm, kdbm");
+    return run(db, "tz_kudian", kDepotColumns, where, kDepotOrder);
 }
 
 } // namespace veltora::records

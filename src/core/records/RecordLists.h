@@ -1,5 +1,5 @@
 #pragma once
-#include "records/GridRows.h"
+#include "records/RecordPages.h"
 #include "search/SearchCondition.h"
 
 #include <string>
@@ -14,10 +14,11 @@ struct EnterpriseFilter {
     std::string qyzzjgdm{}, qymc{}, qyxzmc{}, xxdz{}, sheng{}, lsgx{};
 };
 
-// qyzzjgdm, qymc, xxdz, qyxzmc, jyywlxmc, lsgx, cfzcr, ygzcr ordered by xzqhdm, as texts.
-GridRows enterpriseList(db::Database& db, const EnterpriseFilter& filter = {});
+// qyzzjgdm, qymc, xxdz, qyxzmc, jyywlxmc, lsgx, cfzcr, ygzcr ordered by xzqhdm,
+// qyzzjgdm, as texts, read in pages.
+RecordPages enterpriseList(db::Database& db, const EnterpriseFilter& filter = {});
 // The same columns and order, restricted by a search condition instead ("自定义查询").
-GridRows enterpriseList(db::Database& db, const search::SqlCondition& condition);
+RecordPages enterpriseList(db::Database& db, const search::SqlCondition& condition);
 
 enum class ImageFilter { Any, Uploaded, Missing };
 
@@ -29,7 +30,7 @@ struct DepotFilter {
 
 // kdmc, qyzzjgdm, kdbm, xxdz, kdsypath, kdqmpath of one enterprise's depots,
 // ordered by xzqhdm, qyzzjgdm, kdbm.
-GridRows depotList(db::Database& db, const std::string& qyzzjgdm, const DepotFilter& filter = {});
-GridRows depotList(db::Database& db, const std::string& qyzzjgdm, const search::SqlCondition& condition);
+RecordPages depotList(db::Database& db, const std::string& qyzzjgdm, const DepotFilter& filter = {});
+RecordPages depotList(db::Database& db, const std::string& qyzzjgdm, const search::SqlCondition& condition);
 
 } // namespace veltora::records

@@ -38,10 +38,10 @@ QString rowCounts(const std::map<std::string, std::int64_t>& rows)
 
 } // namespace
 
-TImportAccountForm::TImportAccountForm(exchange::RunAccount account, QString closing, bool preview,
+TImportAccountForm::TImportAccountForm(exchange::RunAccount account, QString closing, bool preview, QString scope,
                                        Prompter& prompter, QWidget* parent)
     : QDialog(parent), account_(std::move(account)), closing_(std::move(closing)), preview_(preview),
-      prompter_(prompter)
+      scope_(std::move(scope)), prompter_(prompter)
 {
     setObjectName("ImportAccountForm");
     setWindowTitle(preview ? "导入预览" : "导入结果");
@@ -92,7 +92,7 @@ void TImportAccountForm::fillArchiveTable()
 
 void TImportAccountForm::save()
 {
-    const QString name = (preview_ ? "导入预览_" : "导入结果_") + QDate::currentDate().toString("yyyyMMdd");
+    const QString name = scope_ + (preview_ ? "导入预览_" : "导入结果_") + QDate::currentDate().toString("yyyyMMdd");
     const QString target = prompter_.saveFile(this, "保存表格", "Excel文件(*.xlsx)", name, "xlsx");
     if (target.isEmpty())
         return;

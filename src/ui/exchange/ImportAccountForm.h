@@ -19,7 +19,8 @@ class Prompter;
 class TImportAccountForm : public QDialog {
     Q_OBJECT
 public:
-    TImportAccountForm(exchange::RunAccount account, QString closing, bool preview, Prompter& prompter,
+    // `scope`: the summary scope imported into, as file names carry it ("" for none).
+    TImportAccountForm(exchange::RunAccount account, QString closing, bool preview, QString scope, Prompter& prompter,
                        QWidget* parent = nullptr);
 
     QTableView* AccountTable = nullptr;
@@ -36,6 +37,7 @@ private:
     exchange::RunAccount account_;
     QString closing_;
     bool preview_;
+    QString scope_;
     Prompter& prompter_;
 };
 

@@ -2,6 +2,7 @@
 #include "exchange/ArchiveImport.h"
 #include "exchange/RunAccount.h"
 #include "exchange/Messages.h"
+#include "reports/SummaryLevel.h"
 #include "shell/RunContext.h"
 #include "ui/common/SlotGuard.h"
 #include "ui/common/TextConversions.h"
@@ -160,7 +161,8 @@ void TImportDataForm::importArchives(std::vector<fs::path> archives, bool previe
         },
         [this, preview](const AccountedRun& done) {
             auto* account = new TImportAccountForm(done.account, QString::fromStdString(done.closing), preview,
-                                                   prompter_, this);
+                                                   QString::fromStdString(reports::scopeName(run_.scope)), prompter_,
+                                                   this);
             account->setAttribute(Qt::WA_DeleteOnClose);
             account->setWindowModality(Qt::WindowModal);
             account->show();

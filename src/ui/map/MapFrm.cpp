@@ -192,7 +192,8 @@ void TMapForm::savePicture() {
     if (!painter_)
         return;
     const QString target = prompter_.saveFile(this, QStringLiteral("保存图片"), QStringLiteral("PNG图片(*.png)"),
-                                              QStringLiteral("分布地图.png"), QStringLiteral("png"));
+                                              toQString(scope_.caption) + QStringLiteral("分布地图.png"),
+                                              QStringLiteral("png"));
     if (target.isEmpty())
         return;
     const QString file = withDefaultSuffix(target, QStringLiteral("png"));

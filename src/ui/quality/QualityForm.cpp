@@ -1,6 +1,7 @@
 #include "ui/quality/QualityForm.h"
 #include "quality/FindingFiles.h"
 #include "quality/QualityCheck.h"
+#include "reports/SummaryLevel.h"
 #include "ui/common/BackgroundTask.h"
 #include "ui/common/Prompter.h"
 #include "ui/common/SlotGuard.h"
@@ -200,7 +201,10 @@ void TQualityForm::saveWorkbook()
         prompter_.message(this, Icon::Information, "提示", "没有检查结果可保存。");
         return;
     }
-    const QString file = prompter_.saveFile(this, "保存检查结果", "Excel文件(*.xlsx)", "数据质量检查.xlsx", "xlsx");
+    // The name carries the scope checked: the enterprise edition has none.
+    const shell::SummaryScope scope = run_.settings.summaryEdition() ? run_.scope : shell::SummaryScope{};
+    const QString name = QString::fromStdString(reports::scopeName(scope)) + "数据质量检查.xlsx";
+    const QString file = prompter_.saveFile(this, "保存检查结果", "Excel文件(*.xlsx)", name, "xlsx");
     if (file.isEmpty())
         return;
     const auto findings = findings_;

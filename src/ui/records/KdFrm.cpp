@@ -6,7 +6,7 @@
 #include "ui/records/FormParts.h"
 #include "ui/records/KdEditFrm.h"
 #include "ui/records/ListStatus.h"
-#include "ui/records/RecordGrid.h"
+#include "ui/records/RecordListGrid.h"
 #include "ui/records/DepotChildLists.h"
 #include "ui/records/RecordMessages.h"
 #include "ui/records/SearchForm.h"
@@ -76,7 +76,7 @@ TKdForm::TKdForm(shell::RunContext& context, db::Database& db, Prompter& prompte
     tools->addWidget(backButton);
     customButton->setVisible(context_.settings.summaryEdition());
 
-    grid_ = new RecordGrid(this);
+    grid_ = new RecordListGrid(this);
     grid_->setObjectName("DBGrid1");
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(filters);
@@ -92,10 +92,10 @@ TKdForm::TKdForm(shell::RunContext& context, db::Database& db, Prompter& prompte
     });
     connect(addButton, &QPushButton::clicked, this, guarded(prompter_, this, &TKdForm::add));
     connect(editButton, &QPushButton::clicked, this, guarded(prompter_, this, &TKdForm::edit));
-    connect(grid_, &QTableWidget::cellDoubleClicked, this, guarded(prompter_, this, &TKdForm::edit));
+    connect(grid_, &RecordListGrid::rowDoubleClicked, this, guarded(prompter_, this, &TKdForm::edit));
     connect(deleteButton, &QPushButton::clicked, this, guarded(prompter_, this, &TKdForm::remove));
     connect(backButton, &QPushButton::clicked, this, &QDialog::close);
-    connect(grid_, &QTableWidget::currentCellChanged, this, [this](int row) { selected_ = grid_->cell(row, 2); });
+    connect(grid_, &RecordListGrid::currentRowChanged, this, [this](int row) { selected_ = grid_->cell(row, 2); });
 
     runGuarded(prompter_, this, [this] { query(); });
 }

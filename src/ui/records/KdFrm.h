@@ -14,7 +14,7 @@ namespace veltora::shell { struct RunContext; }
 namespace veltora::ui {
 
 class ListStatus;
-class RecordGrid;
+class RecordListGrid;
 class Prompter;
 
 // "库区信息查询": the depots of one enterprise, with filters; adds, edits and
@@ -26,7 +26,7 @@ public:
             QWidget* parent = nullptr);
 
     QString selectedDepot() const { return selected_; }
-    RecordGrid* grid() const { return grid_; }
+    RecordListGrid* grid() const { return grid_; }
 
     // "查询" with the filters.
     void query();
@@ -53,7 +53,7 @@ private:
     QString enterprise_;
     QLineEdit *code_, *name_, *address_;
     QComboBox *sketchFilter_, *photoFilter_;
-    RecordGrid* grid_;
+    RecordListGrid* grid_;
     ListStatus* status_;
     std::optional<search::SqlCondition> search_;
     QString selected_;

@@ -9,7 +9,7 @@
 #include "ui/common/SlotGuard.h"
 #include "ui/records/DocumentActions.h"
 #include "ui/records/FormParts.h"
-#include "ui/records/RecordGrid.h"
+#include "ui/records/RecordListGrid.h"
 #include "ui/records/QIYEEditFrm.h"
 #include "ui/records/RecordMessages.h"
 #include "ui/records/SearchForm.h"
@@ -72,7 +72,7 @@ TQIYEForm::TQIYEForm(shell::RunContext& context, db::Database& db, Prompter& pro
     tools->addWidget(backButton);
     customButton->setVisible(context_.settings.summaryEdition());
 
-    grid_ = new RecordGrid(this);
+    grid_ = new RecordListGrid(this);
     grid_->setObjectName("DBGrid1");
 
     auto* layout = new QVBoxLayout(this);
@@ -89,7 +89,7 @@ TQIYEForm::TQIYEForm(shell::RunContext& context, db::Database& db, Prompter& pro
     });
     connect(addButton, &QPushButton::clicked, this, [this] { runGuarded(prompter_, this, [this] { openEditor({}); }); });
     connect(editButton, &QPushButton::clicked, this, guarded(prompter_, this, &TQIYEForm::edit));
-    connect(grid_, &QTableWidget::cellDoubleClicked, this, guarded(prompter_, this, &TQIYEForm::edit));
+    connect(grid_, &RecordListGrid::rowDoubleClicked, this, guarded(prompter_, this, &TQIYEForm::edit));
     connect(deleteButton, &QPushButton::clicked, this, guarded(prompter_, this, &TQIYEForm::remove));
     connect(workbookButton, &QPushButton::clicked, this, [this] { emit summaryWorkbookRequested(selected_); });
     connect(qrButton, &QPushButton::clicked, this, [this] { emit qrLabelsRequested(selected_); });
@@ -106,7 +106,7 @@ TQIYEForm::TQIYEForm(shell::RunContext& context, db::Database& db, Prompter& pro
         qrButton->setEnabled(!running);
     });
     connect(backButton, &QPushButton::clicked, this, &QDialog::close);
-    connect(grid_, &QTableWidget::currentCellChanged, this, [this](int row) { selected_ = grid_->cell(row, 0); });
+    connect(grid_, &RecordListGrid::currentRowChanged, this, [this](int row) { selected_ = grid_->cell(row, 0); });
 
     runGuarded(prompter_, this, [this] { refresh(); });
 }

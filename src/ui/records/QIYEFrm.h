@@ -1,7 +1,7 @@
 #pragma once
 #include "search/SearchCondition.h"
 #include "ui/records/ListStatus.h"
-#include "ui/records/RecordGrid.h"
+#include "ui/records/RecordListGrid.h"
 
 #include <QDialog>
 
@@ -30,7 +30,7 @@ public:
 
     // The code of the current row, "" when the grid is empty.
     QString selectedEnterprise() const { return selected_; }
-    RecordGrid* grid() const { return grid_; }
+    RecordListGrid* grid() const { return grid_; }
 
     // Runs the query with the filters ("查询").
     void query();
@@ -62,7 +62,7 @@ private:
     QLineEdit* address_;
     QComboBox* province_;
     QComboBox* affiliation_;
-    RecordGrid* grid_;
+    RecordListGrid* grid_;
     ListStatus* status_;
     std::optional<search::SqlCondition> search_;
     QString selected_;

@@ -1,5 +1,6 @@
 #pragma once
 #include "records/GridRows.h"
+#include "ui/records/GridColumn.h"
 
 #include <QString>
 #include <QTableWidget>
@@ -7,12 +8,6 @@
 #include <vector>
 
 namespace veltora::ui {
-
-// One column of a record grid: caption and width; a width of 0 hides it.
-struct GridColumn {
-    QString caption;
-    int width;
-};
 
 // A read-only grid of query rows with whole-row selection, as the record
 // lists show them. While it has the focus, a mouse-wheel turn moves one row

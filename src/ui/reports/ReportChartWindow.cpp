@@ -50,8 +50,9 @@ QString ReportChartWindow::columnHeading(const reports::ReportDefinition& d, int
     return parts.join(' ');
 }
 
-ReportChartWindow::ReportChartWindow(const reports::ReportGrid& grid, Prompter& prompter, QWidget* parent)
-    : QDialog(parent), grid_(grid), prompter_(prompter)
+ReportChartWindow::ReportChartWindow(const reports::ReportGrid& grid, QString pictureName, Prompter& prompter,
+                                     QWidget* parent)
+    : QDialog(parent), grid_(grid), pictureName_(std::move(pictureName)), prompter_(prompter)
 {
     const auto& d = *grid_.definition;
     setObjectName("ReportChartWindow");
@@ -149,11 +150,8 @@ void ReportChartWindow::rebuild()
 
 void ReportChartWindow::saveImage()
 {
-    const auto& d = *grid_.definition;
     const QString target = prompter_.saveFile(this, QStringLiteral("保存图片"), QStringLiteral("PNG图片(*.png)"),
-                                              QString::fromUtf8(d.caption.data(), qsizetype(d.caption.size())).trimmed() +
-                                                  ".png",
-                                              QStringLiteral("png"));
+                                              pictureName_ + ".png", QStringLiteral("png"));
     if (target.isEmpty())
         return;
     const QString file = withDefaultSuffix(target, QStringLiteral("png"));

@@ -19,7 +19,9 @@ class Prompter;
 class ReportChartWindow : public QDialog {
     Q_OBJECT
 public:
-    ReportChartWindow(const reports::ReportGrid& grid, Prompter& prompter, QWidget* parent = nullptr);
+    // `pictureName`: the name "保存图片" proposes, without ".png".
+    ReportChartWindow(const reports::ReportGrid& grid, QString pictureName, Prompter& prompter,
+                      QWidget* parent = nullptr);
 
     // The heading of grid column `column`, group and sub-heading joined.
     static QString columnHeading(const reports::ReportDefinition& definition, int column);
@@ -32,6 +34,7 @@ private slots:
 
 private:
     reports::ReportGrid grid_;
+    QString pictureName_;
     Prompter& prompter_;
     QChartView* view_ = nullptr;
     QListWidget* columns_ = nullptr;

@@ -1,4 +1,5 @@
 #include "ui/reports/ReportWindow.h"
+#include "db/ContentStamp.h"
 #include "db/Database.h"
 #include "reports/ReportFiles.h"
 #include "reports/SummaryLevel.h"
@@ -9,6 +10,7 @@
 #include "ui/common/SlotGuard.h"
 #include "ui/reports/AllReportsWindow.h"
 #include "ui/reports/ReportChartWindow.h"
+#include "ui/reports/ReportShelf.h"
 #include "ui/reports/ReportWindowClasses.h"
 
 #include <QDate>
@@ -22,6 +24,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <stdexcept>
 
 namespace veltora::ui {
@@ -152,15 +155,38 @@ void ReportWindow::startBuild()
         markBuilt();
         return;
     }
-    const reports::ReportDefinition* definition = &definition_;
+    // The shelf serves only rows of this scope and state of the data; when the
+    // state cannot be read (another program holds the database) the table is
+    // built alone and the worker reports what it meets.
+    const shell::SummaryScope scope = run_.scope;
+    std::optional<db::ContentStamp> stamp;
+    try {
+        stamp = db::contentStamp(db_);
+    } catch (const std::exception&) {
+    }
+    ReportShelf& shelf = ReportShelf::ofThisRun();
+    if (stamp)
+        if (const auto* rows = shelf.find(definition_.table, scope, *stamp)) {
+            fill(*rows);
+            markBuilt();
+            return;
+        }
+    std::vector<const reports::ReportDefinition*> definitions = {&definition_};
+    if (stamp)
+        for (const auto* neighbour : neighboursOf(definition_))
+            if (!shelf.find(neighbour->table, scope, *stamp))
+                definitions.push_back(neighbour);
     task_->start(
         BackgroundTask::Kind::ReadsOnly,
-        [definition, level](db::Database& db, const TaskControl& control) {
-            return reports::buildReportRows(db, *definition, level,
-                                            [&control](double share) { control.progress(share); });
+        [definitions, level](db::Database& db, const TaskControl& control) {
+            return reports::buildReports(db, definitions, level,
+                                         [&control](double share) { control.progress(share); });
         },
-        [this](std::vector<reports::ReportRow> rows) {
-            fill(std::move(rows));
+        [this, definitions, scope, stamp](std::vector<std::vector<reports::ReportRow>> tables) {
+            if (stamp)
+                for (std::size_t i = 0; i < tables.size(); ++i)
+                    ReportShelf::ofThisRun().keep(definitions[i]->table, tables[i], scope, *stamp);
+            fill(std::move(tables.front()));
             markBuilt();
         },
         [this](const std::exception_ptr& failure) {
@@ -268,7 +294,9 @@ void ReportWindow::save()
 
 void ReportWindow::showChart()
 {
-    auto* chart = new ReportChartWindow(grid_, prompter_, this);
+    // The picture's name carries the scope, as the table's workbook does.
+    const QString pictureName = q(reports::scopeName(run_.scope)) + q(std::string(definition_.caption)).trimmed();
+    auto* chart = new ReportChartWindow(grid_, pictureName, prompter_, this);
     chart->setAttribute(Qt::WA_DeleteOnClose);
     chart->setWindowModality(Qt::WindowModal);
     chart->show();

@@ -21,7 +21,9 @@ class Prompter;
 // The window of one summary table: the title block, the headings with their
 // merges and colours, the 总计 row and one row per region, unit or branch;
 // everything down to 总计 stays in place while the body scrolls.
-// It opens at once and builds the table on a BackgroundTask, showing
+// It opens at once and builds the table on a BackgroundTask, with its
+// neighbours of the menu in the same pass (ReportShelf: their windows then
+// open built), showing
 // progress (closing the window cancels the build); "保存表格" writes the workbook, "全部表格"
 // writes all 27 tables of the scope into a folder, "图表" shows the table as a bar chart,
 // "返  回" closes. The yellow selection row is

@@ -303,7 +303,8 @@ TEST_F(DepotStore, ListFilters)
     )sql");
     auto codes = [&](const records::DepotFilter& f) {
         std::string out;
-        for (const auto& row : records::depotList(db, "41010500X", f).rows)
+        const auto list = records::depotList(db, "41010500X", f);
+        for (const auto& row : list.read(0, list.size()).rows)
             out += row[2] + " ";
         return out;
     };

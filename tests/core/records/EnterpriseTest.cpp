@@ -243,7 +243,8 @@ TEST_F(EnterpriseStore, ListFiltersMatchLiterally)
 
     auto names_of = [&](const records::EnterpriseFilter& f) {
         std::vector<std::string> out;
-        for (const auto& row : records::enterpriseList(db, f).rows)
+        const auto list = records::enterpriseList(db, f);
+        for (const auto& row : list.read(0, list.size()).rows)
             out.push_back(row[1]);
         return out;
     };
@@ -257,8 +258,39 @@ TEST_F(EnterpriseStore, ListFiltersMatchLiterally)
     EXPECT_EQ(names_of({.lsgx = "地方"}).size(), 5u);
 
     db.exec("UPDATE tz_qiye SET cfzcr = 8000 WHERE qyzzjgdm = '000000000'");
-    const auto row = records::enterpriseList(db, {.qymc = "100%"}).rows.at(0);
+    const auto row = records::enterpriseList(db, {.qymc = "100%"}).read(0, 1).rows.at(0);
     EXPECT_EQ(row, (std::vector<std::string>{"000000000", "100%纯粮", "", "", "", "地方企业", "8000", ""}));
+}
+
+// The list reads its rows a page at a time by record number: pages across the
+// list's order (not the table's), a short last page, nothing past the end,
+// and a row deleted after the query as empty cells rather than another row.
+TEST_F(EnterpriseStore, ListReadsPagesInListOrder)
+{
+    db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 250)"
+            " INSERT INTO tz_qiye (qyzzjgdm, qymc, xzqhdm) SELECT printf('%09d', i), 'E' || i,"
+            " printf('%06d', 1000 - i % 7) FROM n");
+    const auto list = records::enterpriseList(db);
+    ASSERT_EQ(list.size(), 250u);
+    std::vector<std::string> expected;
+    auto ordered = db.prepare("SELECT qyzzjgdm FROM tz_qiye ORDER BY xzqhdm, qyzzjgdm");
+    while (ordered.step())
+        expected.push_back(ordered.text(0));
+
+    std::vector<std::string> paged;
+    for (std::size_t first = 0; first < list.size(); first += 100)
+        for (const auto& row : list.read(first, 100).rows)
+            paged.push_back(row[0]);
+    EXPECT_EQ(paged, expected);
+    EXPECT_EQ(list.read(200, 100).rows.size(), 50u);
+    EXPECT_TRUE(list.read(250, 100).empty());
+
+    db.prepare("DELETE FROM tz_qiye WHERE qyzzjgdm = ?").bind(1, expected[1]).run();
+    const auto rows = list.read(0, 3).rows;
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0][0], expected[0]);
+    EXPECT_EQ(rows[1], std::vector<std::string>(8));
+    EXPECT_EQ(rows[2][0], expected[2]);
 }
 
 } // namespace

@@ -145,6 +145,7 @@ private slots:
         const QString file = QString::fromStdString((f.folder.dir() / "郑州").string());
         f.prompter.files.enqueue(file);
         test::click(&form, "BitBtn2");
+        QCOMPARE(f.prompter.fileDialogs.last().defaultName, QStringLiteral("河南省郑州市分布地图.png"));
         const QImage saved(file + ".png");
         QCOMPARE(saved.size(), form.canvas()->size());
         QCOMPARE(f.prompter.lastText(), QStringLiteral("保存成功！"));

@@ -2,6 +2,9 @@
 // and the chart through the scripted Prompter, the remembered selection.
 #include "PlantedSurvey.h"
 #include "reports/ReportDefinition.h"
+#include "reports/ReportEngine.h"
+#include "reports/ReportGrid.h"
+#include "reports/SummaryLevel.h"
 #include "shell/RunContext.h"
 #include "support/TestFolder.h"
 #include "ui/common/ScriptedPrompter.h"
@@ -199,6 +202,7 @@ private slots:
         test::TempDir out;
         prompter.files.enqueue(QString::fromStdString((out.path() / "chart.png").string()));
         chart->findChild<QPushButton*>("SaveImageButton")->click();
+        QCOMPARE(prompter.fileDialogs.last().defaultName, QString("全国按仓房类型分仓容数量表.png"));
         QVERIFY(std::filesystem::file_size(out.path() / "chart.png") > 0);
         QCOMPARE(prompter.lastText(), QString("保存成功！"));
         window->close();
@@ -270,6 +274,46 @@ private slots:
         QCOMPARE(window->findChild<QTableWidget*>("AdvStringGrid1")->rowCount(), 6);
         QCOMPARE(cell(window, 5, 1), QString("0"));
         window->close();
+    }
+
+    // A window builds the nearest tables of the same source before and after it
+    // in the menu in its own pass: their windows open built, with the rows a
+    // build of their own gives. A change of the data or of the scope builds again.
+    void neighboursOpenBuiltUntilDataOrScopeChange()
+    {
+        QMainWindow main;
+        const auto& tanks13 = reports::reportDefinition(13);
+        auto totalOf13 = [&](const shell::RunContext& context) {
+            const auto rows = reports::buildReportRows(folder->db(), tanks13, reports::summaryLevel(context.scope));
+            return reports::bodyRows(reports::makeReportGrid(tanks13, reports::regionTitle(context.scope, context.reportTitle),
+                                                             context.summaryUnitCaption, rows));
+        };
+        auto* first = ui::openReportWindow(12, run, folder->db(), prompter, &main);
+        QTRY_VERIFY(first->isBuilt());
+        first->close();
+        auto* neighbour = ui::openReportWindow(13, run, folder->db(), prompter, &main);
+        QVERIFY(neighbour->isBuilt()); // no build started
+        const auto before = totalOf13(run);
+        QCOMPARE(reports::bodyRows(neighbour->grid()), before);
+        neighbour->close();
+
+        folder->db().exec("CREATE TEMP TABLE kept_tanks AS SELECT * FROM tz_youguan; DELETE FROM tz_youguan");
+        auto* changed = ui::openReportWindow(13, run, folder->db(), prompter, &main);
+        QVERIFY(!changed->isBuilt());
+        QTRY_VERIFY(changed->isBuilt());
+        QCOMPARE(reports::bodyRows(changed->grid()), totalOf13(run));
+        QVERIFY(reports::bodyRows(changed->grid()) != before);
+        changed->close();
+        folder->db().exec("INSERT INTO tz_youguan SELECT * FROM temp.kept_tanks; DROP TABLE temp.kept_tanks");
+
+        shell::RunContext province = run;
+        province.scope = {"省级汇总", "650000", "新疆维吾尔自治区", "", ""};
+        province.summaryUnitCaption = shell::summaryUnitCaption(province.scope);
+        auto* other = ui::openReportWindow(13, province, folder->db(), prompter, &main);
+        QVERIFY(!other->isBuilt());
+        QTRY_VERIFY(other->isBuilt());
+        QCOMPARE(reports::bodyRows(other->grid()), totalOf13(province));
+        other->close();
     }
 
     // The pictures of README.md: VELTORA_SCREENSHOTS=DIR VELTORA_SCREENSHOT_DATA=FOLDER
