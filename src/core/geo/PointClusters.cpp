@@ -22,7 +22,11 @@ std::uint64_t spreadBits(std::uint64_t v) {
 // Merges the runs of `singles` whose keys agree above `shift` bits into one
 // cluster each: the cells of the level whose keys drop `shift` bits.
 std::vector<Cluster> gather(const std::vector<Cluster>& singles, const std::vector<std::uint64_t>& keys, int shift) {
+    std::size_t cells = singles.empty() ? 0 : 1;
+    for (std::size_t i = 1; i < keys.size(); ++i)
+        cells += keys[i] >> shift != keys[i - 1] >> shift;
     std::vector<Cluster> clusters;
+    clusters.reserve(cells); // one allocation: fresh pages are dear
     for (std::size_t i = 0; i < singles.size();) {
         const std::uint64_t key = keys[i] >> shift;
         Cluster c{{}, 0, singles[i].first, 0};
