@@ -1,10 +1,12 @@
 #include "../documents/SurveyRows.h"
 #include "support/WorkbookDump.h"
+#include "db/Transaction.h"
 #include "reports/CodeComparison.h"
 #include "reports/CodeComparisonFiles.h"
 #include "reports/CodeComparisonPages.h"
 #include "reports/CodeComparisonWalk.h"
 #include "text/Csv.h"
+#include "text/Trim.h"
 #include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -246,6 +248,7 @@ std::vector<std::array<std::string, 14>> cellsOf(const std::vector<reports::Code
 // missing, codes left NULL, a tank without its depot, corps enterprises.
 void fillWideSurvey(db::Database& db)
 {
+    db::Transaction transaction(db);
     const char* provinces[] = {"河南省", "内蒙古自治区", "新疆维吾尔自治区"};
     int number = 100;
     for (int p = 0; p < 3; ++p)
@@ -285,6 +288,7 @@ void fillWideSurvey(db::Database& db)
                                       {"hwbh", db::Value{}}}); // no position code
     test::insertRow(db, "tz_huowei", {{"qyzzjgdm", db::Value{}}, {"kdbm", "001"}, {"cfbm", "001"}, {"ajbh", "001"},
                                       {"hwbh", "01"}}); // no enterprise code
+    transaction.commit();
 }
 
 } // namespace
