@@ -49,7 +49,8 @@ CodeComparisonFilter codeComparisonFilter(const std::string& hzjb, const std::st
 CodeComparisonFilter scopeFilter(const shell::SummaryScope& scope);
 
 // The three region lists of the window at a summary level: the names each
-// list offers and whether the user may change it. A list shows its first name.
+// list offers and whether the user may change it (the window then puts 全部,
+// the whole region above, before the names).
 struct RegionChoices {
     std::vector<std::string> provinces, cities, counties;
     bool provinceEnabled = false, cityEnabled = false, countyEnabled = false;

@@ -78,6 +78,8 @@ THzForm3_4::THzForm3_4(db::Database& db, const shell::RunContext& run, Prompter&
     AdvStringGrid1->setObjectName("AdvStringGrid1");
     AdvStringGrid1->setModel(model_);
     AdvStringGrid1->horizontalHeader()->hide();
+    // Widths follow the rows in sight only, so fitting them reads no page beyond.
+    AdvStringGrid1->horizontalHeader()->setResizeContentsPrecision(0);
     AdvStringGrid1->verticalHeader()->hide();
     AdvStringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     auto* layout = new QVBoxLayout(this);
