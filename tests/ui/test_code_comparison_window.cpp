@@ -3,6 +3,7 @@
 #include "support/TestFolder.h"
 #include "text/Csv.h"
 #include "ui/common/ScriptedPrompter.h"
+#include "ui/reports/CodeComparisonModel.h"
 #include "ui/reports/HzForm3_4.h"
 
 #include <QComboBox>
@@ -119,9 +120,9 @@ private slots:
         QVERIFY(cityWindow.ComboBox03->findText("阿荣旗") > 0);
     }
 
-    // The whole country on a lazy grid: the count is shown, rows far down
-    // appear when scrolled to while the headings stay on top, and the list
-    // is saved whole from the database.
+    // The whole country on a lazy grid: the count is shown, the grid takes
+    // more rows as it is scrolled to its end, rows far down appear while the
+    // headings stay on top, and the list is saved whole from the database.
     void wholeScopeScrollsAndSaves()
     {
         test::TestFolder folder;
@@ -153,9 +154,16 @@ private slots:
         QTest::mouseClick(window.BitBtn3, Qt::LeftButton);
         QTRY_VERIFY(!window.isBusy());
         QCOMPARE(window.LabelRows->text(), QString("共 %1 条").arg(listed));
-        QCOMPARE(window.AdvStringGrid1->model()->rowCount(), ui::THzForm3_4::kFixedRows + listed);
-
         QTableView* grid = window.AdvStringGrid1;
+        const int first = ui::THzForm3_4::kFixedRows + int(ui::CodeComparisonModel::kFetchRows);
+        QCOMPARE(grid->model()->rowCount(), first);
+
+        // Scrolling to the end gives the grid the rows after the first block.
+        for (int tries = 0; tries < 5 && grid->model()->rowCount() < ui::THzForm3_4::kFixedRows + listed; ++tries) {
+            grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+            QApplication::processEvents();
+        }
+        QCOMPARE(grid->model()->rowCount(), ui::THzForm3_4::kFixedRows + listed);
         grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
         QApplication::processEvents();
         const QRect viewport = grid->viewport()->rect();

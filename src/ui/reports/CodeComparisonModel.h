@@ -19,16 +19,18 @@ namespace veltora::ui {
 
 // The code comparison list as the window's grid shows it: four heading rows
 // (blank, title, summary unit, column headings), then the listed rows with
-// their serial numbers, or one empty row when nothing is listed. The rows are
-// read from the database a page at a time as they come into sight, and only
-// the pages seen last are kept, so memory stays that of a few pages however
-// long the list is.
+// their serial numbers, or one empty row when nothing is listed. The grid
+// takes the listed rows a block at a time as it is scrolled to its end
+// (fetchMore), so its own bookkeeping follows the rows scrolled through, not
+// the length of the list; the rows' texts are read from the database a page
+// at a time as they come into sight, and only the pages seen last are kept.
 class CodeComparisonModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     static constexpr int kHeadingRows = 4;
     static constexpr std::size_t kPageRows = 500;
     static constexpr std::size_t kKeptPages = 8;
+    static constexpr std::size_t kFetchRows = 2000;
 
     CodeComparisonModel(db::Database& db, QObject* parent = nullptr);
 
@@ -40,6 +42,11 @@ public:
     std::optional<reports::CodeComparisonFilter> filter() const;
     std::size_t listedRows() const { return pages_ ? pages_->rows : 0; }
 
+    // How many listed rows the grid has taken so far.
+    std::size_t fetchedRows() const { return fetched_; }
+
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -62,6 +69,7 @@ private:
     QString title_, summaryUnit_;
     QFont titleFont_;
     std::optional<reports::CodeComparisonPages> pages_;
+    std::size_t fetched_ = 0;
     mutable std::deque<Page> kept_; // most recently used first
     mutable bool failed_ = false;
 };
