@@ -50,6 +50,15 @@ struct Conditions {
         text += (text.empty() ? " WHERE " : " AND ") + condition;
         values.insert(values.end(), std::make_move_iterator(bound.begin()), std::make_move_iterator(bound.end()));
     }
+
+    // `select` with the conditions and then `tail`, its values bound.
+    db::Statement prepare(db::Database& db, const std::string& select, const std::string& tail = {}) const
+    {
+        auto statement = db.prepare(select + text + tail);
+        for (std::size_t i = 0; i < values.size(); ++i)
+            statement.bind(static_cast<int>(i) + 1, values[i]);
+        return statement;
+    }
 };
 
 // `(a, b) > (?, ?)` over the first `n` key columns of a table, bound to the
@@ -80,9 +89,7 @@ public:
         }
         for (const char* shown : table.shown)
             columns += ", " + std::string(shown);
-        statement_ = db.prepare("SELECT " + columns + " FROM " + table.name + conditions.text + " ORDER BY " + order);
-        for (std::size_t i = 0; i < conditions.values.size(); ++i)
-            statement_->bind(static_cast<int>(i) + 1, conditions.values[i]);
+        statement_ = conditions.prepare(db, "SELECT " + columns + " FROM " + table.name, " ORDER BY " + order);
         next();
     }
 
@@ -180,9 +187,7 @@ std::vector<std::string> regionEnterprises(db::Database& db,
         conditions.add("qyzzjgdm >= ?", {stretch.after->enterprise});
     if (stretch.lastEnterprise)
         conditions.add("qyzzjgdm <= ?", {*stretch.lastEnterprise});
-    auto query = db.prepare("SELECT qyzzjgdm FROM tz_qiye" + conditions.text + " ORDER BY qyzzjgdm");
-    for (std::size_t i = 0; i < conditions.values.size(); ++i)
-        query.bind(static_cast<int>(i) + 1, conditions.values[i]);
+    auto query = conditions.prepare(db, "SELECT qyzzjgdm FROM tz_qiye", " ORDER BY qyzzjgdm");
     std::vector<std::string> codes;
     while (query.step())
         codes.push_back(query.text(0));
@@ -221,9 +226,7 @@ void forEachCodeComparisonRow(db::Database& db, const CodeComparisonFilter& filt
             Conditions counted = common;
             if (stretch.after)
                 counted.add("qyzzjgdm >= ?", {stretch.after->enterprise});
-            auto count = db.prepare("SELECT COUNT(*) FROM tz_qiye" + counted.text);
-            for (std::size_t i = 0; i < counted.values.size(); ++i)
-                count.bind(static_cast<int>(i) + 1, counted.values[i]);
+            auto count = counted.prepare(db, "SELECT COUNT(*) FROM tz_qiye");
             count.step();
             enterprises = static_cast<std::size_t>(count.integer(0));
         }
