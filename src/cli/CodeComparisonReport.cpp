@@ -1,7 +1,7 @@
 // report codes: the code comparison summary of a scope as CSV.
 #include "CodeComparisonReport.h"
 #include "base/Failure.h"
-#include "reports/CodeComparison.h"
+#include "reports/CodeComparisonFiles.h"
 
 namespace veltora::cli {
 
@@ -9,7 +9,8 @@ void writeCodeComparisonReport(Context& context, const shell::SummaryScope& scop
 {
     if (csv.empty())
         throw Failure(FailureKind::Refused, "report codes 只写 CSV 文件，请给出 --csv FILE。");
-    const std::size_t rows = reports::writeCodeComparisonCsv(context.database(), reports::scopeFilter(scope), csv);
+    const std::size_t rows = reports::writeCodeComparisonCsv(context.database(), reports::scopeFilter(scope), csv,
+                                                             context.progress("codes"));
     context.out << rows << " cargo positions and tanks written to " << csv << "\n";
 }
 

@@ -1,7 +1,7 @@
 // Long work beside the window on a medium sample survey: while an upload
 // archive is made and imported (alone, and as a batch of three, with the
-// compaction after it), a label sheet is written and the code comparison
-// runs, the window's event loop never stalls for 200 ms or more, and what the
+// compaction after it), a label sheet is written and the code comparison of
+// the whole country runs, the window's event loop never stalls for 200 ms or more, and what the
 // window produced equals what the core functions produce when called
 // directly. The sample is made once per run (3–9 s on two shared cores); the
 // whole test takes about 75 s, the batch a third of it.
@@ -11,6 +11,7 @@
 #include "exchange/ArchiveImport.h"
 #include "model/SampleSurvey.h"
 #include "reports/CodeComparison.h"
+#include "reports/CodeComparisonWalk.h"
 #include "sheets/XlsxReader.h"
 #include "shell/RunContext.h"
 #include "support/TestFolder.h"
@@ -248,14 +249,14 @@ private slots:
         QVERIFY(sheetTexts(sheet) == sheetTexts(direct));
     }
 
-    void codeComparisonOfTheBusiestCounty()
+    // The whole country of the sample: the query runs beside the window, the
+    // grid then reads its rows page by page on the window's thread, and a
+    // jump to the end is as quick as a repaint. Every row the grid takes
+    // equals the walk of the core.
+    void codeComparisonOfTheWholeCountry()
     {
-        auto busiest = sample_->db().prepare(
-            "SELECT q.sheng, q.shi, q.xian FROM tz_huowei h JOIN tz_qiye q ON q.qyzzjgdm = h.qyzzjgdm"
-            " GROUP BY q.sheng, q.shi, q.xian ORDER BY COUNT(*) DESC LIMIT 1");
-        QVERIFY(busiest.step());
         shell::RunContext run = sample_->run;
-        run.scope = {"县级汇总", "", busiest.text(0), busiest.text(1), busiest.text(2)};
+        run.scope = {"国家汇总", "", "", "", ""};
         run.reportTitle = "代码对照汇总";
         ui::ScriptedPrompter prompter;
         ui::THzForm3_4 window(sample_->db(), run, prompter);
@@ -265,19 +266,29 @@ private slots:
             longestStallOf("code comparison", [&] { window.BitBtn3->click(); }, &window, &ui::THzForm3_4::queryShown);
         QVERIFY(stall >= 0 && stall < kLongestAllowedStall);
 
-        const auto rows = reports::codeComparisonRows(
-            sample_->db(), reports::codeComparisonFilter(run.scope.hzjb, window.ComboBox01->currentText().toStdString(),
-                                                         window.ComboBox02->currentText().toStdString(),
-                                                         window.ComboBox03->currentText().toStdString()));
-        QVERIFY(rows.size() > 100);
-        QCOMPARE(window.AdvStringGrid1->rowCount(), ui::THzForm3_4::kFixedRows + int(rows.size()));
-        for (std::size_t r = 0; r < rows.size(); ++r) {
-            const auto cells = reports::codeComparisonCells(rows[r], int(r) + 1);
+        QElapsedTimer jump;
+        jump.start();
+        window.AdvStringGrid1->scrollToBottom();
+        QApplication::processEvents();
+        qInfo("code comparison: the jump to the end took %lld ms", jump.elapsed());
+        QVERIFY(jump.elapsed() < kLongestAllowedStall);
+
+        QAbstractItemModel* grid = window.AdvStringGrid1->model();
+        while (grid->canFetchMore({}))
+            grid->fetchMore({});
+        int r = ui::THzForm3_4::kFixedRows;
+        reports::forEachCodeComparisonRow(sample_->db(), {}, [&](const reports::CodeComparisonRow& row) {
+            const auto cells = reports::codeComparisonCells(row, r - ui::THzForm3_4::kFixedRows + 1);
             for (int c = 0; c < reports::kCodeComparisonColumns; ++c)
-                if (window.AdvStringGrid1->item(ui::THzForm3_4::kFixedRows + int(r), c)->text().toStdString() !=
-                    cells[std::size_t(c)])
-                    QFAIL(qPrintable(QString("row %1 column %2 differs").arg(r).arg(c)));
-        }
+                if (grid->index(r, c).data().toString().toStdString() != cells[std::size_t(c)]) {
+                    qWarning("row %d column %d differs", r, c);
+                    return false;
+                }
+            ++r;
+            return true;
+        });
+        QVERIFY(r > 100000);
+        QCOMPARE(grid->rowCount(), r);
     }
 
     // Closing a report window while its national table is built stops the

@@ -1,16 +1,24 @@
 #pragma once
-#include "base/AtomicFile.h"
 #include "shell/RunContext.h"
 
 #include <array>
-#include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace veltora::db { class Database; }
 
 namespace veltora::reports {
+
+// Where a listed row stands in the list: the codes of its own record —
+// enterprise, depot, then for a cargo position its warehouse, bay and
+// position, for a tank its tank code (in `warehouse`). `complete` is false
+// when one of them is NULL (such a row cannot mark where a page starts).
+struct CodeComparisonKey {
+    std::string enterprise, depot;
+    bool tank = false;
+    std::string warehouse, bay, position;
+    bool complete = true;
+};
 
 // One listed cargo position or tank with the names and codes of its
 // enterprise, depot, warehouse (or tank), bay and position. Values as
@@ -19,22 +27,17 @@ struct CodeComparisonRow {
     std::string sheng, shi, xian, qymc, kdmc, kdbm, cfmc, cfbm, ajmc, ajbh, hwmc, hwbh;
     std::string wholeCode; // depot qyzzjgdm + kdbm + cfbm + ajbh ("000" when missing) + hwbh; tanks + "00001"
     bool tank = false;
+    CodeComparisonKey key;
 };
 
-// Which positions to list. An empty province lists every position in the
-// order the database returns them; otherwise the non-empty region names
-// and the organisation (yqmc) restrict the list, sorted by the depot's
-// enterprise code, depot code, positions before tanks, and whole code.
+// Which positions to list. An empty province lists every position and tank;
+// otherwise the non-empty region names and the organisation (yqmc) restrict
+// the list to the records of the enterprises they name (a cargo position
+// reaches its enterprise through its warehouse record).
 struct CodeComparisonFilter {
     std::string province, city, county;
     std::string organisation;
 };
-
-// Hands every listed row to `visit` as the query returns it, so a caller that
-// writes them out keeps none; the row is reused between calls.
-void forEachCodeComparisonRow(db::Database& db, const CodeComparisonFilter& filter,
-                              const std::function<void(const CodeComparisonRow&)>& visit);
-std::vector<CodeComparisonRow> codeComparisonRows(db::Database& db, const CodeComparisonFilter& filter);
 
 // The filter of a query at summary level `hzjb` with the three region texts shown.
 CodeComparisonFilter codeComparisonFilter(const std::string& hzjb, const std::string& province,
@@ -46,7 +49,8 @@ CodeComparisonFilter codeComparisonFilter(const std::string& hzjb, const std::st
 CodeComparisonFilter scopeFilter(const shell::SummaryScope& scope);
 
 // The three region lists of the window at a summary level: the names each
-// list offers and whether the user may change it. A list shows its first name.
+// list offers and whether the user may change it (the window then puts 全部,
+// the whole region above, before the names).
 struct RegionChoices {
     std::vector<std::string> provinces, cities, counties;
     bool provinceEnabled = false, cityEnabled = false, countyEnabled = false;
@@ -62,34 +66,5 @@ const std::array<const char*, kCodeComparisonColumns>& codeComparisonHeadings();
 // The 14 cells of a grid line as the window shows them: names and the whole
 // code between two blanks on either side.
 std::array<std::string, kCodeComparisonColumns> codeComparisonCells(const CodeComparisonRow& row, int serial);
-
-// The list as UTF-8 CSV: the headings, then one line a row with its serial
-// number, written out in blocks as rows are added; the file appears only
-// on commit(), which returns the number of rows.
-class CodeComparisonCsv {
-public:
-    explicit CodeComparisonCsv(const std::filesystem::path& file);
-    void add(const CodeComparisonRow& row);
-    std::size_t commit();
-
-private:
-    template <class Cells>
-    void line(const Cells& cells);
-
-    AtomicFile out_;
-    std::string pending_;
-    std::size_t rows_ = 0;
-};
-
-// Streams the rows of a filter into a CSV file; memory stays that of one
-// block of lines however many rows there are. Returns the number of rows.
-std::size_t writeCodeComparisonCsv(db::Database& db, const CodeComparisonFilter& filter,
-                                   const std::filesystem::path& file);
-
-// A workbook with the title, the summary unit line, headings and one line a
-// position (text cells, so codes keep their leading zeros); it appears only
-// when complete.
-void writeCodeComparisonWorkbook(const std::vector<CodeComparisonRow>& rows, const std::string& title,
-                                 const std::string& summaryUnitCaption, const std::filesystem::path& file);
 
 } // namespace veltora::reports

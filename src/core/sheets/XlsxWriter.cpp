@@ -45,9 +45,20 @@ bool fitsPortraitA4(const std::vector<double>& columnWidths)
     return pixels <= kPortraitPixels;
 }
 
-XlsxWriter::XlsxWriter(const fs::path& target) : file_(target)
+XlsxWriter::XlsxWriter(const fs::path& target, Rows rows) : file_(target)
 {
-    workbook_ = workbook_new(file_.temporaryPath().c_str());
+    if (rows == Rows::InOrder) {
+        // libxlsxwriter keeps the folder's name, not a copy of it.
+        rowFolder_ = file_.temporaryPath().parent_path().string();
+        if (rowFolder_.empty())
+            rowFolder_ = ".";
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_TRUE;
+        options.tmpdir = rowFolder_.data();
+        workbook_ = workbook_new_opt(file_.temporaryPath().c_str(), &options);
+    } else {
+        workbook_ = workbook_new(file_.temporaryPath().c_str());
+    }
     if (!workbook_)
         throw file_.failure(ENOMEM, "libxlsxwriter cannot create a workbook");
 }
@@ -154,6 +165,21 @@ void XlsxWriter::writeText(int sheet, int row, int col, const std::string& text,
           "write text");
 }
 
+XlsxWriter::Style XlsxWriter::style(const CellFormat& format)
+{
+    Style style;
+    style.format_ = formatFor(format);
+    return style;
+}
+
+void XlsxWriter::writeText(int sheet, int row, int col, const std::string& text, Style style)
+{
+    Sheet& s = sheetAt(sheet);
+    cover(s, row, col);
+    check(worksheet_write_string(s.worksheet, row, static_cast<lxw_col_t>(col), text.c_str(), style.format_),
+          "write text");
+}
+
 void XlsxWriter::writeNumber(int sheet, int row, int col, double value, const CellFormat& format)
 {
     Sheet& s = sheetAt(sheet);
@@ -192,6 +218,11 @@ void XlsxWriter::setColumnWidth(int sheet, int firstCol, int lastCol, double wid
 void XlsxWriter::setRowHeight(int sheet, int row, double height)
 {
     check(worksheet_set_row(sheetAt(sheet).worksheet, row, height, nullptr), "set row height");
+}
+
+void XlsxWriter::setDefaultRowHeight(int sheet, double height)
+{
+    worksheet_set_default_row(sheetAt(sheet).worksheet, height, LXW_FALSE);
 }
 
 void XlsxWriter::insertImage(int sheet, int row, int col, const fs::path& image, double xScale, double yScale,

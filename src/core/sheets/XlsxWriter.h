@@ -43,13 +43,19 @@ bool fitsPortraitA4(const std::vector<double>& columnWidths);
 // written through an AtomicFile, so an existing file is replaced whole or not
 // at all. Without close() nothing is left behind.
 //
+// A writer made with Rows::InOrder takes the cells row by row, each row once
+// (a cell above the last row written is refused), and keeps only the current
+// row of each sheet in memory, however many rows the sheets hold: the rows
+// before it wait in unnamed temporary files in the target's folder.
+//
 // Every sheet is set up for printing when the workbook is written: A4, one
 // page wide, upright unless its columns are too wide for that, the print
 // area over every cell written; heading rows repeat on every page once
 // repeatRows names them.
 class XlsxWriter {
 public:
-    explicit XlsxWriter(const std::filesystem::path& target);
+    enum class Rows { Any, InOrder };
+    explicit XlsxWriter(const std::filesystem::path& target, Rows rows = Rows::Any);
     ~XlsxWriter();
     XlsxWriter(const XlsxWriter&) = delete;
     XlsxWriter& operator=(const XlsxWriter&) = delete;
@@ -58,13 +64,23 @@ public:
     // (too long, duplicate, forbidden characters).
     int addSheet(const std::string& name);
 
+    // A cell format registered once, for a writer of many cells.
+    class Style {
+        friend class XlsxWriter;
+        lxw_format* format_ = nullptr;
+    };
+    Style style(const CellFormat& format);
+
     void writeText(int sheet, int row, int col, const std::string& text, const CellFormat& format = {});
+    void writeText(int sheet, int row, int col, const std::string& text, Style style);
     void writeNumber(int sheet, int row, int col, double value, const CellFormat& format = {});
     void writeBlank(int sheet, int row, int col, const CellFormat& format);
     void merge(int sheet, int firstRow, int firstCol, int lastRow, int lastCol, const std::string& text,
                const CellFormat& format = {});
     void setColumnWidth(int sheet, int firstCol, int lastCol, double width); // in characters
     void setRowHeight(int sheet, int row, double height);                    // in points
+    // The height of every row not given one of its own.
+    void setDefaultRowHeight(int sheet, double height);
     // Rows printed at the top of every page (the headings of a list or table).
     void repeatRows(int sheet, int firstRow, int lastRow);
     // Places a PNG or JPEG with its top-left corner in the cell, scaled.
@@ -88,6 +104,7 @@ private:
     void check(int error, const char* what) const;
 
     AtomicFile file_;
+    std::string rowFolder_; // where the rows of a Rows::InOrder writer wait
     lxw_workbook* workbook_ = nullptr;
     std::vector<Sheet> sheets_;
     std::map<std::string, lxw_format*> formats_;

@@ -1,20 +1,22 @@
 #include "ui/reports/HzForm3_4.h"
+#include "reports/CodeComparisonFiles.h"
+#include "reports/CodeComparisonPages.h"
+#include "reports/CodeComparisonWalk.h"
 #include "reports/SummaryLevel.h"
 #include "ui/common/BackgroundTask.h"
 #include "ui/common/FixedRows.h"
 #include "ui/common/Prompter.h"
 #include "ui/common/SlotGuard.h"
+#include "ui/reports/CodeComparisonModel.h"
 
 #include <QComboBox>
 #include <QDate>
-#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTableWidget>
-#include <QTimer>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace veltora::ui {
@@ -25,8 +27,11 @@ QString q(const std::string& text) { return QString::fromStdString(text); }
 
 } // namespace
 
+const QString THzForm3_4::kWhole = QStringLiteral("全部");
+
 THzForm3_4::THzForm3_4(db::Database& db, const shell::RunContext& run, Prompter& prompter, QWidget* parent)
-    : QDialog(parent), db_(db), run_(run), prompter_(prompter), task_(new BackgroundTask(this, db))
+    : QDialog(parent), db_(db), run_(run), prompter_(prompter), task_(new BackgroundTask(this, db)),
+      model_(new CodeComparisonModel(db, this))
 {
     setObjectName("HzForm3_4");
     setWindowTitle("代码对照汇总");
@@ -59,30 +64,37 @@ THzForm3_4::THzForm3_4(db::Database& db, const shell::RunContext& run, Prompter&
     bar->addWidget(new QLabel("县", panel));
     bar->addWidget(ComboBox03);
     bar->addWidget(BitBtn3);
+    LabelRows = new QLabel(panel);
+    LabelRows->setObjectName("LabelRows");
+    bar->addWidget(LabelRows);
     progress_ = new QProgressBar(panel);
     progress_->setObjectName("PB");
-    progress_->setRange(0, 0);
+    progress_->setRange(0, 1000);
     progress_->hide();
     bar->addWidget(progress_);
     bar->addStretch();
 
-    AdvStringGrid1 = new QTableWidget(kFixedRows + 1, reports::kCodeComparisonColumns, this);
+    AdvStringGrid1 = new QTableView(this);
     AdvStringGrid1->setObjectName("AdvStringGrid1");
+    AdvStringGrid1->setModel(model_);
     AdvStringGrid1->horizontalHeader()->hide();
+    // Widths follow the rows in sight only, so fitting them reads no page beyond.
+    AdvStringGrid1->horizontalHeader()->setResizeContentsPrecision(0);
     AdvStringGrid1->verticalHeader()->hide();
     AdvStringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(panel);
     layout->addWidget(AdvStringGrid1);
 
-    const auto choices = reports::initialRegionChoices(db_, run_.scope);
-    fill(ComboBox01, choices.provinces);
-    fill(ComboBox02, choices.cities);
-    fill(ComboBox03, choices.counties);
-    ComboBox01->setEnabled(choices.provinceEnabled);
-    ComboBox02->setEnabled(choices.cityEnabled);
-    ComboBox03->setEnabled(choices.countyEnabled);
-    buildHeader();
+    choices_ = reports::initialRegionChoices(db_, run_.scope);
+    fill(ComboBox01, choices_.provinces, choices_.provinceEnabled, true);
+    ComboBox01Change();
+    showTitle(reports::scopeName(run_.scope));
+    layOutGrid();
+    for (int c = 0; c < reports::kCodeComparisonColumns; ++c)
+        AdvStringGrid1->setColumnWidth(c, 100);
+    for (int c = 3; c < reports::kCodeComparisonColumns - 1; ++c)
+        AdvStringGrid1->resizeColumnToContents(c);
     fixedRows_ = new FixedRows(AdvStringGrid1, kFixedRows);
 
     connect(ComboBox01, &QComboBox::activated, this, &THzForm3_4::ComboBox01Change);
@@ -90,160 +102,131 @@ THzForm3_4::THzForm3_4(db::Database& db, const shell::RunContext& run, Prompter&
     connect(BitBtn3, &QPushButton::clicked, this, &THzForm3_4::BitBtn3Click);
     connect(BitBtn1, &QPushButton::clicked, this, &THzForm3_4::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-    // A query's rows still go into the grid after its run has ended.
-    connect(task_, &BackgroundTask::finished, this, [this] {
-        if (!filling_)
-            setBusy(false);
-    });
+    connect(task_, &BackgroundTask::runningChanged, this, &THzForm3_4::setBusy);
+    connect(task_, &BackgroundTask::progressed, this, [this](double share) { progress_->setValue(int(share * 1000)); });
+    connect(model_, &CodeComparisonModel::readFailed, this,
+            [this](const std::exception_ptr& failure) { reportFailure(prompter_, this, failure); });
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 
-void THzForm3_4::fill(QComboBox* box, const std::vector<std::string>& names)
+// A list the level lets the user change offers 全部 first, and only once the
+// list above it names a region.
+void THzForm3_4::fill(QComboBox* box, const std::vector<std::string>& names, bool choice, bool enabled)
 {
     box->clear();
-    for (const auto& name : names)
-        box->addItem(q(name));
-    box->setCurrentIndex(names.empty() ? -1 : 0);
+    if (choice)
+        box->addItem(kWhole, QString());
+    if (!choice || enabled)
+        for (const auto& name : names)
+            box->addItem(q(name), q(name));
+    box->setCurrentIndex(box->count() > 0 ? 0 : -1);
+    box->setEnabled(choice && enabled);
 }
 
-void THzForm3_4::setCell(int row, int column, const QString& text)
-{
-    auto* item = AdvStringGrid1->item(row, column);
-    if (!item) {
-        item = new QTableWidgetItem;
-        AdvStringGrid1->setItem(row, column, item);
-    }
-    item->setText(text);
-}
-
-void THzForm3_4::buildHeader()
-{
-    const int columns = reports::kCodeComparisonColumns;
-    const auto& scope = run_.scope;
-    for (int r = 0; r < 3; ++r)
-        AdvStringGrid1->setSpan(r, 0, 1, columns);
-    setCell(0, 0, {});
-    setCell(1, 0, q(scope.sheng + scope.shi + scope.xian + run_.reportTitle));
-    setCell(2, 0, q(run_.summaryUnitCaption));
-    for (int c = 0; c < columns; ++c)
-        setCell(3, c, q(reports::codeComparisonHeadings()[static_cast<std::size_t>(c)]));
-    QFont big = AdvStringGrid1->font();
-    big.setPointSize(14);
-    for (int r = 0; r < kFixedRows; ++r) {
-        auto* item = AdvStringGrid1->item(r, 0);
-        item->setTextAlignment(Qt::AlignCenter);
-        item->setBackground(Qt::white);
-        item->setForeground(Qt::black);
-        if (r < 2)
-            item->setFont(big);
-        AdvStringGrid1->setRowHeight(r, 30);
-    }
-    for (int c = 0; c < columns; ++c)
-        AdvStringGrid1->item(3, c)->setTextAlignment(Qt::AlignCenter);
-    AdvStringGrid1->setRowHeight(0, 50);
-    AdvStringGrid1->setRowHeight(3, 40);
-    for (int c = 0; c < 3; ++c)
-        AdvStringGrid1->setColumnWidth(c, 100);
-    for (int c = 3; c < columns - 1; ++c)
-        AdvStringGrid1->resizeColumnToContents(c);
-}
+std::string THzForm3_4::chosen(const QComboBox* box) { return box->currentData().toString().toStdString(); }
 
 void THzForm3_4::ComboBox01Change()
 {
-    fill(ComboBox02, reports::citiesOfProvince(db_, ComboBox01->currentText().toStdString()));
+    const std::string province = chosen(ComboBox01);
+    fill(ComboBox02, choices_.cityEnabled ? reports::citiesOfProvince(db_, province) : choices_.cities,
+         choices_.cityEnabled, !province.empty());
     ComboBox02Change();
 }
 
 void THzForm3_4::ComboBox02Change()
 {
-    fill(ComboBox03, reports::countiesOfCity(db_, ComboBox01->currentText().toStdString(),
-                                             ComboBox02->currentText().toStdString()));
+    const std::string city = chosen(ComboBox02);
+    fill(ComboBox03,
+         choices_.countyEnabled ? reports::countiesOfCity(db_, chosen(ComboBox01), city) : choices_.counties,
+         choices_.countyEnabled, !city.empty());
 }
 
-bool THzForm3_4::isBusy() const { return task_->isRunning() || filling_; }
+void THzForm3_4::showTitle(const std::string& region)
+{
+    shownRegion_ = region;
+    QFont big = AdvStringGrid1->font();
+    big.setPointSize(14);
+    model_->setTitle(q(region + run_.reportTitle), q(run_.summaryUnitCaption), big);
+}
+
+// Spans and heights of the heading rows; a new list resets them.
+void THzForm3_4::layOutGrid()
+{
+    AdvStringGrid1->clearSpans();
+    for (int r = 0; r < 3; ++r)
+        AdvStringGrid1->setSpan(r, 0, 1, reports::kCodeComparisonColumns);
+    const int heights[kFixedRows] = {50, 30, 30, 40};
+    for (int r = 0; r < kFixedRows; ++r)
+        AdvStringGrid1->setRowHeight(r, heights[r]);
+    LabelRows->setText(model_->filter() ? QString("共 %1 条").arg(model_->listedRows()) : QString());
+}
+
+bool THzForm3_4::isBusy() const { return task_->isRunning(); }
 
 void THzForm3_4::setBusy(bool busy)
 {
     BitBtn1->setEnabled(!busy);
     BitBtn3->setEnabled(!busy);
+    progress_->setValue(0);
     progress_->setVisible(busy);
 }
 
 void THzForm3_4::BitBtn3Click()
 {
-    const auto filter = reports::codeComparisonFilter(run_.scope.hzjb, ComboBox01->currentText().toStdString(),
-                                                      ComboBox02->currentText().toStdString(),
-                                                      ComboBox03->currentText().toStdString());
-    setBusy(true);
+    const std::string province = chosen(ComboBox01), city = chosen(ComboBox02), county = chosen(ComboBox03);
+    const auto filter = reports::codeComparisonFilter(run_.scope.hzjb, province, city, county);
+    // The whole summary scope is named as the scope; a part of it by its names.
+    bool whole = true;
+    for (const QComboBox* box : {ComboBox01, ComboBox02, ComboBox03})
+        whole = whole && !(box->isEnabled() && !chosen(box).empty());
+    const std::string region = whole ? reports::scopeName(run_.scope) : province + city + county;
     task_->start(
         BackgroundTask::Kind::ReadsOnly,
         [filter](db::Database& db, const TaskControl& control) {
-            Found found{reports::codeComparisonRows(db, filter), {}};
-            found.cells.reserve(found.rows.size());
-            int serial = 0;
-            for (const auto& row : found.rows) {
-                control.progress(double(serial) / double(found.rows.size()));
-                QStringList cells;
-                for (const auto& cell : reports::codeComparisonCells(row, ++serial))
-                    cells << q(cell);
-                found.cells.push_back(std::move(cells));
-            }
-            return found;
+            return reports::paginateCodeComparison(db, filter, CodeComparisonModel::kPageRows,
+                                                   [&control](double share) { control.progress(share); });
         },
-        [this](Found found) {
-            filling_ = true;
-            rows_ = std::make_shared<const std::vector<reports::CodeComparisonRow>>(std::move(found.rows));
-            cells_ = std::move(found.cells);
-            AdvStringGrid1->setRowCount(kFixedRows + std::max<int>(1, static_cast<int>(cells_.size())));
-            for (int c = 0; c < reports::kCodeComparisonColumns; ++c)
-                setCell(kFixedRows, c, {});
-            fillFrom(0);
+        [this, region](reports::CodeComparisonPages pages) {
+            showTitle(region);
+            model_->show(std::move(pages));
+            layOutGrid();
+            AdvStringGrid1->resizeColumnsToContents();
+            fixedRows_->refresh();
+            emit queryShown();
         },
         [this](const std::exception_ptr& failure) { reportFailure(prompter_, this, failure); });
 }
 
-// Puts the found rows into the grid a slice at a time, so the window keeps
-// repainting between slices however many rows were found.
-void THzForm3_4::fillFrom(std::size_t first)
-{
-    constexpr qint64 kSliceMilliseconds = 30;
-    QElapsedTimer slice;
-    slice.start();
-    std::size_t row = first;
-    for (; row < cells_.size() && !slice.hasExpired(kSliceMilliseconds); ++row)
-        for (int c = 0; c < reports::kCodeComparisonColumns; ++c)
-            setCell(kFixedRows + static_cast<int>(row), c, cells_[row][c]);
-    if (row < cells_.size())
-        QTimer::singleShot(0, this, [this, row] { fillFrom(row); });
-    else
-        QTimer::singleShot(0, this, &THzForm3_4::showFilled);
-}
-
-// The widths follow the contents in a turn of their own, after the last slice.
-void THzForm3_4::showFilled()
-{
-    cells_.clear();
-    AdvStringGrid1->resizeColumnsToContents();
-    fixedRows_->refresh();
-    filling_ = false;
-    setBusy(false);
-    emit queryShown();
-}
-
 void THzForm3_4::BitBtn1Click()
 {
-    const QString name = q(reports::scopeName(run_.scope) + run_.reportTitle) + "(" +
-                         QDate::currentDate().toString("MM-dd") + ")";
-    const QString file = prompter_.saveFile(this, "保存表格", "Excel文件(*.xlsx)", name, "xlsx");
+    const QString name = q(shownRegion_ + run_.reportTitle) + "(" + QDate::currentDate().toString("MM-dd") + ")";
+    const QString file =
+        prompter_.saveFile(this, "保存表格", "Excel文件(*.xlsx);;CSV文件(*.csv)", name, "xlsx");
     if (file.isEmpty())
         return;
-    setBusy(true);
     task_->start(
         BackgroundTask::Kind::Writes,
-        [rows = rows_, title = AdvStringGrid1->item(1, 0)->text().toStdString(),
-         unit = AdvStringGrid1->item(2, 0)->text().toStdString(),
-         target = file.toStdString()](db::Database&, const TaskControl&) {
-            reports::writeCodeComparisonWorkbook(*rows, title, unit, target);
+        [filter = model_->filter(), title = shownRegion_ + run_.reportTitle, unit = run_.summaryUnitCaption,
+         csv = file.endsWith(".csv", Qt::CaseInsensitive),
+         target = file.toStdString()](db::Database& db, const TaskControl& control) {
+            auto write = [&](auto& out) {
+                if (filter)
+                    reports::forEachCodeComparisonRow(
+                        db, *filter,
+                        [&out](const reports::CodeComparisonRow& row) {
+                            out.add(row);
+                            return true;
+                        },
+                        {}, [&control](double share) { control.progress(share); });
+                out.commit();
+            };
+            if (csv) {
+                reports::CodeComparisonCsv out(target);
+                write(out);
+            } else {
+                reports::CodeComparisonWorkbook out(target, title, unit);
+                write(out);
+            }
         },
         [this] { prompter_.information(this, "提示", "保存成功！"); },
         [this](const std::exception_ptr& failure) { reportFailure(prompter_, this, failure); });

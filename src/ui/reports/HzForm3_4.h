@@ -3,29 +3,35 @@
 #include "shell/RunContext.h"
 
 #include <QDialog>
-#include <QStringList>
 
-#include <memory>
+#include <string>
+#include <vector>
 
 class QComboBox;
+class QLabel;
 class QProgressBar;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 
 namespace veltora::db { class Database; }
 
 namespace veltora::ui {
 
 class BackgroundTask;
+class CodeComparisonModel;
 class FixedRows;
 class Prompter;
 
 // "代码对照汇总": every cargo position and tank of the chosen region with the
 // names and codes of its enterprise, depot, warehouse or tank, bay and
-// position. The query runs only on "查询", on a BackgroundTask (closing the
-// window cancels it); "查询" and "保存表格" wait until its rows are shown.
-// "保存表格" writes the workbook on the task too. Title and headings stay in
-// place while the lines scroll.
+// position. The region is any part of the user's summary scope: a list the
+// user may change starts with "全部" (the whole of the region above), so the
+// list covers a county, a city, a province or the country. The query runs
+// only on "查询", on a BackgroundTask (closing the window cancels it); it
+// counts the rows and the grid then reads them page by page as they come into
+// sight. "保存表格" writes the list shown as a workbook or CSV file on the
+// task, reading it from the database again as it writes. Title and headings
+// stay in place while the lines scroll.
 class THzForm3_4 : public QDialog {
     Q_OBJECT
 public:
@@ -37,11 +43,14 @@ public:
     QPushButton* BitBtn1 = nullptr;  // 保存表格
     QPushButton* BitBtn2 = nullptr;  // 返  回
     QPushButton* BitBtn3 = nullptr;  // 查询
-    QTableWidget* AdvStringGrid1 = nullptr;
+    QTableView* AdvStringGrid1 = nullptr;
+    QLabel* LabelRows = nullptr; // how many rows the list holds
 
     static constexpr int kFixedRows = 4;
+    // The text of a list's first entry that stands for the whole region above.
+    static const QString kWhole;
 
-    // True from "查询" until its rows are in the grid, and while "保存表格" writes.
+    // True while a query or a save runs.
     bool isBusy() const;
 
 signals:
@@ -54,26 +63,20 @@ private slots:
     void BitBtn1Click();
 
 private:
-    // The rows of a query and their cell texts, made on the worker.
-    struct Found {
-        std::vector<reports::CodeComparisonRow> rows;
-        std::vector<QStringList> cells;
-    };
     void setBusy(bool busy);
-    void fillFrom(std::size_t first);
-    void showFilled();
-    void buildHeader();
-    void setCell(int row, int column, const QString& text);
-    static void fill(QComboBox* box, const std::vector<std::string>& names);
+    void layOutGrid();
+    void showTitle(const std::string& region);
+    // The region name a list holds at its current entry; "" for 全部.
+    static std::string chosen(const QComboBox* box);
+    static void fill(QComboBox* box, const std::vector<std::string>& names, bool choice, bool enabled);
 
     db::Database& db_;
     const shell::RunContext& run_;
     Prompter& prompter_;
-    std::shared_ptr<const std::vector<reports::CodeComparisonRow>> rows_ =
-        std::make_shared<const std::vector<reports::CodeComparisonRow>>();
-    std::vector<QStringList> cells_; // still to be put into the grid
-    bool filling_ = false;
+    reports::RegionChoices choices_;
+    std::string shownRegion_; // the region of the list shown, as its title names it
     BackgroundTask* task_;
+    CodeComparisonModel* model_;
     QProgressBar* progress_ = nullptr;
     FixedRows* fixedRows_ = nullptr;
 };

@@ -6,7 +6,7 @@
 #include "base/Failure.h"
 #include "documents/QrSymbol.h"
 #include "photos/FileData.h"
-#include "reports/CodeComparison.h"
+#include "reports/CodeComparisonFiles.h"
 #include "sheets/XlsxWriter.h"
 #include "support/SmallDisk.h"
 #include "support/TestFolder.h"
