@@ -54,6 +54,34 @@ void widen(Bounds& bounds, LonLat p) {
 constexpr Bounds kEmptyBounds{std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
                               std::numeric_limits<double>::lowest(), std::numeric_limits<double>::lowest()};
 
+RingBands bandsOf(const Ring& ring) {
+    RingBands bands;
+    double maxLat = ring.front().lat;
+    bands.minLat = maxLat;
+    for (LonLat p : ring) {
+        bands.minLat = std::min(bands.minLat, p.lat);
+        maxLat = std::max(maxLat, p.lat);
+    }
+    const std::size_t count = std::max<std::size_t>(1, ring.size() / 4);
+    bands.bandHeight = std::max(maxLat - bands.minLat, 1e-9) / double(count);
+    auto bandOf = [&](double lat) {
+        return std::min(count - 1, std::size_t(std::max(0.0, (lat - bands.minLat) / bands.bandHeight)));
+    };
+    std::vector<std::vector<std::uint32_t>> lists(count);
+    for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+        const auto [low, high] = std::minmax(ring[i].lat, ring[j].lat);
+        for (std::size_t b = bandOf(low); b <= bandOf(high); ++b)
+            lists[b].push_back(std::uint32_t(i));
+    }
+    bands.starts.reserve(count + 1);
+    for (const auto& list : lists) {
+        bands.starts.push_back(std::uint32_t(bands.edges.size()));
+        bands.edges.insert(bands.edges.end(), list.begin(), list.end());
+    }
+    bands.starts.push_back(std::uint32_t(bands.edges.size()));
+    return bands;
+}
+
 Province provinceOf(const json& feature) {
     const json& properties = feature.at("properties");
     const json& geometry = feature.at("geometry");
@@ -74,16 +102,27 @@ Province provinceOf(const json& feature) {
     if (province.code.size() != 6 || province.polygons.empty())
         throw std::invalid_argument("province " + province.code + " has no six-digit code or no outline");
     province.bounds = kEmptyBounds;
-    for (const Polygon& polygon : province.polygons)
+    for (const Polygon& polygon : province.polygons) {
         for (LonLat p : polygon.front())
             widen(province.bounds, p);
+        auto& bands = province.bands.emplace_back();
+        for (const Ring& ring : polygon)
+            bands.push_back(bandsOf(ring));
+    }
     return province;
 }
 
-bool ringHolds(const Ring& ring, LonLat p) {
+// Even-odd crossing test over the edges of the point's latitude band.
+bool ringHolds(const Ring& ring, const RingBands& bands, LonLat p) {
+    const double offset = (p.lat - bands.minLat) / bands.bandHeight;
+    const std::size_t count = bands.starts.size() - 1;
+    if (offset < 0 || offset > double(count))
+        return false;
+    const std::size_t band = std::min(count - 1, std::size_t(offset));
     bool inside = false;
-    for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
-        const LonLat a = ring[i], b = ring[j];
+    for (std::uint32_t k = bands.starts[band]; k < bands.starts[band + 1]; ++k) {
+        const std::size_t i = bands.edges[k];
+        const LonLat a = ring[i], b = ring[i == 0 ? ring.size() - 1 : i - 1];
         if ((a.lat > p.lat) != (b.lat > p.lat) && p.lon < (b.lon - a.lon) * (p.lat - a.lat) / (b.lat - a.lat) + a.lon)
             inside = !inside;
     }
@@ -152,11 +191,14 @@ const Province* ProvinceOutlines::provinceAt(LonLat p) const {
 bool contains(const Province& province, LonLat p) {
     if (!province.bounds.contains(p))
         return false;
-    for (const Polygon& polygon : province.polygons) {
-        if (!ringHolds(polygon.front(), p))
+    for (std::size_t k = 0; k < province.polygons.size(); ++k) {
+        const Polygon& polygon = province.polygons[k];
+        const auto& bands = province.bands[k];
+        if (!ringHolds(polygon.front(), bands.front(), p))
             continue;
-        const bool inHole = std::any_of(polygon.begin() + 1, polygon.end(),
-                                        [&](const Ring& hole) { return ringHolds(hole, p); });
+        bool inHole = false;
+        for (std::size_t r = 1; r < polygon.size() && !inHole; ++r)
+            inHole = ringHolds(polygon[r], bands[r], p);
         if (!inHole)
             return true;
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -24,11 +25,20 @@ struct Bounds {
     bool contains(LonLat p) const { return p.lon >= minLon && p.lon <= maxLon && p.lat >= minLat && p.lat <= maxLat; }
 };
 
+// The edges of one ring sorted into bands of latitude, so that a point is
+// tested against the few edges near its latitude instead of the whole ring.
+struct RingBands {
+    double minLat = 0, bandHeight = 1;
+    std::vector<std::uint32_t> starts; // band b holds edges[starts[b]] up to edges[starts[b + 1]]
+    std::vector<std::uint32_t> edges;  // i: the edge from point i - 1 (the last for 0) to point i
+};
+
 struct Province {
     std::string code; // six digits, "410000"
     std::string name; // short name, "河南"
     LonLat centre;    // where its label goes
     std::vector<Polygon> polygons;
+    std::vector<std::vector<RingBands>> bands; // per polygon, per ring
     Bounds bounds;
 };
 

@@ -258,7 +258,7 @@ SampleCounts generateSampleSurvey(db::Database& db, SampleScale scale, std::uint
             insDepot.bindAll(place.name + "第" + std::to_string(d) + "库区", org, kdbm, place.code, place.province,
                              place.city, place.name, place.code.substr(0, 4) + "00",
                              place.province + place.city + place.name, lon, lat, timestamp(g), person(g), person(g),
-                             timestamp(g), "照片待补", hb + cr + tq, hb, cr, tq, g.uniform(0, 5000),
+                             timestamp(g), "照片待补拍上传", hb + cr + tq, hb, cr, tq, g.uniform(0, 5000),
                              g.uniform(0, 3000), g.uniform(0, 8000), 1, g.uniform(0, 3000), g.uniform(0, 2000),
                              g.uniform(0, 3), g.uniform(0, 30000), g.uniform(0, 6), g.uniform(0, 600),
                              g.uniform(0, 30), jt + jg + js + jq, jt, jg, js, jq, ft + fg + fsl + fq, ft, fg, fsl, fq,
@@ -282,7 +282,7 @@ SampleCounts generateSampleSurvey(db::Database& db, SampleScale scale, std::uint
                                      int(g.chance(0.2)), roof.code, roof.label, wall.code, wall.label, floor.code,
                                      floor.label, use.code, use.label, state.code, state.label, int(g.chance(0.5)),
                                      int(g.chance(0.7)), int(g.chance(0.6)), int(g.chance(0.2)), int(g.chance(0.1)),
-                                     int(g.chance(0.05)), "照片待补", timestamp(g), g.uniform(1950, 2025), main.code,
+                                     int(g.chance(0.05)), "照片待补拍上传", timestamp(g), g.uniform(1950, 2025), main.code,
                                      main.label, design, design - design / g.uniform(10, 40),
                                      g.uniform(100, 600) / 10.0, g.uniform(100, 300) / 10.0,
                                      g.uniform(50, 150) / 10.0, g.uniform(0, 300) / 10.0, g.uniform(40, 120) / 10.0);
@@ -322,7 +322,7 @@ SampleCounts generateSampleSurvey(db::Database& db, SampleScale scale, std::uint
                                 design - design / g.uniform(10, 40), g.uniform(50, 300) / 10.0,
                                 g.uniform(50, 200) / 10.0, g.uniform(60, 250) / 10.0, g.uniform(1970, 2025),
                                 use.code, use.label, state.code, state.label, int(g.chance(0.5)), int(g.chance(0.5)),
-                                int(g.chance(0.6)), int(g.chance(0.1)), "照片待补", timestamp(g), main.code,
+                                int(g.chance(0.6)), int(g.chance(0.1)), "照片待补拍上传", timestamp(g), main.code,
                                 main.label);
                 if (placer) {
                     const auto [ygjd, ygwd] = placer->near(at, records::kTankLongitudeKey, records::kTankLatitudeKey);

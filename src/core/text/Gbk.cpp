@@ -9,7 +9,8 @@ namespace veltora::text {
 
 namespace {
 
-// One iconv descriptor per conversion, closed on scope exit.
+// One iconv descriptor, closed on scope exit. Each thread keeps one per
+// direction: opening a descriptor costs more than converting a field.
 class Converter {
 public:
     Converter(const char* to, const char* from) : cd_(iconv_open(to, from))
@@ -25,6 +26,7 @@ public:
     // the first byte sequence it cannot convert, leaving `in` pointing at it.
     bool convert(std::string_view& in, std::string& out)
     {
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr); // a fresh start after an earlier failure
         char buffer[512];
         while (!in.empty()) {
             auto* src = const_cast<char*>(in.data());
@@ -56,9 +58,14 @@ std::size_t utf8SequenceLength(unsigned char lead)
     return 1;
 }
 
-std::optional<std::string> convertWhole(const char* to, const char* from, std::string_view in)
+Converter& toGbkConverter()
 {
-    Converter converter(to, from);
+    thread_local Converter converter("GBK", "UTF-8");
+    return converter;
+}
+
+std::optional<std::string> convertWhole(Converter& converter, std::string_view in)
+{
     std::string out;
     if (!converter.convert(in, out))
         return std::nullopt;
@@ -75,7 +82,7 @@ std::size_t gbkLength(std::string_view utf8, std::size_t unheld)
     if (ascii == utf8.size())
         return ascii;
 
-    Converter converter("GBK", "UTF-8");
+    Converter& converter = toGbkConverter();
     std::size_t length = 0;
     std::string out;
     while (!converter.convert(utf8, out)) {
@@ -92,8 +99,12 @@ std::size_t gbkByteLength(std::string_view utf8) { return gbkLength(utf8, 2); }
 
 std::size_t gbkHeldByteLength(std::string_view utf8) { return gbkLength(utf8, 0); }
 
-std::optional<std::string> toGbk(std::string_view utf8) { return convertWhole("GBK", "UTF-8", utf8); }
+std::optional<std::string> toGbk(std::string_view utf8) { return convertWhole(toGbkConverter(), utf8); }
 
-std::optional<std::string> fromGbk(std::string_view gbk) { return convertWhole("UTF-8", "GBK", gbk); }
+std::optional<std::string> fromGbk(std::string_view gbk)
+{
+    thread_local Converter converter("UTF-8", "GBK");
+    return convertWhole(converter, gbk);
+}
 
 } // namespace veltora::text

@@ -1,38 +1,52 @@
 #include "text/Validators.h"
 
-#include <regex>
+#include <algorithm>
 #include <string>
 
 namespace veltora::text {
 
 namespace {
 
-// ECMAScript's "$" matches only at the end of the input (no multiline), and
-// regex_search finds the pattern anywhere, as a regular-expression find does.
-bool search(std::string_view text, const std::regex& pattern)
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool isNameCharacter(char c)
 {
-    return std::regex_search(text.begin(), text.end(), pattern);
+    return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '-';
+}
+
+// An optional sign, any digits, a point and exactly `decimals` digits.
+bool hasDecimals(std::string_view text, std::size_t decimals)
+{
+    if (!text.empty() && (text.front() == '+' || text.front() == '-'))
+        text.remove_prefix(1);
+    const auto point = text.find('.');
+    if (point == std::string_view::npos || text.size() - point - 1 != decimals)
+        return false;
+    const auto digits = [](std::string_view part) { return std::all_of(part.begin(), part.end(), isDigit); };
+    return digits(text.substr(0, point)) && digits(text.substr(point + 1));
 }
 
 } // namespace
 
+// Somewhere in the text: name characters, "@", name characters, "." and a
+// name character.
 bool IsEmail(std::string_view text)
 {
-    static const std::regex pattern(R"([a-zA-Z0-9_-]+@[a-zA-Z0-9_-]+\.[a-zA-Z0-9_-])");
-    return search(text, pattern);
+    for (std::size_t at = text.find('@'); at != std::string_view::npos; at = text.find('@', at + 1)) {
+        if (at == 0 || !isNameCharacter(text[at - 1]))
+            continue;
+        std::size_t end = at + 1;
+        while (end < text.size() && isNameCharacter(text[end]))
+            ++end;
+        if (end > at + 1 && end + 1 < text.size() && text[end] == '.' && isNameCharacter(text[end + 1]))
+            return true;
+    }
+    return false;
 }
 
-bool IsFourDecimals(std::string_view text)
-{
-    static const std::regex pattern(R"(^[+-]?\d*[.]\d{4}$)");
-    return search(text, pattern);
-}
+bool IsFourDecimals(std::string_view text) { return hasDecimals(text, 4); }
 
-bool IsSixDecimals(std::string_view text)
-{
-    static const std::regex pattern(R"(^[+-]?\d*[.]\d{6}$)");
-    return search(text, pattern);
-}
+bool IsSixDecimals(std::string_view text) { return hasDecimals(text, 6); }
 
 bool IsInteger(std::string_view text)
 {

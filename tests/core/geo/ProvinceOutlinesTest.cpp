@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <random>
 
 namespace veltora::geo {
 namespace {
@@ -48,6 +50,40 @@ TEST(ProvinceOutlines, JudgesPositionsAgainstTheirProvinceWithATolerance) {
     }
     const double km = distanceOutsideKm(*delivered().find("410000"), {115.30762, 31.38281 - 30 / 111.2});
     EXPECT_NEAR(km, 30, 3);
+}
+
+// The even-odd walk over every edge, to hold the banded test against.
+bool plainContains(const Province& province, LonLat p) {
+    auto holds = [&](const Ring& ring) {
+        bool inside = false;
+        for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+            const LonLat a = ring[i], b = ring[j];
+            if ((a.lat > p.lat) != (b.lat > p.lat) &&
+                p.lon < (b.lon - a.lon) * (p.lat - a.lat) / (b.lat - a.lat) + a.lon)
+                inside = !inside;
+        }
+        return inside;
+    };
+    for (const Polygon& polygon : province.polygons)
+        if (holds(polygon.front()) && std::none_of(polygon.begin() + 1, polygon.end(), holds))
+            return true;
+    return false;
+}
+
+TEST(ProvinceOutlines, BandedTestAgreesWithTheWalkOverEveryEdge) {
+    std::mt19937 random(7);
+    for (const Province& province : delivered().provinces()) {
+        const Bounds& b = province.bounds;
+        std::uniform_real_distribution<double> lon(b.minLon - 0.5, b.maxLon + 0.5), lat(b.minLat - 0.5, b.maxLat + 0.5);
+        int inside = 0;
+        for (int i = 0; i < 1500; ++i) {
+            const LonLat p{lon(random), lat(random)};
+            const bool expected = plainContains(province, p);
+            ASSERT_EQ(contains(province, p), expected) << province.name << " " << p.lon << " " << p.lat;
+            inside += expected;
+        }
+        EXPECT_GT(inside, 0) << province.name;
+    }
 }
 
 TEST(ProvinceOutlines, FindsTheProvinceAtAPoint) {
