@@ -18,6 +18,10 @@
 #include "text/Trim.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <memory>
+#include <thread>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -72,6 +76,16 @@ struct DepotState {
     int warehouses = 0, tanks = 0;
 };
 
+// What the threads of one run share.
+struct RunState {
+    double enterprises = 1;
+    std::atomic<std::int64_t> done{0};
+    std::atomic<bool> stopped{false};
+};
+
+// The run stopped elsewhere: a part ends without its findings.
+struct Stopped {};
+
 class Checker {
 public:
     Checker(db::Database& db, const std::vector<Rule>& rules, const CheckOptions& options)
@@ -92,28 +106,56 @@ public:
         depotRegion_ = depots_.column("xzqhdm");
     }
 
-    std::vector<Finding> run(const reports::SummaryLevel& level)
+    // Checks the enterprises whose codes lie in [from, to) (an empty bound
+    // leaves that side open); the calling thread's part reports progress.
+    void run(const reports::SummaryLevel& level, const std::string& from, const std::string& to, RunState& state,
+             bool reportsProgress)
     {
-        auto count = db_.prepare("SELECT COUNT(*), (SELECT MAX(rowid) FROM tz_kudian), (SELECT MAX(rowid) FROM"
-                                 " tz_cangfang), (SELECT MAX(rowid) FROM tz_youguan) FROM tz_qiye");
-        count.step();
-        const double total = double(std::max<std::int64_t>(1, count.integer(0)));
-        // Room for a finding per record, reserved but not touched: it costs
-        // address space only until it is used, and spares the copies of a
-        // growing vector when a survey has findings everywhere.
-        findings_.reserve(std::size_t(count.integer(0) + count.integer(1) + count.integer(2) + count.integer(3)));
         for (auto* scan : {&enterprises_, &depots_, &warehouses_, &tanks_, &bays_, &positions_})
-            scan->start(db_);
+            scan->start(db_, from, to);
         std::int64_t done = 0;
         for (; enterprises_.has(); enterprises_.next()) {
             checkEnterprise(inScope(level));
-            if (options_.progress && ++done % 1024 == 0)
-                options_.progress(double(done) / total);
+            if (++done % 1024 != 0)
+                continue;
+            const double share = double(state.done += 1024) / state.enterprises;
+            if (state.stopped)
+                throw Stopped{};
+            if (reportsProgress && options_.progress)
+                options_.progress(std::min(share, 1.0));
         }
-        reportSameNames();
-        if (options_.progress)
-            options_.progress(1.0);
-        return std::move(findings_);
+    }
+
+    std::vector<Finding>& findings() { return findings_; }
+
+    // Takes in the names another part noted; its enterprises follow these.
+    void addNames(Checker& other)
+    {
+        for (auto& [name, keys] : other.names_) {
+            auto& mine = names_[name];
+            mine.insert(mine.end(), std::make_move_iterator(keys.begin()), std::make_move_iterator(keys.end()));
+        }
+    }
+
+    void reportSameNames()
+    {
+        const Applied* rule = nullptr;
+        for (const auto& a : enterpriseRules_)
+            if (a.rule->kind == RuleKind::SameNameInCounty)
+                rule = &a;
+        if (!rule)
+            return;
+        for (const auto& [name, keys] : names_) {
+            if (keys.size() < 2)
+                continue;
+            for (const auto& key : keys) {
+                std::string others;
+                for (const auto& other : keys)
+                    if (&other != &key)
+                        others += (others.empty() ? "" : "、") + other.qyzzjgdm;
+                add(*rule, key, "qymc", "另见 " + others);
+            }
+        }
     }
 
 private:
@@ -480,27 +522,6 @@ private:
             names_[key.region + '\x1f' + name].push_back(key);
     }
 
-    void reportSameNames()
-    {
-        const Applied* rule = nullptr;
-        for (const auto& a : enterpriseRules_)
-            if (a.rule->kind == RuleKind::SameNameInCounty)
-                rule = &a;
-        if (!rule)
-            return;
-        for (const auto& [name, keys] : names_) {
-            if (keys.size() < 2)
-                continue;
-            for (const auto& key : keys) {
-                std::string others;
-                for (const auto& other : keys)
-                    if (&other != &key)
-                        others += (others.empty() ? "" : "、") + other.qyzzjgdm;
-                add(*rule, key, "qymc", "另见 " + others);
-            }
-        }
-    }
-
     db::Database& db_;
     const CheckOptions& options_;
     const int year_;
@@ -516,10 +537,109 @@ private:
 
 } // namespace
 
+namespace {
+
+// Unless told otherwise, surveys smaller than this are checked on one thread:
+// another connection costs more than it saves.
+constexpr std::int64_t kEnterprisesPerPart = 2000;
+
+// The enterprise codes that split the survey into `parts` ranges of about
+// equal numbers of enterprises: part k runs from bounds[k - 1] to bounds[k].
+std::vector<std::string> partBounds(db::Database& db, unsigned parts, std::int64_t enterprises)
+{
+    std::vector<std::string> bounds;
+    auto at = db.prepare("SELECT qyzzjgdm FROM tz_qiye ORDER BY qyzzjgdm LIMIT 1 OFFSET ?");
+    for (unsigned k = 1; k < parts; ++k) {
+        at.reset();
+        if (at.bind(1, enterprises * k / parts).step())
+            bounds.push_back(at.text(0));
+    }
+    return bounds;
+}
+
+unsigned partCount(const CheckOptions& options, std::int64_t enterprises)
+{
+    if (options.parts)
+        return unsigned(std::clamp<std::int64_t>(enterprises, 1, options.parts));
+    const unsigned processors = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    return unsigned(std::clamp<std::int64_t>(enterprises / kEnterprisesPerPart, 1, processors));
+}
+
+} // namespace
+
 std::vector<Finding> checkQuality(db::Database& db, const std::vector<Rule>& rules, const shell::SummaryScope& scope,
                                   const CheckOptions& options)
 {
-    return Checker(db, rules, options).run(reports::summaryLevel(scope));
+    const auto level = reports::summaryLevel(scope);
+    RunState state;
+    auto count = db.prepare("SELECT COUNT(*), (SELECT MAX(rowid) FROM tz_kudian), (SELECT MAX(rowid) FROM"
+                            " tz_cangfang), (SELECT MAX(rowid) FROM tz_youguan) FROM tz_qiye");
+    count.step();
+    const std::int64_t enterprises = count.integer(0);
+    state.enterprises = double(std::max<std::int64_t>(1, enterprises));
+    const auto bounds = partBounds(db, partCount(options, enterprises), enterprises);
+    // Room for a finding per record, reserved but not touched: it costs
+    // address space only until it is used, and spares the copies of a growing
+    // vector when a survey has findings everywhere.
+    const auto records = std::size_t(enterprises + count.integer(1) + count.integer(2) + count.integer(3));
+
+    // Part 0 runs here on the caller's connection; the others on threads of
+    // their own, each with its own connection.
+    std::vector<std::unique_ptr<Checker>> checkers;
+    checkers.push_back(std::make_unique<Checker>(db, rules, options));
+    std::vector<db::Database> connections;
+    connections.reserve(bounds.size());
+    for (std::size_t k = 0; k < bounds.size(); ++k)
+        checkers.push_back(
+            std::make_unique<Checker>(connections.emplace_back(db.file(), db::Database::Mode::ReadOnly), rules, options));
+    for (auto& checker : checkers)
+        checker->findings().reserve(records / checkers.size());
+    auto from = [&](std::size_t k) { return k == 0 ? std::string() : bounds[k - 1]; };
+    auto to = [&](std::size_t k) { return k == bounds.size() ? std::string() : bounds[k]; };
+    std::vector<std::exception_ptr> failures(checkers.size());
+    {
+        std::vector<std::jthread> threads;
+        // Declared after the threads, so it tells them to stop before they are joined.
+        struct StopOnExit {
+            RunState& state;
+            ~StopOnExit() { state.stopped = true; }
+        };
+        for (std::size_t k = 1; k < checkers.size(); ++k)
+            threads.emplace_back([&, k] {
+                try {
+                    checkers[k]->run(level, from(k), to(k), state, false);
+                } catch (const Stopped&) {
+                } catch (...) {
+                    failures[k] = std::current_exception();
+                    state.stopped = true;
+                }
+            });
+        const StopOnExit stopOthers{state};
+        try {
+            checkers[0]->run(level, from(0), to(0), state, true);
+        } catch (const Stopped&) {
+            // Another part failed; its failure is thrown below.
+        }
+        for (auto& thread : threads)
+            thread.join();
+    }
+    for (const auto& failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
+
+    std::vector<Finding> findings = std::move(checkers[0]->findings());
+    for (std::size_t k = 1; k < checkers.size(); ++k) {
+        auto& more = checkers[k]->findings();
+        findings.insert(findings.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+        checkers[0]->addNames(*checkers[k]);
+    }
+    checkers[0]->findings().clear();
+    checkers[0]->reportSameNames();
+    auto& sameNames = checkers[0]->findings();
+    findings.insert(findings.end(), std::make_move_iterator(sameNames.begin()), std::make_move_iterator(sameNames.end()));
+    if (options.progress)
+        options.progress(1.0);
+    return findings;
 }
 
 std::vector<Finding> checkWithDeliveredRules(db::Database& db, const std::filesystem::path& appDir,

@@ -18,6 +18,10 @@ struct CheckOptions {
     const geo::ProvinceOutlines* outlines = nullptr; // required by inside-province rules
     std::string now;                              // "yyyy-MM-dd HH:mm:ss": later dates lie in the future
     std::function<void(double share)> progress;   // 0..1; may throw to stop the run
+    // How many threads share the enterprises, by ranges of their codes, each
+    // on a connection of its own; 0: one per processor, at most four, where
+    // the survey is large enough to gain from it.
+    unsigned parts = 0;
 };
 
 // Applies the rules to the enterprises of `scope` (every enterprise when no
@@ -26,7 +30,7 @@ struct CheckOptions {
 // and every rule of the table is applied to each row as it passes; rows whose
 // enterprise is not stored belong to no scope and are not checked. Findings
 // come in the key order of their records (enterprises of the same name last)
-// and refer to `rules`.
+// and refer to `rules`. Calls `progress` on the calling thread only.
 std::vector<Finding> checkQuality(db::Database& db, const std::vector<Rule>& rules, const shell::SummaryScope& scope,
                                   const CheckOptions& options);
 

@@ -40,15 +40,25 @@ void TableScan::readStoredColumns(std::string_view selectList)
     }
 }
 
-void TableScan::start(db::Database& db)
+void TableScan::start(db::Database& db, const std::string& from, const std::string& to)
 {
     std::string sql = "SELECT ";
     for (std::size_t i = 0; i < columns_.size(); ++i)
         sql += (i ? ", " : "") + columns_[i];
-    sql += " FROM " + table_ + " ORDER BY ";
+    // Bounds only where set, so that the planner walks the key's index over the range alone.
+    sql += " FROM " + table_ + " WHERE 1";
+    if (!from.empty())
+        sql += " AND qyzzjgdm >= ?1";
+    if (!to.empty())
+        sql += " AND qyzzjgdm < ?2";
+    sql += " ORDER BY ";
     for (std::size_t i = 0; i < keyCount_; ++i)
         sql += (i ? ", " : "") + columns_[i];
     stmt_.emplace(db.prepare(sql));
+    if (!from.empty())
+        stmt_->bind(1, from);
+    if (!to.empty())
+        stmt_->bind(2, to);
     next();
 }
 

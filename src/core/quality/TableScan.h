@@ -30,7 +30,9 @@ public:
     void readStoredColumns(std::string_view selectList);
     int storedFrom() const { return storedFrom_; }
 
-    void start(db::Database& db);
+    // Starts the pass over the rows whose enterprise code lies in [from, to);
+    // an empty bound leaves that side open.
+    void start(db::Database& db, const std::string& from = {}, const std::string& to = {});
     bool has() const { return has_; }
     void next();
 

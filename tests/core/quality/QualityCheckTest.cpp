@@ -94,6 +94,25 @@ TEST(QualityCheck, EachPlantedFaultGivesItsFinding)
     EXPECT_EQ(check(folder, {"县级汇总", "410105", "河南省", "郑州市", "金水区"}).size(), expected.size());
 }
 
+// The enterprises split among threads give the same findings in the same
+// order as one thread: the duplicate names meet across the split.
+TEST(QualityCheck, ThreadsSharingTheEnterprisesFindTheSame)
+{
+    test::TestFolder folder;
+    test::fillCleanSurvey(folder);
+    test::plantOneFaultPerRule(folder);
+    auto inOrder = [&](unsigned parts) {
+        std::vector<std::string> out;
+        for (const Finding& f : checkQuality(folder.db(), deliveredRules(), {}, {folder.dir(), &outlines(), kNow, {}, parts}))
+            out.push_back(located(f) + " " + f.detail);
+        return out;
+    };
+    const auto one = inOrder(1);
+    ASSERT_EQ(one.size(), 12u);
+    for (unsigned parts : {2u, 3u})
+        EXPECT_EQ(inOrder(parts), one) << parts << " parts";
+}
+
 TEST(QualityCheck, FindingsFileHasTheFixedHeaderAndOneLinePerFinding)
 {
     test::TestFolder folder;
