@@ -115,7 +115,9 @@ std::string EncryptToHex(std::string_view plain, std::string_view keyText)
     return hex;
 }
 
-std::string DecryptFromHex(std::string_view cipherHex, std::string_view keyText)
+namespace {
+
+std::string decipher(std::string_view cipherHex, std::string_view keyText)
 {
     auto bytes = cipherHex.empty() ? std::nullopt : parseHex(cipherHex);
     if (!bytes)
@@ -125,6 +127,30 @@ std::string DecryptFromHex(std::string_view cipherHex, std::string_view keyText)
     des_decrypt(&ctx, bytes->size(), bytes->data(), bytes->data());
     std::string plain(bytes->begin(), bytes->end());
     return plain.substr(0, plain.find('\0'));
+}
+
+} // namespace
+
+std::string DecryptFromHex(std::string_view cipherHex, std::string_view keyText)
+{
+    // The data checks decipher a row's coordinates for its editor fields and
+    // again for its position: each thread keeps the last text of each key.
+    struct Last {
+        std::string_view key;
+        std::string cipherHex, plain;
+    };
+    thread_local std::array<Last, 4> last{Last{kWarehouseLongitudeKey, {}, {}}, Last{kWarehouseLatitudeKey, {}, {}},
+                                          Last{kTankLongitudeKey, {}, {}}, Last{kTankLatitudeKey, {}, {}}};
+    for (Last& l : last) {
+        if (l.key != keyText)
+            continue;
+        if (l.cipherHex != cipherHex) {
+            l.plain = decipher(cipherHex, keyText);
+            l.cipherHex = cipherHex;
+        }
+        return l.plain;
+    }
+    return decipher(cipherHex, keyText);
 }
 
 } // namespace veltora::records

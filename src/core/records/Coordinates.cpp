@@ -3,7 +3,7 @@
 #include "text/Numbers.h"
 #include "text/Trim.h"
 
-#include <cstdio>
+#include <charconv>
 
 namespace veltora::records {
 
@@ -15,9 +15,10 @@ LoadedCoordinate loadCoordinate(std::string_view stored, std::string_view keyTex
     const auto value = text::parseDecimal(text::trimmed(plain));
     if (!value)
         return {std::string(), true};
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.6f", *value);
-    return {std::string(buf), false};
+    // As printf's "%.6f", without its cost: the data checks load millions.
+    char buf[400];
+    const auto end = std::to_chars(buf, buf + sizeof buf, *value, std::chars_format::fixed, 6).ptr;
+    return {std::string(buf, end), false};
 }
 
 } // namespace veltora::records
