@@ -12,17 +12,6 @@ using Block = CrossBlock;
 using S = CrossBlock::Source;
 using G = CrossBlock::Grouping;
 
-sheets::CellFormat titleFormat()
-{
-    sheets::CellFormat f;
-    f.fontName = "宋体";
-    f.fontSize = 18;
-    f.bold = true;
-    f.align = sheets::CellFormat::Align::Center;
-    f.valign = sheets::CellFormat::VAlign::Center;
-    return f;
-}
-
 sheets::CellFormat headFormat()
 {
     sheets::CellFormat f = boxFormat(true);
@@ -65,7 +54,7 @@ std::string codeLabel(const std::vector<model::CodeItem>& items, std::string_vie
 FormSheet listLayout(std::string_view name, const std::string& title, int codeCaptionCol, int lastCol)
 {
     FormSheet sheet{std::string(name)};
-    sheet.merge(1, 1, 1, lastCol, title, titleFormat());
+    sheet.merge(1, 1, 1, lastCol, title, sheets::titleFormat());
     sheet.rowHeight(1, 1, 30);
     sheet.caption(3, 1, "企业名称：", plainFormat());
     sheet.caption(3, codeCaptionCol, "组织机构代码：", plainFormat());
@@ -160,7 +149,7 @@ FormSheet indicatorSheetLayout(db::Database& db, bool depotSheet)
     sheet.columnWidth(10, 20, 10);
     sheet.rowHeight(1, 1, 32);
     sheet.rowHeight(3, 33, 22);
-    sheet.merge(1, 1, 1, 20, depotSheet ? "库区汇总表" : "企业汇总表", titleFormat());
+    sheet.merge(1, 1, 1, 20, depotSheet ? "库区汇总表" : "企业汇总表", sheets::titleFormat());
 
     // Identity lines, rows 3 to 7.
     sheet.frame(3, 1, 7, 20, box);

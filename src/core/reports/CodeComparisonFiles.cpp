@@ -104,12 +104,6 @@ void CodeComparisonWorkbook::startSheet()
 {
     sheet_ = book_.addSheet("Sheet" + std::to_string(sheet_ + 2));
     rowsInSheet_ = 0;
-    sheets::CellFormat titleFormat;
-    titleFormat.fontName = "宋体";
-    titleFormat.fontSize = 18;
-    titleFormat.bold = true;
-    titleFormat.align = sheets::CellFormat::Align::Center;
-    titleFormat.valign = sheets::CellFormat::VAlign::Center;
     book_.setDefaultRowHeight(sheet_, 27);
     book_.setColumnWidth(sheet_, 0, 0, 8);
     book_.setColumnWidth(sheet_, 1, 3, 14);
@@ -117,7 +111,7 @@ void CodeComparisonWorkbook::startSheet()
     book_.setColumnWidth(sheet_, 6, 12, 16);
     book_.setColumnWidth(sheet_, 13, 13, 28);
     book_.setRowHeight(sheet_, 0, 36);
-    book_.merge(sheet_, 0, 0, 0, kCodeComparisonColumns - 1, title_, titleFormat);
+    book_.merge(sheet_, 0, 0, 0, kCodeComparisonColumns - 1, title_, sheets::titleFormat());
     book_.setRowHeight(sheet_, 1, 15);
     book_.setRowHeight(sheet_, 2, 15);
     sheets::CellFormat unitFormat;

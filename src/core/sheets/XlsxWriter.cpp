@@ -37,6 +37,17 @@ double columnPixels(double characters)
 
 } // namespace
 
+CellFormat titleFormat()
+{
+    CellFormat f;
+    f.fontName = "宋体";
+    f.fontSize = 18;
+    f.bold = true;
+    f.align = CellFormat::Align::Center;
+    f.valign = CellFormat::VAlign::Center;
+    return f;
+}
+
 bool fitsPortraitA4(const std::vector<double>& columnWidths)
 {
     double pixels = 0;

@@ -34,6 +34,9 @@ struct CellFormat {
     std::string key() const;
 };
 
+// The title row of the program's workbooks: 宋体 18 points, bold, centred.
+CellFormat titleFormat();
+
 // Whether a sheet whose columns have these widths (in characters, from
 // column A) prints on A4 upright with the default margins, or needs landscape.
 bool fitsPortraitA4(const std::vector<double>& columnWidths);
