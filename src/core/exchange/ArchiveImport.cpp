@@ -112,7 +112,7 @@ std::vector<EnterpriseOutcome> refusedEnterprises(const std::vector<PreparedData
         if (entryKind(data.file.filename().string()) != EntryKind::Database)
             continue;
         try {
-            auto foreign = db::openForeignReadOnly(data.file);
+            auto foreign = db::openForeignSnapshot(data.file);
             auto rows = foreign.prepare("SELECT qyzzjgdm, qymc, xzqhdm FROM tz_qiye NOT INDEXED");
             while (rows.step())
                 refused.push_back({rows.text(0), rows.text(1), rows.text(2), EnterpriseAction::Refused, false});

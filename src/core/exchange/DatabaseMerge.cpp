@@ -157,7 +157,9 @@ CheckedTable readTable(db::Database& from, const ExchangeTable& table)
 
 CheckedDatabase checkDatabase(const std::filesystem::path& file, const ExchangeConfiguration& config)
 {
-    auto foreign = db::openForeignReadOnly(file);
+    // The file is a private copy in a work folder: read as it is, without
+    // locks, and never with a journal that an archive put beside it.
+    auto foreign = db::openForeignSnapshot(file);
     checkForeign(foreign, config, file.filename().string());
     for (const auto& table : config.tables)
         if (table.exchanged)

@@ -45,8 +45,9 @@ struct CheckedDatabase {
     std::vector<CheckedTable> tables; // the exchanged tables, in configuration order
 };
 
-// Checks and reads the survey tables of a foreign database file. The file is
-// opened read-only and hardened, and checked first: integrity, every
+// Checks and reads the survey tables of a foreign database file, a private
+// copy (an archive's, unpacked into a work folder). The file is opened
+// immutable, read-only and hardened, and checked first: integrity, every
 // exchanged table present as a table with every exchanged column, and every
 // row belonging to an enterprise of the file's tz_qiye (MergeError naming the
 // table and key otherwise). Then the exchanged columns of the exchanged

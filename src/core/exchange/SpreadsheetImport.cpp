@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <regex>
 #include <set>
 
@@ -124,6 +125,18 @@ std::string textOf(const SpreadsheetTable& plan, const SpreadsheetRow& row, cons
     return {};
 }
 
+// The stored name of an enterprise (the second column of its tz_qiye row), when stored.
+std::optional<std::string> storedName(db::Database& db, const std::string& code)
+{
+    auto& existing = db.cached("SELECT * FROM tz_qiye WHERE qyzzjgdm = ?");
+    existing.bind(1, code);
+    std::optional<std::string> name;
+    if (existing.step())
+        name = existing.text(1);
+    existing.reset(); // a cached statement keeps no read open
+    return name;
+}
+
 void writeTable(db::Database& db, const SpreadsheetTable& plan, const OverwriteQuestion& ask, std::set<std::string>& touched,
                 ArchiveAccount& account)
 {
@@ -142,22 +155,20 @@ void writeTable(db::Database& db, const SpreadsheetTable& plan, const OverwriteQ
         }
     }
     const auto quotedTable = db::quoteIdentifier(table.name);
-    auto update = db.prepare("UPDATE " + quotedTable + " SET " + assignments + " WHERE " + condition);
-    auto insert = db.prepare("INSERT INTO " + quotedTable + " (" + names + ") VALUES (" + marks + ")");
+    auto& update = db.cached("UPDATE " + quotedTable + " SET " + assignments + " WHERE " + condition);
+    auto& insert = db.cached("INSERT INTO " + quotedTable + " (" + names + ") VALUES (" + marks + ")");
     const bool enterprises = table.name == "tz_qiye" && plan.enterpriseColumn >= 0;
     for (const auto& row : plan.rows) {
         if (enterprises) {
             const auto filled = textOf(plan, row, "tbsj"), changed = textOf(plan, row, "xgsj");
             account.enterprises.push_back(meetStored(db, row.enterprise, textOf(plan, row, "qymc"),
                                                      textOf(plan, row, "xzqhdm"), std::max(filled, changed)));
-            auto existing = db.prepare("SELECT * FROM tz_qiye WHERE qyzzjgdm = ?");
-            existing.bind(1, row.enterprise);
-            if (existing.step() && !ask(overwriteQuestion(existing.text(1)))) {
+            if (const auto stored = storedName(db, row.enterprise); stored && !ask(overwriteQuestion(*stored))) {
                 account.enterprises.back().action = EnterpriseAction::Kept;
                 continue;
             }
             for (const char* t : kEnterpriseTables)
-                db.prepare(std::string("DELETE FROM ") + t + " WHERE qyzzjgdm = ?").bind(1, row.enterprise).run();
+                db.cached(std::string("DELETE FROM ") + t + " WHERE qyzzjgdm = ?").bind(1, row.enterprise).run();
         }
         update.reset();
         int position = 0;

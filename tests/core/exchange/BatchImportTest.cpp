@@ -50,7 +50,8 @@ std::vector<fs::path> mixedBatch(const fs::path& dir)
     struct Archive {
         const char* name;
         Entries entries;
-        std::string raw = {}; // the file's bytes instead of a zip
+        std::string raw = {};     // the file's bytes instead of a zip
+        const char* sameAs = {};  // a copy of that earlier archive, byte for byte
     };
     const std::string good = databaseBytes({"91000001X"});
     const std::vector<Archive> archives = {
@@ -66,7 +67,7 @@ std::vector<fs::path> mixedBatch(const fs::path& dir)
          {{"x.mdb", databaseBytes({"91000004X"}, "CREATE TABLE loose AS SELECT * FROM tz_kudian; DROP TABLE tz_kudian;"
                                                  " ALTER TABLE loose RENAME TO tz_kudian;"
                                                  " INSERT INTO tz_kudian SELECT * FROM tz_kudian")}}},
-        {"good-again", {{"20240101120000.mdb", good}}}, // the same bytes: in the history by then
+        {"good-again", {}, {}, "good"}, // in the history by then
         {"two-enterprises", {{"a.mdb", databaseBytes({"91000005X", "91000006X"})}, {"b.xlsx", spreadsheetBytes("91000007X")}}},
         {"replaces-an-earlier", {{"20240101120000.mdb", databaseBytes({"91000002X"}, "UPDATE tz_qiye SET qymc = '新名称'")}}},
         {"truncated", {}, good.substr(0, 100)},
@@ -75,7 +76,9 @@ std::vector<fs::path> mixedBatch(const fs::path& dir)
     std::vector<fs::path> paths;
     for (const auto& a : archives) {
         paths.push_back(dir / (std::string(a.name) + ".zip"));
-        if (a.raw.empty())
+        if (a.sameAs)
+            fs::copy_file(dir / (std::string(a.sameAs) + ".zip"), paths.back());
+        else if (a.raw.empty())
             test::writeZip(paths.back(), a.entries);
         else
             std::ofstream(paths.back(), std::ios::binary) << a.raw;
