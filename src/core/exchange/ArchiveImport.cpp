@@ -63,6 +63,18 @@ ImportResult failed(ImportResult result, const fs::path& archive, Severity sever
     return result;
 }
 
+// Whether an archive could not be unpacked for want of disk space.
+bool lackedRoom(const PreparedArchive& prepared)
+{
+    if (!prepared.failure)
+        return false;
+    try {
+        std::rethrow_exception(prepared.failure);
+    } catch (...) {
+        return currentCause().diskFull;
+    }
+}
+
 // A photo that could not be put in place after the commit: the data is
 // stored, the photo is filed at the next start.
 void noteUnfiled(ImportResult& result, const std::string& cause)
@@ -135,8 +147,9 @@ std::string enterpriseCodes(const ArchiveAccount& account)
 // The writing part of importUploadArchive, on the database's thread. When
 // `unsettled` is given, the archive's staged photos are left in the work
 // folder handed back there, to be put in place once the enclosing
-// transaction commits; a work folder without photos goes right away.
-ImportResult importPrepared(const shell::RunContext& run, db::Database& db, PreparedArchive prepared,
+// transaction commits; a work folder without photos stays with `prepared`,
+// for the caller to drop right away.
+ImportResult importPrepared(const shell::RunContext& run, db::Database& db, PreparedArchive& prepared,
                             const OverwriteQuestion& ask, const Progress& progress, const ImportChoices& choices,
                             std::unique_ptr<WorkFolder>* unsettled)
 {
@@ -211,7 +224,8 @@ ImportResult importUpload(const shell::RunContext& run, db::Database& db, const 
                           const OverwriteQuestion& ask, const Progress& progress,
                           const ExchangeConfiguration* configuration, const ImportChoices& choices)
 {
-    return importPrepared(run, db, prepareArchive(run, archive, configuration), ask, progress, choices, nullptr);
+    auto prepared = prepareArchive(run, archive, configuration);
+    return importPrepared(run, db, prepared, ask, progress, choices, nullptr);
 }
 
 // Archives commit in groups: a commit waits for the disk, which costs more
@@ -395,8 +409,22 @@ ImportRun importArchives(const shell::RunContext& run, db::Database& db, const s
             std::unique_ptr<WorkFolder> unsettled;
             if (grouped)
                 group.join();
-            auto result = importPrepared(run, db, preparing->take(i), ask, shareOf(i), choices,
-                                         grouped ? &unsettled : nullptr);
+            // The archives prepared ahead hold room on the disk. When it runs
+            // out they go, and from then on each archive is prepared alone as it
+            // comes, as a run without them would have it.
+            auto prepared = preparing ? preparing->take(i) : prepareArchive(run, archives[i], read);
+            if (preparing && lackedRoom(prepared)) {
+                prepared = {};
+                preparing.reset();
+                prepared = prepareArchive(run, archives[i], read);
+            }
+            auto result = importPrepared(run, db, prepared, ask, shareOf(i), choices, grouped ? &unsettled : nullptr);
+            if (preparing && !result.diskFull && !group.lost()) {
+                preparing->drop(std::move(prepared));
+            } else {
+                prepared = {};
+                preparing.reset();
+            }
             if (group.lost()) {
                 // SQLite gave up the whole group with this archive (a full disk
                 // can do that): the group's earlier archives commit again, each

@@ -27,10 +27,20 @@ std::string lower(std::string s)
 
 void checkForeign(db::Database& foreign, const ExchangeConfiguration& config, const std::string& name)
 {
-    // One read of the schema for every table: each archive is checked anew.
+    // One read of the schema for the exchanged tables: each archive is checked anew.
+    std::vector<std::string> names;
+    std::string marks;
+    for (const auto& table : config.tables)
+        if (table.exchanged) {
+            names.push_back(lower(table.name));
+            marks += marks.empty() ? "?" : ", ?";
+        }
     std::map<std::string, std::set<std::string>> columnsOf;
     auto schema = foreign.prepare("SELECT lower(m.name), lower(p.name) FROM sqlite_schema AS m"
-                                  " JOIN pragma_table_info(m.name) AS p WHERE m.type = 'table'");
+                                  " JOIN pragma_table_info(m.name) AS p WHERE m.type = 'table'"
+                                  " AND lower(m.name) IN (" + marks + ")");
+    for (std::size_t i = 0; i < names.size(); ++i)
+        schema.bind(static_cast<int>(i) + 1, names[i]);
     while (schema.step())
         columnsOf[schema.text(0)].insert(schema.text(1));
     for (const auto& table : config.tables) {

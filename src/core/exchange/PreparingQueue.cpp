@@ -1,6 +1,8 @@
 #include "exchange/PreparingQueue.h"
 
 #include <algorithm>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace veltora::exchange {
 
@@ -11,6 +13,14 @@ namespace {
 // their rows take.
 constexpr std::size_t kPreparers = 2;
 constexpr std::size_t kAhead = 4;
+
+// The writer is what a run waits for; preparers that are ahead only need the
+// time it leaves. A lower priority for this thread alone (Linux keeps one per
+// thread) keeps them from crowding it off a core.
+void yieldToTheWriter()
+{
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), std::min(getpriority(PRIO_PROCESS, 0) + 5, 19));
+}
 
 } // namespace
 
@@ -54,23 +64,43 @@ PreparedArchive PreparingQueue::take(std::size_t index)
     return archive;
 }
 
+void PreparingQueue::drop(PreparedArchive archive)
+{
+    {
+        const std::lock_guard lock(mutex_);
+        dropped_.push_back(std::move(archive));
+    }
+    room_.notify_one();
+}
+
 void PreparingQueue::prepareWhileWanted()
 {
+    yieldToTheWriter();
     for (;;) {
-        std::size_t index;
+        std::vector<PreparedArchive> done;
+        std::optional<std::size_t> index;
         {
             std::unique_lock lock(mutex_);
-            room_.wait(lock, [&] { return stopping_ || next_ >= archives_.size() || next_ < taken_ + kAhead; });
-            if (stopping_ || next_ >= archives_.size())
+            room_.wait(lock, [&] {
+                return stopping_ || !dropped_.empty() || next_ >= archives_.size() || next_ < taken_ + kAhead;
+            });
+            done.swap(dropped_);
+            if (!stopping_ && next_ < archives_.size() && next_ < taken_ + kAhead)
+                index = next_++;
+            else if (done.empty())
                 return;
-            index = next_++;
         }
-        auto archive = prepareArchive(run_, archives_[index], configuration_);
+        // Removing an archive's work folder waits for the disk, and its rows
+        // were allocated here: both cost the writer more than this thread.
+        done.clear();
+        if (!index)
+            continue;
+        auto archive = prepareArchive(run_, archives_[*index], configuration_);
         {
             const std::lock_guard lock(mutex_);
             if (stopping_)
                 return; // dropped, with its work folder, as the thread ends
-            prepared_[index] = std::move(archive);
+            prepared_[*index] = std::move(archive);
         }
         ready_.notify_all();
     }

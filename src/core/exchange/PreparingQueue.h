@@ -28,6 +28,10 @@ public:
     // taken in increasing order.
     PreparedArchive take(std::size_t index);
 
+    // Hands back an archive the writer is done with: a preparing thread frees
+    // it and removes its work folder, off the writer's thread.
+    void drop(PreparedArchive archive);
+
 private:
     void prepareWhileWanted();
     void stop(); // ends and joins the threads
@@ -37,8 +41,9 @@ private:
     const ExchangeConfiguration* configuration_;
     std::mutex mutex_;
     std::condition_variable ready_; // an archive was prepared
-    std::condition_variable room_;  // an archive was taken, or the queue is stopping
+    std::condition_variable room_;  // an archive was taken or dropped, or the queue is stopping
     std::vector<std::optional<PreparedArchive>> prepared_;
+    std::vector<PreparedArchive> dropped_;
     std::size_t next_ = 0;  // the next archive to prepare
     std::size_t taken_ = 0; // archives taken so far
     bool stopping_ = false;

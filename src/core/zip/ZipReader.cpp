@@ -6,6 +6,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <memory>
 #include <new>
 
@@ -54,6 +55,9 @@ ZipError damagedEntry(const ZipEntry& entry, const std::string& reason)
 // faster than zlib's stream (an archive's database copy is mostly pages to
 // inflate); larger ones stream, so memory never holds a big entry twice.
 constexpr std::uint64_t kWholeEntryBytes = 64u << 20;
+// A reader that parses as it goes gets a small entry whole all the same: the
+// memory stays small, and the inflate is the faster one.
+constexpr std::uint64_t kWholePieceBytes = 1u << 20;
 
 struct DecompressorFree {
     void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
@@ -208,7 +212,10 @@ std::string ZipReader::read(std::size_t index, std::uint64_t limit) const
 void ZipReader::readPieces(std::size_t index, std::uint64_t limit,
                            const std::function<void(const char*, std::size_t)>& piece) const
 {
-    stream(index, limit, piece);
+    if (auto whole = inflateWhole(index, std::min(limit, kWholePieceBytes)))
+        piece(whole->data(), whole->size());
+    else
+        stream(index, limit, piece);
 }
 
 void ZipReader::extract(std::size_t index, const fs::path& target, std::uint64_t limit) const
