@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <set>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -133,7 +134,15 @@ void clearStaleFolders(const fs::path& tempDir)
     for (const auto& entry : fs::directory_iterator(tempDir, ec)) {
         if (!entry.is_directory(ec) || !isWorkFolderName(entry.path().filename().string()))
             continue;
-        if (auto unheld = FileLock::tryTake(entry.path(), FileLock::Mode::Exclusive))
+        // A living folder's run removes it without temp/'s lock (only making
+        // and clearing take it), so a folder listed here may be gone already.
+        std::optional<FileLock> unheld;
+        try {
+            unheld = FileLock::tryTake(entry.path(), FileLock::Mode::Exclusive);
+        } catch (const Failure&) {
+            continue;
+        }
+        if (unheld)
             clearStale(entry.path());
     }
 }
@@ -147,8 +156,13 @@ WorkFolder::WorkFolder(const fs::path& tempDir)
     clearStaleFolders(tempDir);
     const std::string stamp = text::shortStamp(text::localNow());
     path_ = tempDir / stamp;
-    for (int n = 2; !fs::create_directory(path_); ++n)
+    // mkdir itself tells a taken name: a folder of that name that another
+    // thread's run is removing right now may be gone by the time it is looked at.
+    for (int n = 2; ::mkdir(path_.c_str(), 0755) != 0; ++n) {
+        if (errno != EEXIST)
+            throw systemFailure(errno, quoted(path_));
         path_ = tempDir / (stamp + "_" + std::to_string(n));
+    }
     lock_ = FileLock::tryTake(path_, FileLock::Mode::Exclusive);
 }
 

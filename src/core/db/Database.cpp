@@ -31,10 +31,20 @@ std::string uriFor(const std::filesystem::path& file, Database::Mode mode)
     return uri;
 }
 
+// SQLite counts its memory under one lock that every allocation of every
+// connection takes; threads reading archives beside a writer would queue on
+// it. Nothing here reads the count. Set before the first connection opens.
+void configureEngineOnce()
+{
+    static const int configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    (void)configured;
+}
+
 } // namespace
 
 Database::Database(const std::filesystem::path& file, Mode mode) : file_(file)
 {
+    configureEngineOnce();
     // A connection is used by one thread at a time, so SQLite need not lock each call.
     int flags = SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
     switch (mode) {

@@ -11,6 +11,8 @@
 #include "exchange/ImportHistory.h"
 #include "exchange/Messages.h"
 #include "exchange/PhotoFiling.h"
+#include "exchange/PreparedArchive.h"
+#include "exchange/PreparingQueue.h"
 #include "shell/RunContext.h"
 
 #include <algorithm>
@@ -18,6 +20,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <variant>
 
 namespace fs = std::filesystem;
 
@@ -60,6 +63,18 @@ ImportResult failed(ImportResult result, const fs::path& archive, Severity sever
     return result;
 }
 
+// Whether an archive could not be unpacked for want of disk space.
+bool lackedRoom(const PreparedArchive& prepared)
+{
+    if (!prepared.failure)
+        return false;
+    try {
+        std::rethrow_exception(prepared.failure);
+    } catch (...) {
+        return currentCause().diskFull;
+    }
+}
+
 // A photo that could not be put in place after the commit: the data is
 // stored, the photo is filed at the next start.
 void noteUnfiled(ImportResult& result, const std::string& cause)
@@ -76,19 +91,22 @@ ImportResult succeeded(ImportResult result, const std::vector<std::string>& skip
     return result;
 }
 
-// Merges and imports the data files in one transaction, adding to
-// `account`; throws with the database unchanged. `record` runs inside the
-// transaction just before it commits; a dry run never commits.
-void importData(db::Database& db, const ExchangeConfiguration& config, const std::vector<fs::path>& files,
-                const OverwriteQuestion& ask, const std::function<void()>& step, ArchiveAccount& account,
-                bool dryRun, const std::function<void()>& record)
+// Merges the checked data files in one transaction, adding to `account`;
+// throws with the database unchanged, at the first file that is refused.
+// `record` runs inside the transaction just before it commits; a dry run
+// never commits.
+void importData(db::Database& db, const std::vector<PreparedData>& files, const OverwriteQuestion& ask,
+                const std::function<void()>& step, ArchiveAccount& account, bool dryRun,
+                const std::function<void()>& record)
 {
     db::Transaction transaction(db);
     for (const auto& file : files) {
-        if (entryKind(file.filename().string()) == EntryKind::Database)
-            mergeDatabase(db, file, config, account);
+        if (file.refusal)
+            std::rethrow_exception(file.refusal);
+        if (const auto* database = std::get_if<CheckedDatabase>(&file.content))
+            mergeDatabase(db, *database, account);
         else
-            importSpreadsheet(db, file, config, ask, account);
+            writeSpreadsheet(db, std::get<CheckedSpreadsheet>(file.content), ask, account);
         step();
     }
     if (dryRun)
@@ -99,14 +117,14 @@ void importData(db::Database& db, const ExchangeConfiguration& config, const std
 
 // The enterprises of a refused archive's database copies, as far as they can
 // be read at all.
-std::vector<EnterpriseOutcome> refusedEnterprises(const std::vector<fs::path>& files)
+std::vector<EnterpriseOutcome> refusedEnterprises(const std::vector<PreparedData>& files)
 {
     std::vector<EnterpriseOutcome> refused;
-    for (const auto& file : files) {
-        if (entryKind(file.filename().string()) != EntryKind::Database)
+    for (const auto& data : files) {
+        if (entryKind(data.file.filename().string()) != EntryKind::Database)
             continue;
         try {
-            auto foreign = db::openForeignReadOnly(file);
+            auto foreign = db::openForeignSnapshot(data.file);
             auto rows = foreign.prepare("SELECT qyzzjgdm, qymc, xzqhdm FROM tz_qiye NOT INDEXED");
             while (rows.step())
                 refused.push_back({rows.text(0), rows.text(1), rows.text(2), EnterpriseAction::Refused, false});
@@ -126,72 +144,57 @@ std::string enterpriseCodes(const ArchiveAccount& account)
     return codes;
 }
 
-// The work of importUploadArchive. When `unsettled` is given, the archive's
-// photos are left staged in the work folder handed back there, to be put in
-// place once the enclosing transaction commits.
-ImportResult importUpload(const shell::RunContext& run, db::Database& db, const fs::path& archive,
-                          const OverwriteQuestion& ask, const Progress& progress,
-                          const ExchangeConfiguration* configuration, const ImportChoices& choices,
-                          std::unique_ptr<WorkFolder>* unsettled)
+// The writing part of importUploadArchive, on the database's thread. When
+// `unsettled` is given, the archive's staged photos are left in the work
+// folder handed back there, to be put in place once the enclosing
+// transaction commits; a work folder without photos stays with `prepared`,
+// for the caller to drop right away.
+ImportResult importPrepared(const shell::RunContext& run, db::Database& db, PreparedArchive& prepared,
+                            const OverwriteQuestion& ask, const Progress& progress, const ImportChoices& choices,
+                            std::unique_ptr<WorkFolder>* unsettled)
 {
     ImportResult result;
     report(progress, 10);
-    std::unique_ptr<WorkFolder> work;
-    UnpackedArchive unpacked;
-    std::string hash;
+    const fs::path& archive = prepared.archive;
     try {
-        hash = archiveHash(archive);
-        result.importedBefore = importedBefore(db, hash);
+        if (prepared.hash.empty())
+            std::rethrow_exception(prepared.failure);
+        result.importedBefore = importedBefore(db, prepared.hash);
         if (result.importedBefore && !choices.dryRun &&
             !(choices.importAgain && choices.importAgain(archive.filename().string(), *result.importedBefore))) {
             result.skipped = true;
             result.outcome = {Severity::Information, messages::kImportedBefore, *result.importedBefore};
             return result;
         }
-        work = std::make_unique<WorkFolder>(run.appDir / "temp");
-        unpacked = unpackArchive(archive, work->path(), ArchiveLimits::from(run.settings));
+        if (prepared.failure)
+            std::rethrow_exception(prepared.failure);
     } catch (...) {
         return failed(result, archive, Severity::Warning, messages::kImportFailed);
     }
-    std::vector<fs::path> data, photos;
-    for (const auto& file : unpacked.files) {
-        switch (entryKind(file.filename().string())) {
-        case EntryKind::Spreadsheet:
-            ++result.counts.spreadsheets;
-            data.push_back(file);
-            break;
-        case EntryKind::Database:
-            ++result.counts.databases;
-            data.push_back(file);
-            break;
-        case EntryKind::Photo:
-            photos.push_back(file);
-            break;
-        }
-    }
+    for (const auto& data : prepared.data)
+        ++(entryKind(data.file.filename().string()) == EntryKind::Database ? result.counts.databases
+                                                                            : result.counts.spreadsheets);
+    const auto& photos = prepared.photos;
     result.account.photos = static_cast<int>(photos.size());
-    const double share = 80.0 / static_cast<double>(std::max<std::size_t>(unpacked.files.size(), 1));
+    const double share = 80.0 / static_cast<double>(std::max<std::size_t>(prepared.files(), 1));
     int done = 0;
     auto step = [&] { report(progress, 10 + static_cast<int>(++done * share)); };
     try {
         if (!choices.dryRun)
-            stagePhotos(run.appDir, db, *work, photos);
+            stagePhotos(run.appDir, db, *prepared.work, photos);
         for (std::size_t i = 0; i < photos.size(); ++i)
             step();
     } catch (...) {
         return failed(result, archive, Severity::Warning, messages::kImportFailed);
     }
-    if (!data.empty()) {
+    if (!prepared.data.empty()) {
         try {
-            std::optional<ExchangeConfiguration> read;
-            if (!configuration)
-                configuration = &read.emplace(ExchangeConfiguration::read(configurationWorkbook(run.appDir)));
-            importData(db, *configuration, data, ask, step, result.account, choices.dryRun, [&] {
-                recordImport(db, {db::currentDateTime(), archive.filename().string(), hash,
+            importData(db, prepared.data, ask, step, result.account, choices.dryRun, [&] {
+                recordImport(db, {db::currentDateTime(), archive.filename().string(), prepared.hash,
                                   enterpriseCodes(result.account), messages::kImported});
             });
         } catch (...) {
-            result.account.enterprises = refusedEnterprises(data);
+            result.account.enterprises = refusedEnterprises(prepared.data);
             return failed(result, archive, Severity::Error, messages::kMergeFailed);
         }
     }
@@ -201,17 +204,28 @@ ImportResult importUpload(const shell::RunContext& run, db::Database& db, const 
         result.outcome = {Severity::Information, messages::kPreviewed, {}};
         return result;
     }
-    result = succeeded(result, unpacked.skipped, result.dataFound());
+    result = succeeded(result, prepared.skipped, result.dataFound());
+    if (photos.empty())
+        return result;
     if (unsettled) {
-        *unsettled = std::move(work);
+        *unsettled = std::move(prepared.work);
         return result;
     }
     try {
-        work->settle();
+        prepared.work->settle();
     } catch (...) {
         noteUnfiled(result, currentCause().detail);
     }
     return result;
+}
+
+// Prepares and imports one archive on the calling thread.
+ImportResult importUpload(const shell::RunContext& run, db::Database& db, const fs::path& archive,
+                          const OverwriteQuestion& ask, const Progress& progress,
+                          const ExchangeConfiguration* configuration, const ImportChoices& choices)
+{
+    auto prepared = prepareArchive(run, archive, configuration);
+    return importPrepared(run, db, prepared, ask, progress, choices, nullptr);
 }
 
 // Archives commit in groups: a commit waits for the disk, which costs more
@@ -316,7 +330,7 @@ ImportResult importUploadArchive(const shell::RunContext& run, db::Database& db,
                                  const OverwriteQuestion& ask, const Progress& progress,
                                  const ExchangeConfiguration* configuration, const ImportChoices& choices)
 {
-    return importUpload(run, db, archive, ask, progress, configuration, choices, nullptr);
+    return importUpload(run, db, archive, ask, progress, configuration, choices);
 }
 
 ImportResult importPhotoArchive(const shell::RunContext& run, db::Database& db, const fs::path& archive,
@@ -382,6 +396,11 @@ ImportRun importArchives(const shell::RunContext& run, db::Database& db, const s
                 progress(i, percent);
         };
     };
+    // Upload archives are prepared ahead on threads of their own; this thread
+    // only writes, asks and reports.
+    std::optional<PreparingQueue> preparing;
+    if (kind == ArchiveKind::Upload)
+        preparing.emplace(run, archives, read);
     CommitGroup group(db, outcome, archives);
     for (std::size_t i = 0; i < archives.size(); ++i) {
         if (kind == ArchiveKind::Photos) {
@@ -390,14 +409,28 @@ ImportRun importArchives(const shell::RunContext& run, db::Database& db, const s
             std::unique_ptr<WorkFolder> unsettled;
             if (grouped)
                 group.join();
-            auto result = importUpload(run, db, archives[i], ask, shareOf(i), read, choices,
-                                       grouped ? &unsettled : nullptr);
+            // The archives prepared ahead hold room on the disk. When it runs
+            // out they go, and from then on each archive is prepared alone as it
+            // comes, as a run without them would have it.
+            auto prepared = preparing ? preparing->take(i) : prepareArchive(run, archives[i], read);
+            if (preparing && lackedRoom(prepared)) {
+                prepared = {};
+                preparing.reset();
+                prepared = prepareArchive(run, archives[i], read);
+            }
+            auto result = importPrepared(run, db, prepared, ask, shareOf(i), choices, grouped ? &unsettled : nullptr);
+            if (preparing && !result.diskFull && !group.lost()) {
+                preparing->drop(std::move(prepared));
+            } else {
+                prepared = {};
+                preparing.reset();
+            }
             if (group.lost()) {
                 // SQLite gave up the whole group with this archive (a full disk
                 // can do that): the group's earlier archives commit again, each
                 // on its own.
                 for (std::size_t k = group.first(); k < i; ++k)
-                    outcome.results[k] = importUpload(run, db, archives[k], ask, shareOf(k), read, choices, nullptr);
+                    outcome.results[k] = importUpload(run, db, archives[k], ask, shareOf(k), read, choices);
                 group.forget();
             }
             outcome.results.push_back(std::move(result));

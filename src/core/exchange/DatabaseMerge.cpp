@@ -27,10 +27,20 @@ std::string lower(std::string s)
 
 void checkForeign(db::Database& foreign, const ExchangeConfiguration& config, const std::string& name)
 {
-    // One read of the schema for every table: each archive is checked anew.
+    // One read of the schema for the exchanged tables: each archive is checked anew.
+    std::vector<std::string> names;
+    std::string marks;
+    for (const auto& table : config.tables)
+        if (table.exchanged) {
+            names.push_back(lower(table.name));
+            marks += marks.empty() ? "?" : ", ?";
+        }
     std::map<std::string, std::set<std::string>> columnsOf;
     auto schema = foreign.prepare("SELECT lower(m.name), lower(p.name) FROM sqlite_schema AS m"
-                                  " JOIN pragma_table_info(m.name) AS p WHERE m.type = 'table'");
+                                  " JOIN pragma_table_info(m.name) AS p WHERE m.type = 'table'"
+                                  " AND lower(m.name) IN (" + marks + ")");
+    for (std::size_t i = 0; i < names.size(); ++i)
+        schema.bind(static_cast<int>(i) + 1, names[i]);
     while (schema.step())
         columnsOf[schema.text(0)].insert(schema.text(1));
     for (const auto& table : config.tables) {
@@ -118,7 +128,7 @@ std::string sbbsColumn(const ExchangeTable& table)
     return sbbsValue(table).empty() ? "" : ", sbbs";
 }
 
-std::int64_t copyTable(db::Database& from, db::Database& to, const ExchangeTable& table)
+CheckedTable readTable(db::Database& from, const ExchangeTable& table)
 {
     // Names come from the fixed survey lists (checked when the configuration was read).
     std::string columns, marks;
@@ -130,59 +140,74 @@ std::int64_t copyTable(db::Database& from, db::Database& to, const ExchangeTable
             keys.push_back(i);
     }
     const auto quoted = db::quoteIdentifier(table.name);
+    CheckedTable checked{table.name,
+                         "INSERT INTO " + quoted + " (" + columns + sbbsColumn(table) + ") VALUES (" + marks +
+                             sbbsValue(table) + ")",
+                         table.columns.size(),
+                         {}};
     auto read = from.prepare("SELECT " + columns + " FROM " + quoted + " NOT INDEXED");
-    auto& write = to.cached("INSERT INTO " + quoted + " (" + columns + sbbsColumn(table) + ") VALUES (" + marks +
-                            sbbsValue(table) + ")");
     const MergedValueRules rules(table);
     const int n = static_cast<int>(table.columns.size());
-    std::int64_t copied = 0;
     while (read.step()) {
-        write.reset();
         for (int i = 0; i < n; ++i) {
-            const auto value = read.value(i);
+            auto value = read.value(i);
             if (auto fault = rules.fault(static_cast<std::size_t>(i), value)) {
                 std::vector<std::string> key;
                 for (auto k : keys)
                     key.push_back(read.text(static_cast<int>(k)));
                 throw MergeError(describeRow(table, key) + " 的 " + *fault);
             }
-            write.bind(i + 1, value);
+            checked.values.push_back(std::move(value));
         }
-        write.run();
-        ++copied;
     }
-    return copied;
+    return checked;
 }
 
 } // namespace
 
-void mergeDatabase(db::Database& db, const std::filesystem::path& file, const ExchangeConfiguration& config,
-                   ArchiveAccount& account)
+CheckedDatabase checkDatabase(const std::filesystem::path& file, const ExchangeConfiguration& config)
 {
-    const std::string name = file.filename().string();
-    auto foreign = db::openForeignReadOnly(file);
-    checkForeign(foreign, config, name);
+    // The file is a private copy in a work folder: read as it is, without
+    // locks, and never with a journal that an archive put beside it.
+    auto foreign = db::openForeignSnapshot(file);
+    checkForeign(foreign, config, file.filename().string());
     for (const auto& table : config.tables)
         if (table.exchanged)
             checkEnterprises(foreign, table);
-    std::vector<std::string> enterprises;
+    CheckedDatabase checked;
     // Read from the table itself: quick_check does not vouch for its indexes.
     auto sent = foreign.prepare("SELECT qyzzjgdm, qymc, xzqhdm, max(coalesce(tbsj, ''), coalesce(xgsj, ''))"
                                 " FROM tz_qiye NOT INDEXED GROUP BY qyzzjgdm");
-    while (sent.step()) {
-        enterprises.push_back(sent.text(0));
-        account.enterprises.push_back(meetStored(db, sent.text(0), sent.text(1), sent.text(2), sent.text(3)));
-    }
-    for (const char* table : kEnterpriseTables) {
-        auto& remove = db.cached(std::string("DELETE FROM ") + table + " WHERE qyzzjgdm = ?");
-        for (const auto& code : enterprises) {
-            remove.reset();
-            remove.bind(1, code).run();
-        }
-    }
+    while (sent.step())
+        checked.enterprises.push_back({sent.text(0), sent.text(1), sent.text(2), sent.text(3)});
     for (const auto& table : config.tables)
         if (table.exchanged)
-            account.rows[table.name] += copyTable(foreign, db, table);
+            checked.tables.push_back(readTable(foreign, table));
+    return checked;
+}
+
+void mergeDatabase(db::Database& db, const CheckedDatabase& checked, ArchiveAccount& account)
+{
+    for (const auto& e : checked.enterprises)
+        account.enterprises.push_back(meetStored(db, e.code, e.name, e.county, e.stamp));
+    for (const char* table : kEnterpriseTables) {
+        auto& remove = db.cached(std::string("DELETE FROM ") + table + " WHERE qyzzjgdm = ?");
+        for (const auto& e : checked.enterprises) {
+            remove.reset();
+            remove.bind(1, e.code).run();
+        }
+    }
+    for (const auto& table : checked.tables) {
+        auto& write = db.cached(table.insert);
+        const int n = static_cast<int>(table.columns);
+        for (std::size_t row = 0; row < table.values.size(); row += table.columns) {
+            write.reset();
+            for (int i = 0; i < n; ++i)
+                write.bind(i + 1, table.values[row + static_cast<std::size_t>(i)]);
+            write.run();
+        }
+        account.rows[table.name] += table.rows();
+    }
 }
 
 } // namespace veltora::exchange

@@ -21,12 +21,13 @@ EnterpriseOutcome meetStored(db::Database& db, const std::string& code, const st
                              const std::string& county, const std::string& sentStamp)
 {
     EnterpriseOutcome outcome{code, name, county, EnterpriseAction::Added, false};
-    auto stored = db.prepare("SELECT max(coalesce(tbsj, ''), coalesce(xgsj, '')) FROM tz_qiye WHERE qyzzjgdm = ?");
+    auto& stored = db.cached("SELECT max(coalesce(tbsj, ''), coalesce(xgsj, '')) FROM tz_qiye WHERE qyzzjgdm = ?");
     stored.bind(1, code);
     if (stored.step()) {
         outcome.action = EnterpriseAction::Replaced;
         outcome.storedIsNewer = stored.text(0) > sentStamp;
     }
+    stored.reset(); // a cached statement keeps no read open
     return outcome;
 }
 

@@ -23,8 +23,10 @@ void ensureTable(db::Database& db)
 
 bool hasTable(db::Database& db)
 {
-    auto table = db.prepare("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'import_history'");
-    return table.step();
+    auto& table = db.cached("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'import_history'");
+    const bool found = table.step() && table.integer(0) > 0;
+    table.reset(); // a cached statement keeps no read open
+    return found;
 }
 
 } // namespace
@@ -54,17 +56,20 @@ std::optional<std::string> importedBefore(db::Database& db, const std::string& h
 {
     if (!hasTable(db))
         return std::nullopt;
-    auto latest = db.prepare("SELECT max(imported_at) FROM import_history WHERE sha256 = ?");
+    auto& latest = db.cached("SELECT max(imported_at) FROM import_history WHERE sha256 = ?");
     latest.bind(1, hash);
+    std::optional<std::string> at;
     if (latest.step() && !latest.isNull(0))
-        return latest.text(0);
-    return std::nullopt;
+        at = latest.text(0);
+    latest.reset(); // a cached statement keeps no read open
+    return at;
 }
 
 void recordImport(db::Database& db, const HistoryEntry& entry)
 {
-    ensureTable(db);
-    db.prepare("INSERT INTO import_history (imported_at, file_name, sha256, enterprises, outcome) VALUES (?, ?, ?, ?, ?)")
+    if (!hasTable(db))
+        ensureTable(db);
+    db.cached("INSERT INTO import_history (imported_at, file_name, sha256, enterprises, outcome) VALUES (?, ?, ?, ?, ?)")
         .bindAll(entry.importedAt, entry.fileName, entry.hash, entry.enterprises, entry.outcome)
         .run();
 }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <regex>
 #include <set>
 
@@ -46,19 +47,6 @@ std::string rowName(const ExchangeTable& table, int sheetRow)
     return "工作表 " + table.caption + " 第 " + std::to_string(sheetRow) + " 行";
 }
 
-// One data row ready to write: a value per configured column.
-struct DataRow {
-    int sheetRow;
-    std::vector<db::Value> values;
-    std::string enterprise; // qyzzjgdm cell, when the table has that column
-};
-
-struct TablePlan {
-    const ExchangeTable* table;
-    std::vector<DataRow> rows;
-    int enterpriseColumn = -1; // index of qyzzjgdm among the columns
-};
-
 // The cells an upload sheet can hold: the caption row and at most
 // kMostUploadRows records, in the columns the configuration places. An
 // enterprise with more than `recordcount` cargo positions (3000 by default)
@@ -75,9 +63,9 @@ sheets::SheetBounds uploadSheetBounds(const ExchangeTable& table)
     return {1 + kMostUploadRows, columns};
 }
 
-TablePlan planTable(const ExchangeTable& table, const sheets::XlsxReader& workbook)
+SpreadsheetTable planTable(const ExchangeTable& table, const sheets::XlsxReader& workbook)
 {
-    TablePlan plan{&table, {}};
+    SpreadsheetTable plan{&table, {}};
     bool hasKey = false;
     for (std::size_t i = 0; i < table.columns.size(); ++i) {
         hasKey = hasKey || table.columns[i].key;
@@ -91,7 +79,7 @@ TablePlan planTable(const ExchangeTable& table, const sheets::XlsxReader& workbo
         throw SpreadsheetError("上报表格缺少工作表 " + table.caption);
     const MergedValueRules rules(table);
     for (int d = 2; d <= sheet->lastRow(); ++d) {
-        DataRow row{d, {}, {}};
+        SpreadsheetRow row{d, {}, {}};
         bool any = false;
         for (const auto& column : table.columns) {
             std::string text = trimmed(sheet->cell(d, column.sheetRow));
@@ -128,7 +116,7 @@ TablePlan planTable(const ExchangeTable& table, const sheets::XlsxReader& workbo
 }
 
 // The text of a planned value, for the account ("" for NULL).
-std::string textOf(const TablePlan& plan, const DataRow& row, const char* column)
+std::string textOf(const SpreadsheetTable& plan, const SpreadsheetRow& row, const char* column)
 {
     for (std::size_t i = 0; i < plan.table->columns.size(); ++i)
         if (plan.table->columns[i].name == column)
@@ -137,7 +125,19 @@ std::string textOf(const TablePlan& plan, const DataRow& row, const char* column
     return {};
 }
 
-void writeTable(db::Database& db, const TablePlan& plan, const OverwriteQuestion& ask, std::set<std::string>& touched,
+// The stored name of an enterprise (the second column of its tz_qiye row), when stored.
+std::optional<std::string> storedName(db::Database& db, const std::string& code)
+{
+    auto& existing = db.cached("SELECT * FROM tz_qiye WHERE qyzzjgdm = ?");
+    existing.bind(1, code);
+    std::optional<std::string> name;
+    if (existing.step())
+        name = existing.text(1);
+    existing.reset(); // a cached statement keeps no read open
+    return name;
+}
+
+void writeTable(db::Database& db, const SpreadsheetTable& plan, const OverwriteQuestion& ask, std::set<std::string>& touched,
                 ArchiveAccount& account)
 {
     const auto& table = *plan.table;
@@ -155,22 +155,20 @@ void writeTable(db::Database& db, const TablePlan& plan, const OverwriteQuestion
         }
     }
     const auto quotedTable = db::quoteIdentifier(table.name);
-    auto update = db.prepare("UPDATE " + quotedTable + " SET " + assignments + " WHERE " + condition);
-    auto insert = db.prepare("INSERT INTO " + quotedTable + " (" + names + ") VALUES (" + marks + ")");
+    auto& update = db.cached("UPDATE " + quotedTable + " SET " + assignments + " WHERE " + condition);
+    auto& insert = db.cached("INSERT INTO " + quotedTable + " (" + names + ") VALUES (" + marks + ")");
     const bool enterprises = table.name == "tz_qiye" && plan.enterpriseColumn >= 0;
     for (const auto& row : plan.rows) {
         if (enterprises) {
             const auto filled = textOf(plan, row, "tbsj"), changed = textOf(plan, row, "xgsj");
             account.enterprises.push_back(meetStored(db, row.enterprise, textOf(plan, row, "qymc"),
                                                      textOf(plan, row, "xzqhdm"), std::max(filled, changed)));
-            auto existing = db.prepare("SELECT * FROM tz_qiye WHERE qyzzjgdm = ?");
-            existing.bind(1, row.enterprise);
-            if (existing.step() && !ask(overwriteQuestion(existing.text(1)))) {
+            if (const auto stored = storedName(db, row.enterprise); stored && !ask(overwriteQuestion(*stored))) {
                 account.enterprises.back().action = EnterpriseAction::Kept;
                 continue;
             }
             for (const char* t : kEnterpriseTables)
-                db.prepare(std::string("DELETE FROM ") + t + " WHERE qyzzjgdm = ?").bind(1, row.enterprise).run();
+                db.cached(std::string("DELETE FROM ") + t + " WHERE qyzzjgdm = ?").bind(1, row.enterprise).run();
         }
         update.reset();
         int position = 0;
@@ -194,7 +192,7 @@ void writeTable(db::Database& db, const TablePlan& plan, const OverwriteQuestion
 
 // Every row belongs to an enterprise of the enterprise sheet: a row naming
 // another would attach to a stored enterprise.
-void checkEnterprises(const std::vector<TablePlan>& plans)
+void checkEnterprises(const std::vector<SpreadsheetTable>& plans)
 {
     std::set<std::string> carried;
     for (const auto& plan : plans)
@@ -217,24 +215,35 @@ std::string overwriteQuestion(const std::string& enterpriseName)
     return enterpriseName + "的企业信息已经存在,是否覆盖原有信息？";
 }
 
-void importSpreadsheet(db::Database& db, const std::filesystem::path& workbook, const ExchangeConfiguration& config,
-                       const OverwriteQuestion& ask, ArchiveAccount& account)
+CheckedSpreadsheet readSpreadsheet(const std::filesystem::path& workbook, const ExchangeConfiguration& config)
 {
-    std::vector<TablePlan> plans;
+    CheckedSpreadsheet checked;
     try {
         const sheets::XlsxReader reader(workbook);
         for (const auto& table : config.tables)
             if (table.exchanged)
-                plans.push_back(planTable(table, reader));
+                checked.tables.push_back(planTable(table, reader));
     } catch (const sheets::XlsxError& e) {
         throw SpreadsheetError(workbook.filename().string() + ": " + e.what());
     }
-    checkEnterprises(plans);
+    checkEnterprises(checked.tables);
+    return checked;
+}
+
+void writeSpreadsheet(db::Database& db, const CheckedSpreadsheet& checked, const OverwriteQuestion& ask,
+                      ArchiveAccount& account)
+{
     std::set<std::string> touched;
-    for (const auto& plan : plans)
+    for (const auto& plan : checked.tables)
         writeTable(db, plan, ask, touched, account);
     for (const auto& code : touched)
         model::refreshSbbsOfEnterprise(db, code);
+}
+
+void importSpreadsheet(db::Database& db, const std::filesystem::path& workbook, const ExchangeConfiguration& config,
+                       const OverwriteQuestion& ask, ArchiveAccount& account)
+{
+    writeSpreadsheet(db, readSpreadsheet(workbook, config), ask, account);
 }
 
 } // namespace veltora::exchange

@@ -46,7 +46,7 @@ void refreshSbbs(db::Database& db)
 void refreshSbbsOfEnterprise(db::Database& db, const std::string& qyzzjgdm)
 {
     for (const auto& [table, columns] : kSbbsTables)
-        db.prepare(refill(table, columns) + " WHERE qyzzjgdm = ?").bind(1, qyzzjgdm).run();
+        db.cached(refill(table, columns) + " WHERE qyzzjgdm = ?").bind(1, qyzzjgdm).run();
 }
 
 } // namespace veltora::model

@@ -1,11 +1,14 @@
 #include "zip/ZipReader.h"
 #include "base/AtomicFile.h"
 
+#include <libdeflate.h>
 #include <zip.h>
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <memory>
+#include <new>
 
 namespace fs = std::filesystem;
 
@@ -47,6 +50,18 @@ ZipError damagedEntry(const ZipEntry& entry, const std::string& reason)
 {
     return ZipError(FailureKind::Corrupt, "压缩文件中的 " + entry.name + " 已损坏。", entry.name + ": " + reason);
 }
+
+// Entries up to this size are inflated whole by libdeflate, several times
+// faster than zlib's stream (an archive's database copy is mostly pages to
+// inflate); larger ones stream, so memory never holds a big entry twice.
+constexpr std::uint64_t kWholeEntryBytes = 64u << 20;
+// A reader that parses as it goes gets a small entry whole all the same: the
+// memory stays small, and the inflate is the faster one.
+constexpr std::uint64_t kWholePieceBytes = 1u << 20;
+
+struct DecompressorFree {
+    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
 
 } // namespace
 
@@ -140,8 +155,54 @@ template <typename Sink> void ZipReader::stream(std::size_t index, std::uint64_t
         throw damagedEntry(entry, "the entry is truncated");
 }
 
+std::optional<std::string> ZipReader::inflateWhole(std::size_t index, std::uint64_t limit) const
+{
+    const ZipEntry& entry = entries_.at(index);
+    zip_stat_t st;
+    constexpr auto kNeeded = ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD | ZIP_STAT_CRC;
+    if (entry.size > limit || entry.size > kWholeEntryBytes ||
+        zip_stat_index(archive_, index, ZIP_FL_ENC_RAW, &st) != 0 || (st.valid & kNeeded) != kNeeded ||
+        st.comp_method != ZIP_CM_DEFLATE || st.encryption_method != ZIP_EM_NONE ||
+        st.comp_size > kWholeEntryBytes + (1u << 20))
+        return std::nullopt;
+    std::unique_ptr<zip_file_t, ZipFileCloser> f(zip_fopen_index(archive_, index, ZIP_FL_COMPRESSED));
+    if (!f)
+        throw damagedEntry(entry, std::string("cannot open entry: ") + zip_strerror(archive_));
+    std::string packed(static_cast<std::size_t>(st.comp_size), '\0');
+    std::size_t got = 0;
+    while (got < packed.size()) {
+        const zip_int64_t n = zip_fread(f.get(), packed.data() + got, packed.size() - got);
+        if (n < 0)
+            throw damagedEntry(entry, std::string("cannot read entry: ") + zip_file_strerror(f.get()));
+        if (n == 0)
+            throw damagedEntry(entry, "the entry is truncated");
+        got += static_cast<std::size_t>(n);
+    }
+    std::unique_ptr<libdeflate_decompressor, DecompressorFree> inflater(libdeflate_alloc_decompressor());
+    if (!inflater)
+        throw std::bad_alloc();
+    std::string out(static_cast<std::size_t>(entry.size), '\0');
+    // Without a place for the actual size, anything but exactly the header's size fails.
+    switch (libdeflate_deflate_decompress(inflater.get(), packed.data(), packed.size(), out.data(), out.size(),
+                                          nullptr)) {
+    case LIBDEFLATE_SUCCESS:
+        break;
+    case LIBDEFLATE_INSUFFICIENT_SPACE:
+        throw damagedEntry(entry, "the entry holds more data than its header says");
+    case LIBDEFLATE_SHORT_OUTPUT:
+        throw damagedEntry(entry, "the entry is truncated");
+    default:
+        throw damagedEntry(entry, "the entry's data cannot be inflated");
+    }
+    if (libdeflate_crc32(0, out.data(), out.size()) != st.crc)
+        throw damagedEntry(entry, "the entry's checksum does not match its data");
+    return out;
+}
+
 std::string ZipReader::read(std::size_t index, std::uint64_t limit) const
 {
+    if (auto whole = inflateWhole(index, limit))
+        return std::move(*whole);
     std::string out;
     out.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(entries_.at(index).size, limit)));
     stream(index, limit, [&out](const char* data, std::size_t n) { out.append(data, n); });
@@ -151,13 +212,19 @@ std::string ZipReader::read(std::size_t index, std::uint64_t limit) const
 void ZipReader::readPieces(std::size_t index, std::uint64_t limit,
                            const std::function<void(const char*, std::size_t)>& piece) const
 {
-    stream(index, limit, piece);
+    if (auto whole = inflateWhole(index, std::min(limit, kWholePieceBytes)))
+        piece(whole->data(), whole->size());
+    else
+        stream(index, limit, piece);
 }
 
 void ZipReader::extract(std::size_t index, const fs::path& target, std::uint64_t limit) const
 {
     AtomicFile out(target);
-    stream(index, limit, [&out](const char* data, std::size_t n) { out.write(std::string_view(data, n)); });
+    if (auto whole = inflateWhole(index, limit))
+        out.write(*whole);
+    else
+        stream(index, limit, [&out](const char* data, std::size_t n) { out.write(std::string_view(data, n)); });
     out.commit(AtomicFile::Sync::Scratch);
 }
 

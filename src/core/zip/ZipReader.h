@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,10 @@ public:
     void extract(std::size_t index, const std::filesystem::path& target, std::uint64_t limit) const;
 
 private:
+    // A deflated entry inflated in one piece, checked against the header's
+    // size and CRC; nothing when the entry is not one for that (stored,
+    // encrypted, or too large to hold twice).
+    std::optional<std::string> inflateWhole(std::size_t index, std::uint64_t limit) const;
     template <typename Sink> void stream(std::size_t index, std::uint64_t limit, Sink&& sink) const;
 
     ::zip* archive_ = nullptr;

@@ -6,6 +6,7 @@
 #include <zip.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -43,6 +44,48 @@ TEST(ZipReader, HeaderThatUnderstatesTheSizeIsCaughtWhileReading)
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1)
         << "a lying entry leaves no file and no temporary beside the archive";
     EXPECT_THROW(zip::ZipReader(file).read(0, 99), zip::ZipError) << "the limit applies before inflating";
+}
+
+// An entry whose bytes do not inflate to what its headers promise is refused
+// by every way of reading it, and extracting it leaves no file.
+TEST(ZipReader, EntryThatBreaksItsHeaderIsRefused)
+{
+    struct Case {
+        const char* name;
+        std::function<void(std::string& bytes, std::size_t local, std::size_t central)> edit;
+    };
+    const std::vector<Case> cases = {
+        {"size overstated",
+         [](std::string& b, std::size_t local, std::size_t central) {
+             setLittleEndian32(b, local + 22, 60000);
+             setLittleEndian32(b, central + 24, 60000);
+         }},
+        {"checksum wrong",
+         [](std::string& b, std::size_t local, std::size_t central) {
+             setLittleEndian32(b, local + 14, 0x12345678);
+             setLittleEndian32(b, central + 16, 0x12345678);
+         }},
+        {"data damaged", [](std::string& b, std::size_t local, std::size_t) { b[local + 30 + 7 + 5] ^= 0x5A; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const auto file = dir.path() / "a.zip";
+        zip::ZipWriter writer(file);
+        std::string content;
+        for (int i = 0; i < 5000; ++i)
+            content += std::to_string(i * 7919 % 10007) + ",";
+        writer.addData("big.bin", content); // 7 characters of name after the 30-byte local header
+        writer.commit();
+        std::string bytes = test::bytesOf(file);
+        c.edit(bytes, bytes.find("PK\x03\x04"), bytes.find("PK\x01\x02"));
+        putBytes(file, bytes);
+        zip::ZipReader reader(file);
+        EXPECT_THROW(reader.read(0, 1u << 20), zip::ZipError);
+        EXPECT_THROW(reader.readPieces(0, 1u << 20, [](const char*, std::size_t) {}), zip::ZipError);
+        EXPECT_THROW(reader.extract(0, dir.path() / "out.bin", 1u << 20), zip::ZipError);
+        EXPECT_FALSE(fs::exists(dir.path() / "out.bin"));
+    }
 }
 
 TEST(ZipReader, NamesWrittenAsGbkReadAsUtf8)
