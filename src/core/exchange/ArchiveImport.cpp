@@ -219,15 +219,6 @@ ImportResult importPrepared(const shell::RunContext& run, db::Database& db, Prep
     return result;
 }
 
-// Prepares and imports one archive on the calling thread.
-ImportResult importUpload(const shell::RunContext& run, db::Database& db, const fs::path& archive,
-                          const OverwriteQuestion& ask, const Progress& progress,
-                          const ExchangeConfiguration* configuration, const ImportChoices& choices)
-{
-    auto prepared = prepareArchive(run, archive, configuration);
-    return importPrepared(run, db, prepared, ask, progress, choices, nullptr);
-}
-
 // Archives commit in groups: a commit waits for the disk, which costs more
 // than a small archive's rows. Each archive keeps its own savepoint inside the
 // group; a group's archives count as imported only once the group commits.
@@ -330,7 +321,8 @@ ImportResult importUploadArchive(const shell::RunContext& run, db::Database& db,
                                  const OverwriteQuestion& ask, const Progress& progress,
                                  const ExchangeConfiguration* configuration, const ImportChoices& choices)
 {
-    return importUpload(run, db, archive, ask, progress, configuration, choices);
+    auto prepared = prepareArchive(run, archive, configuration);
+    return importPrepared(run, db, prepared, ask, progress, choices, nullptr);
 }
 
 ImportResult importPhotoArchive(const shell::RunContext& run, db::Database& db, const fs::path& archive,
@@ -430,7 +422,7 @@ ImportRun importArchives(const shell::RunContext& run, db::Database& db, const s
                 // can do that): the group's earlier archives commit again, each
                 // on its own.
                 for (std::size_t k = group.first(); k < i; ++k)
-                    outcome.results[k] = importUpload(run, db, archives[k], ask, shareOf(k), read, choices);
+                    outcome.results[k] = importUploadArchive(run, db, archives[k], ask, shareOf(k), read, choices);
                 group.forget();
             }
             outcome.results.push_back(std::move(result));

@@ -44,7 +44,7 @@ CodeComparisonCsv::CodeComparisonCsv(const fs::path& file) : out_(file)
     for (const char* heading : codeComparisonHeadings()) {
         if (!first)
             pending_ += ',';
-        pending_ += text::csvField(heading);
+        text::appendCsvField(pending_, heading);
         first = false;
     }
     pending_ += "\r\n";
@@ -56,12 +56,7 @@ void CodeComparisonCsv::add(const CodeComparisonRow& row)
     std::string copy;
     for (const std::string* field : fieldsOf(row)) {
         pending_ += ',';
-        const std::string_view cell = trimmedCell(*field, copy);
-        // Only a cell with a comma, quote or line break is quoted.
-        if (std::none_of(cell.begin(), cell.end(), [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; }))
-            pending_.append(cell);
-        else
-            pending_ += text::csvField(cell);
+        text::appendCsvField(pending_, trimmedCell(*field, copy));
     }
     pending_ += "\r\n";
     flushWhenFull();
@@ -168,14 +163,7 @@ std::size_t writeCodeComparisonCsv(db::Database& db, const CodeComparisonFilter&
                                    const std::function<void(double)>& progress)
 {
     CodeComparisonCsv csv(file);
-    forEachCodeComparisonRow(
-        db, filter,
-        [&csv](const CodeComparisonRow& row) {
-            csv.add(row);
-            return true;
-        },
-        {}, progress);
-    return csv.commit();
+    return writeCodeComparison(db, filter, csv, progress);
 }
 
 } // namespace veltora::reports

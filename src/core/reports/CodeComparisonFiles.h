@@ -1,6 +1,7 @@
 #pragma once
 #include "base/AtomicFile.h"
 #include "reports/CodeComparison.h"
+#include "reports/CodeComparisonWalk.h"
 #include "sheets/XlsxWriter.h"
 
 #include <cstddef>
@@ -8,8 +9,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-
-namespace veltora::db { class Database; }
 
 namespace veltora::reports {
 
@@ -60,6 +59,22 @@ private:
     std::optional<CodeComparisonRow> held_; // the newest row: the very last one is drawn closed
     std::string cell_, copy_;
 };
+
+// Streams the rows of a filter into `out` (a CodeComparisonCsv or
+// CodeComparisonWorkbook) and commits it. Returns the number of rows.
+template <typename Out>
+std::size_t writeCodeComparison(db::Database& db, const CodeComparisonFilter& filter, Out& out,
+                                const std::function<void(double)>& progress = {})
+{
+    forEachCodeComparisonRow(
+        db, filter,
+        [&out](const CodeComparisonRow& row) {
+            out.add(row);
+            return true;
+        },
+        {}, progress);
+    return out.commit();
+}
 
 // Streams the rows of a filter into a CSV file; memory stays that of one
 // block of lines however many rows there are. Returns the number of rows.

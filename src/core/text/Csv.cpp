@@ -66,17 +66,26 @@ std::vector<std::vector<std::string>> readCsvFile(const std::filesystem::path& f
     return parseCsv(buffer.str());
 }
 
-std::string csvField(std::string_view value)
+void appendCsvField(std::string& out, std::string_view value)
 {
-    if (value.find_first_of(",\"\r\n") == std::string_view::npos)
-        return std::string(value);
-    std::string out = "\"";
+    if (value.find_first_of(",\"\r\n") == std::string_view::npos) {
+        out.append(value);
+        return;
+    }
+    out += '"';
     for (char c : value) {
         if (c == '"')
             out += '"';
         out += c;
     }
-    return out + "\"";
+    out += '"';
+}
+
+std::string csvField(std::string_view value)
+{
+    std::string out;
+    appendCsvField(out, value);
+    return out;
 }
 
 } // namespace veltora::text

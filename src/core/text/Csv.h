@@ -16,4 +16,7 @@ std::vector<std::vector<std::string>> readCsvFile(const std::filesystem::path& f
 // Quotes one field for CSV output when it needs quoting.
 std::string csvField(std::string_view value);
 
+// The same, appended to `out` (no string of its own for a long list's cells).
+void appendCsvField(std::string& out, std::string_view value);
+
 } // namespace veltora::text

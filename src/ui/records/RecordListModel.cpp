@@ -11,7 +11,6 @@ void RecordListModel::reset(records::RecordPages rows, std::vector<GridColumn> c
     rows_ = std::move(rows);
     columns_ = std::move(columns);
     pages_.clear();
-    recent_.clear();
     endResetModel();
 }
 
@@ -30,26 +29,18 @@ const std::vector<std::string>* RecordListModel::row(int r) const
     if (r < 0 || std::size_t(r) >= rows_.size())
         return nullptr;
     const std::size_t page = std::size_t(r) / kPageRows;
-    auto found = pages_.find(page);
-    if (found == pages_.end()) {
+    const records::GridRows* found = pages_.find(page);
+    if (!found) {
         try {
-            found = pages_.emplace(page, rows_.read(page * kPageRows, kPageRows)).first;
+            found = &pages_.keep(page, rows_.read(page * kPageRows, kPageRows));
         } catch (const std::exception&) {
             // The view asks while it paints, where no message can be shown: a page
             // another program keeps from us shows empty cells and is read again
             // when it is painted next.
             return nullptr;
         }
-        recent_.push_back(page);
-        if (recent_.size() > kKeptPages) {
-            pages_.erase(recent_.front());
-            recent_.pop_front();
-        }
-    } else if (recent_.back() != page) {
-        recent_.remove(page);
-        recent_.push_back(page);
     }
-    const auto& rows = found->second.rows;
+    const auto& rows = found->rows;
     const std::size_t inPage = std::size_t(r) % kPageRows;
     return inPage < rows.size() ? &rows[inPage] : nullptr;
 }

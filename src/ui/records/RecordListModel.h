@@ -1,11 +1,10 @@
 #pragma once
 #include "records/RecordPages.h"
+#include "ui/common/RecentPages.h"
 #include "ui/records/GridColumn.h"
 
 #include <QAbstractTableModel>
 
-#include <list>
-#include <map>
 #include <vector>
 
 namespace veltora::ui {
@@ -39,9 +38,7 @@ private:
 
     records::RecordPages rows_;
     std::vector<GridColumn> columns_;
-    // Pages read, by page number, and the page numbers from least to most recently used.
-    mutable std::map<std::size_t, records::GridRows> pages_;
-    mutable std::list<std::size_t> recent_;
+    mutable RecentPages<records::GridRows> pages_{kKeptPages};
 };
 
 } // namespace veltora::ui

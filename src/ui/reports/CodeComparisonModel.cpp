@@ -77,26 +77,21 @@ QString CodeComparisonModel::headingText(int row, int column) const
 
 const CodeComparisonModel::Page* CodeComparisonModel::page(std::size_t number) const
 {
-    for (auto it = kept_.begin(); it != kept_.end(); ++it)
-        if (it->number == number) {
-            Page seen = std::move(*it);
-            kept_.erase(it);
-            kept_.push_front(std::move(seen));
-            return &kept_.front();
-        }
+    if (const Page* kept = kept_.find(number))
+        return kept;
     if (failed_)
         return nullptr;
-    Page read{number, {}};
+    Page read;
     try {
         const auto rows = reports::readCodeComparisonPage(db_, *pages_, number);
         std::size_t serial = pages_->starts[number].row;
-        read.rows.reserve(rows.size());
+        read.reserve(rows.size());
         for (const auto& row : rows) {
             Cells cells;
             const auto texts = reports::codeComparisonCells(row, static_cast<int>(++serial));
             for (std::size_t c = 0; c < texts.size(); ++c)
                 cells[c] = QString::fromStdString(texts[c]);
-            read.rows.push_back(std::move(cells));
+            read.push_back(std::move(cells));
         }
     } catch (...) {
         // The grid is painting: tell about it once it has finished.
@@ -104,10 +99,7 @@ const CodeComparisonModel::Page* CodeComparisonModel::page(std::size_t number) c
         QTimer::singleShot(0, this, [this, failure = std::current_exception()] { emit readFailed(failure); });
         return nullptr;
     }
-    kept_.push_front(std::move(read));
-    if (kept_.size() > kKeptPages)
-        kept_.pop_back();
-    return &kept_.front();
+    return &kept_.keep(number, std::move(read));
 }
 
 QVariant CodeComparisonModel::data(const QModelIndex& index, int role) const
@@ -139,9 +131,9 @@ QVariant CodeComparisonModel::data(const QModelIndex& index, int role) const
     const std::size_t number = pages_->pageOf(listed);
     const Page* found = page(number);
     const std::size_t at = listed - pages_->starts[number].row;
-    if (!found || at >= found->rows.size())
+    if (!found || at >= found->size())
         return QString();
-    return found->rows[at][static_cast<std::size_t>(index.column())];
+    return (*found)[at][static_cast<std::size_t>(index.column())];
 }
 
 } // namespace veltora::ui

@@ -1,6 +1,7 @@
 #pragma once
 #include "reports/CodeComparison.h"
 #include "reports/CodeComparisonPages.h"
+#include "ui/common/RecentPages.h"
 
 #include <QAbstractTableModel>
 #include <QFont>
@@ -8,7 +9,6 @@
 
 #include <array>
 #include <cstddef>
-#include <deque>
 #include <exception>
 #include <optional>
 #include <vector>
@@ -58,10 +58,7 @@ signals:
 
 private:
     using Cells = std::array<QString, reports::kCodeComparisonColumns>;
-    struct Page {
-        std::size_t number;
-        std::vector<Cells> rows;
-    };
+    using Page = std::vector<Cells>;
     const Page* page(std::size_t number) const;
     QString headingText(int row, int column) const;
 
@@ -70,7 +67,7 @@ private:
     QFont titleFont_;
     std::optional<reports::CodeComparisonPages> pages_;
     std::size_t fetched_ = 0;
-    mutable std::deque<Page> kept_; // most recently used first
+    mutable RecentPages<Page> kept_{kKeptPages};
     mutable bool failed_ = false;
 };
 

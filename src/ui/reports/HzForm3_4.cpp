@@ -1,7 +1,6 @@
 #include "ui/reports/HzForm3_4.h"
 #include "reports/CodeComparisonFiles.h"
 #include "reports/CodeComparisonPages.h"
-#include "reports/CodeComparisonWalk.h"
 #include "reports/SummaryLevel.h"
 #include "ui/common/BackgroundTask.h"
 #include "ui/common/FixedRows.h"
@@ -209,16 +208,12 @@ void THzForm3_4::BitBtn1Click()
         [filter = model_->filter(), title = shownRegion_ + run_.reportTitle, unit = run_.summaryUnitCaption,
          csv = file.endsWith(".csv", Qt::CaseInsensitive),
          target = file.toStdString()](db::Database& db, const TaskControl& control) {
+            // Before any list is shown, the file holds the headings alone.
             auto write = [&](auto& out) {
                 if (filter)
-                    reports::forEachCodeComparisonRow(
-                        db, *filter,
-                        [&out](const reports::CodeComparisonRow& row) {
-                            out.add(row);
-                            return true;
-                        },
-                        {}, [&control](double share) { control.progress(share); });
-                out.commit();
+                    reports::writeCodeComparison(db, *filter, out, [&control](double share) { control.progress(share); });
+                else
+                    out.commit();
             };
             if (csv) {
                 reports::CodeComparisonCsv out(target);
