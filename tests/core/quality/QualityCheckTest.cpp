@@ -113,6 +113,25 @@ TEST(QualityCheck, ThreadsSharingTheEnterprisesFindTheSame)
         EXPECT_EQ(inOrder(parts), one) << parts << " parts";
 }
 
+// A run stopped from its progress (the window's cancel) while threads check
+// the other ranges ends with what stopped it, asked no more, and its threads
+// are gone before what they read (the sanitizer run holds that).
+TEST(QualityCheck, StoppingTheRunEndsItWithWhatStoppedIt)
+{
+    test::TestFolder folder;
+    folder.db().exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6000)"
+                     " INSERT INTO tz_qiye (qyzzjgdm, qymc, xzqhdm) SELECT printf('%09d', i), '企业' || i, '410105' FROM n");
+    struct Stopped {};
+    int reports = 0;
+    auto stopAtFirst = [&reports](double) {
+        ++reports;
+        throw Stopped{};
+    };
+    EXPECT_THROW(checkQuality(folder.db(), deliveredRules(), {}, {folder.dir(), &outlines(), kNow, stopAtFirst, 3}),
+                 Stopped);
+    EXPECT_EQ(reports, 1);
+}
+
 TEST(QualityCheck, FindingsFileHasTheFixedHeaderAndOneLinePerFinding)
 {
     test::TestFolder folder;
