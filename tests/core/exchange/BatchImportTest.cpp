@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
 #include <stdexcept>
 #include <thread>
 
@@ -86,9 +87,13 @@ std::vector<fs::path> mixedBatch(const fs::path& dir)
     return paths;
 }
 
+// What a result says, with the times it quotes (an earlier import's, from the
+// history) left out: the two runs being compared may straddle a second.
 std::string described(const exchange::ImportResult& r)
 {
-    std::string text = r.outcome.fullText() + (r.skipped ? " [skipped]" : "") + (r.diskFull ? " [disk full]" : "") +
+    static const std::regex time(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2})");
+    std::string text = std::regex_replace(r.outcome.fullText(), time, "<time>") + (r.skipped ? " [skipped]" : "") +
+                       (r.diskFull ? " [disk full]" : "") +
                        " db=" + std::to_string(r.counts.databases) + " sheets=" +
                        std::to_string(r.counts.spreadsheets) + " photos=" + std::to_string(r.counts.photos) +
                        (r.importedBefore ? " before" : "");
