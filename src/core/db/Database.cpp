@@ -174,6 +174,23 @@ Database openForeignSnapshot(const std::filesystem::path& file)
     return db;
 }
 
+Database openForeignImage(FileImage& image)
+{
+    // Bytes 18 and 19 of the header: the versions to write and to read, 2 for WAL.
+    static constexpr std::string_view kHeader("SQLite format 3\0", 16);
+    auto& bytes = image.bytes;
+    if (bytes.size() >= 20 && std::string_view(bytes).substr(0, 16) == kHeader && bytes[18] == 2 && bytes[19] == 2)
+        bytes[18] = bytes[19] = 1;
+    Database db(":memory:", Database::Mode::ReadWriteCreate);
+    const auto size = static_cast<sqlite3_int64>(bytes.size());
+    const int rc = sqlite3_deserialize(db.handle(), "main", reinterpret_cast<unsigned char*>(bytes.data()), size,
+                                       size, SQLITE_DESERIALIZE_READONLY);
+    if (rc != SQLITE_OK)
+        throw Error(rc, sqlite3_errmsg(db.handle()) + std::string(": ") + image.name);
+    harden(db.handle());
+    return db;
+}
+
 std::string quoteIdentifier(std::string_view name)
 {
     std::string out = "\"";

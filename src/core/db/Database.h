@@ -1,4 +1,5 @@
 #pragma once
+#include "base/FileImage.h"
 #include "base/FileLock.h"
 #include "db/Statement.h"
 
@@ -77,6 +78,13 @@ Database openForeignReadOnly(const std::filesystem::path& file);
 // and immutable: what is read is the file alone, never a journal or WAL file
 // that happens to lie beside it.
 Database openForeignSnapshot(const std::filesystem::path& file);
+
+// Opens a foreign database file held in memory (an archive's copy) like
+// openForeignSnapshot: read-only, hardened, the bytes alone. SQLite reads
+// them where they lie, so `image` must outlive the connection. A file in WAL
+// mode is marked in `image` as the rollback-journal file it also is, since
+// only that kind can be read from memory.
+Database openForeignImage(FileImage& image);
 
 // Quotes an identifier that comes from a fixed list in the code (never from input).
 std::string quoteIdentifier(std::string_view name);

@@ -117,14 +117,14 @@ void importData(db::Database& db, const std::vector<PreparedData>& files, const 
 
 // The enterprises of a refused archive's database copies, as far as they can
 // be read at all.
-std::vector<EnterpriseOutcome> refusedEnterprises(const std::vector<PreparedData>& files)
+std::vector<EnterpriseOutcome> refusedEnterprises(std::vector<PreparedData>& files)
 {
     std::vector<EnterpriseOutcome> refused;
-    for (const auto& data : files) {
-        if (entryKind(data.file.filename().string()) != EntryKind::Database)
+    for (auto& data : files) {
+        if (entryKind(data.file.name) != EntryKind::Database)
             continue;
         try {
-            auto foreign = db::openForeignSnapshot(data.file);
+            auto foreign = db::openForeignImage(data.file);
             auto rows = foreign.prepare("SELECT qyzzjgdm, qymc, xzqhdm FROM tz_qiye NOT INDEXED");
             while (rows.step())
                 refused.push_back({rows.text(0), rows.text(1), rows.text(2), EnterpriseAction::Refused, false});
@@ -172,7 +172,7 @@ ImportResult importPrepared(const shell::RunContext& run, db::Database& db, Prep
         return failed(result, archive, Severity::Warning, messages::kImportFailed);
     }
     for (const auto& data : prepared.data)
-        ++(entryKind(data.file.filename().string()) == EntryKind::Database ? result.counts.databases
+        ++(entryKind(data.file.name) == EntryKind::Database ? result.counts.databases
                                                                             : result.counts.spreadsheets);
     const auto& photos = prepared.photos;
     result.account.photos = static_cast<int>(photos.size());
@@ -180,7 +180,7 @@ ImportResult importPrepared(const shell::RunContext& run, db::Database& db, Prep
     int done = 0;
     auto step = [&] { report(progress, 10 + static_cast<int>(++done * share)); };
     try {
-        if (!choices.dryRun)
+        if (!choices.dryRun && !photos.empty())
             stagePhotos(run.appDir, db, *prepared.work, photos);
         for (std::size_t i = 0; i < photos.size(); ++i)
             step();
@@ -333,14 +333,10 @@ ImportResult importPhotoArchive(const shell::RunContext& run, db::Database& db, 
     UnpackedArchive unpacked;
     try {
         WorkFolder work(run.appDir / "temp");
-        unpacked = unpackArchive(archive, work.path(), ArchiveLimits::from(run.settings));
+        unpacked = unpackArchive(archive, ArchiveLimits::from(run.settings), [&] { return work.path(); });
         report(progress, 60);
-        std::vector<fs::path> photos;
-        for (const auto& file : unpacked.files)
-            if (entryKind(file.filename().string()) == EntryKind::Photo)
-                photos.push_back(file);
-        stagePhotos(run.appDir, db, work, photos);
-        result.counts.photos = static_cast<int>(photos.size());
+        stagePhotos(run.appDir, db, work, unpacked.photos);
+        result.counts.photos = static_cast<int>(unpacked.photos.size());
         work.settle();
     } catch (...) {
         return failed(result, archive, Severity::Warning, messages::kImportFailed);

@@ -84,7 +84,8 @@ bool isSafeFileName(const std::string& name)
     return isSafeEntryName(name) && name.find('/') == std::string::npos && name != ".";
 }
 
-UnpackedArchive unpackArchive(const fs::path& archive, const fs::path& into, const ArchiveLimits& limits)
+UnpackedArchive unpackArchive(const fs::path& archive, const ArchiveLimits& limits,
+                              const std::function<fs::path()>& photoFolder)
 {
     std::unique_ptr<zip::ZipReader> reader;
     try {
@@ -123,31 +124,39 @@ UnpackedArchive unpackArchive(const fs::path& archive, const fs::path& into, con
         topLevel.push_back(i);
     }
     UnpackedArchive unpacked;
+    fs::path into;
     for (auto i : topLevel) {
         const auto& e = entries[i];
-        const bool photo = entryKind(e.name) == EntryKind::Photo;
-        if (photo && !endsWithJpg(e.name)) {
-            unpacked.skipped.push_back(e.name + "：不是JPG照片");
-            continue;
-        }
-        if (photo && e.size > limits.photoBytes) {
-            unpacked.skipped.push_back(e.name + "：照片大于" + std::to_string(limits.photoBytes >> 20) + "M");
-            continue;
-        }
-        fs::path target = into / e.name;
         try {
+            if (entryKind(e.name) != EntryKind::Photo) {
+                unpacked.data.push_back({e.name, reader->read(i, limits.entryBytes)});
+                continue;
+            }
+            if (!endsWithJpg(e.name)) {
+                unpacked.skipped.push_back(e.name + "：不是JPG照片");
+                continue;
+            }
+            if (e.size > limits.photoBytes) {
+                unpacked.skipped.push_back(e.name + "：照片大于" + std::to_string(limits.photoBytes >> 20) + "M");
+                continue;
+            }
+            if (into.empty())
+                into = photoFolder();
+            const fs::path target = into / e.name;
             reader->extract(i, target, limits.entryBytes);
+            if (!holdsJpegData(target)) {
+                fs::remove(target);
+                unpacked.skipped.push_back(e.name + "：不是JPG照片");
+                continue;
+            }
+            unpacked.photos.push_back(target);
         } catch (const zip::ZipError& error) {
             throw ArchiveError(error);
         }
-        if (photo && !holdsJpegData(target)) {
-            fs::remove(target);
-            unpacked.skipped.push_back(e.name + "：不是JPG照片");
-            continue;
-        }
-        unpacked.files.push_back(target);
     }
-    std::sort(unpacked.files.begin(), unpacked.files.end());
+    auto byName = [](const FileImage& a, const FileImage& b) { return a.name < b.name; };
+    std::sort(unpacked.data.begin(), unpacked.data.end(), byName);
+    std::sort(unpacked.photos.begin(), unpacked.photos.end());
     std::sort(unpacked.skipped.begin(), unpacked.skipped.end());
     return unpacked;
 }

@@ -1,8 +1,10 @@
 #pragma once
 #include "base/Failure.h"
+#include "base/FileImage.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,19 +40,22 @@ enum class EntryKind { Spreadsheet, Database, Photo };
 EntryKind entryKind(const std::string& name);
 
 struct UnpackedArchive {
-    std::vector<std::filesystem::path> files; // sorted by name
-    std::vector<std::string> skipped;         // "name：reason" for each photo left out
+    std::vector<FileImage> data;              // database copies and spreadsheets, in memory, by name
+    std::vector<std::filesystem::path> photos; // sorted by name
+    std::vector<std::string> skipped;          // "name：reason" for each photo left out
 };
 
-// Unpacks the files at the top of `archive` into the empty folder `into`.
-// The whole archive is refused, before any file is written, when an entry
-// name is unsafe (".." parts, absolute paths, drive letters, backslashes),
-// two entries share a name, or a limit is exceeded (more photos than
-// allowed among them); entries inside folders are left out. A photo that
-// breaks the photo rules (a .jpg file holding JPEG data, at most
-// imageSizeLimit MiB) is skipped with a line. On an error the files written
-// so far stay in `into` for the caller to remove.
-UnpackedArchive unpackArchive(const std::filesystem::path& archive, const std::filesystem::path& into,
-                              const ArchiveLimits& limits);
+// Unpacks the files at the top of `archive`: database copies and
+// spreadsheets into memory, photos into the empty folder that `photoFolder`
+// gives when the first photo is reached. The whole archive is refused,
+// before anything is inflated, when an entry name is unsafe (".." parts,
+// absolute paths, drive letters, backslashes), two entries share a name, or
+// a limit is exceeded (more photos than allowed among them); entries inside
+// folders are left out. A photo that breaks the photo rules (a .jpg file
+// holding JPEG data, at most imageSizeLimit MiB) is skipped with a line. On
+// an error the photos written so far stay in their folder for the caller to
+// remove.
+UnpackedArchive unpackArchive(const std::filesystem::path& archive, const ArchiveLimits& limits,
+                              const std::function<std::filesystem::path()>& photoFolder);
 
 } // namespace veltora::exchange

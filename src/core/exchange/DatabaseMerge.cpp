@@ -165,12 +165,10 @@ CheckedTable readTable(db::Database& from, const ExchangeTable& table)
 
 } // namespace
 
-CheckedDatabase checkDatabase(const std::filesystem::path& file, const ExchangeConfiguration& config)
+CheckedDatabase checkDatabase(FileImage& file, const ExchangeConfiguration& config)
 {
-    // The file is a private copy in a work folder: read as it is, without
-    // locks, and never with a journal that an archive put beside it.
-    auto foreign = db::openForeignSnapshot(file);
-    checkForeign(foreign, config, file.filename().string());
+    auto foreign = db::openForeignImage(file);
+    checkForeign(foreign, config, file.name);
     for (const auto& table : config.tables)
         if (table.exchanged)
             checkEnterprises(foreign, table);

@@ -1,4 +1,5 @@
 #pragma once
+#include "base/FileImage.h"
 #include "db/Value.h"
 
 #include <cstdint>
@@ -46,14 +47,14 @@ struct CheckedDatabase {
 };
 
 // Checks and reads the survey tables of a foreign database file, a private
-// copy (an archive's, unpacked into a work folder). The file is opened
-// immutable, read-only and hardened, and checked first: integrity, every
+// copy held in memory (an archive's). It is opened with
+// db::openForeignImage, read-only and hardened, and checked first: integrity, every
 // exchanged table present as a table with every exchanged column, and every
 // row belonging to an enterprise of the file's tz_qiye (MergeError naming the
 // table and key otherwise). Then the exchanged columns of the exchanged
 // tables are read in configuration order, each value obeying
 // MergedValueRules. Touches no database of ours, so it may run on any thread.
-CheckedDatabase checkDatabase(const std::filesystem::path& file, const ExchangeConfiguration& config);
+CheckedDatabase checkDatabase(FileImage& file, const ExchangeConfiguration& config);
 
 // Merges a checked database file into `db`: every stored enterprise that the
 // file's tz_qiye names is deleted from all six survey tables, then the rows

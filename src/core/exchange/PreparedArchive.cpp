@@ -25,7 +25,7 @@ void readData(PreparedArchive& prepared, const ExchangeConfiguration* configurat
     }
     for (auto& data : prepared.data) {
         try {
-            if (entryKind(data.file.filename().string()) == EntryKind::Database)
+            if (entryKind(data.file.name) == EntryKind::Database)
                 data.content = checkDatabase(data.file, *configuration);
             else
                 data.content = readSpreadsheet(data.file, *configuration);
@@ -46,14 +46,13 @@ PreparedArchive prepareArchive(const shell::RunContext& run, const fs::path& arc
     prepared.archive = archive;
     try {
         prepared.hash = archiveHash(archive);
-        prepared.work = std::make_unique<WorkFolder>(run.appDir / "temp");
-        auto unpacked = unpackArchive(archive, prepared.work->path(), ArchiveLimits::from(run.settings));
-        for (auto& file : unpacked.files) {
-            if (entryKind(file.filename().string()) == EntryKind::Photo)
-                prepared.photos.push_back(std::move(file));
-            else
-                prepared.data.push_back({std::move(file), {}, nullptr});
-        }
+        auto unpacked = unpackArchive(archive, ArchiveLimits::from(run.settings), [&] {
+            prepared.work = std::make_unique<WorkFolder>(run.appDir / "temp");
+            return prepared.work->path();
+        });
+        prepared.photos = std::move(unpacked.photos);
+        for (auto& file : unpacked.data)
+            prepared.data.push_back({std::move(file), {}, nullptr});
         prepared.skipped = std::move(unpacked.skipped);
     } catch (...) {
         prepared.failure = std::current_exception();

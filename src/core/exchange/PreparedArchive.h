@@ -1,4 +1,5 @@
 #pragma once
+#include "base/FileImage.h"
 #include "base/WorkFolder.h"
 #include "exchange/DatabaseMerge.h"
 #include "exchange/ExchangeConfiguration.h"
@@ -19,20 +20,21 @@ namespace veltora::exchange {
 // merged (raised when the import reaches it, so the first file in name order
 // to fail names the fault).
 struct PreparedData {
-    std::filesystem::path file;
+    FileImage file;
     std::variant<std::monostate, CheckedDatabase, CheckedSpreadsheet> content;
     std::exception_ptr refusal;
 };
 
 // Everything of one upload archive that does not write the working
-// database: its hash, its files unpacked into a work folder of its own, its
-// database copies and spreadsheets read and checked. What is left to the
-// import is the history question, staging the photos and writing the rows.
+// database: its hash, its photos unpacked into a work folder of its own (made
+// only for an archive with photos), its database copies and spreadsheets
+// inflated in memory, read and checked. What is left to the import is the
+// history question, staging the photos and writing the rows.
 struct PreparedArchive {
     std::filesystem::path archive;
     std::string hash;                  // empty when the archive could not be read
     std::exception_ptr failure;        // why it could not be read or unpacked
-    std::unique_ptr<WorkFolder> work;
+    std::unique_ptr<WorkFolder> work; // holds the photos; none when there are none
     std::vector<std::filesystem::path> photos;
     std::vector<std::string> skipped;  // "name：reason" for each photo left out
     std::vector<PreparedData> data;    // database copies and spreadsheets, in name order

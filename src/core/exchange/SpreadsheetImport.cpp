@@ -215,7 +215,7 @@ std::string overwriteQuestion(const std::string& enterpriseName)
     return enterpriseName + "的企业信息已经存在,是否覆盖原有信息？";
 }
 
-CheckedSpreadsheet readSpreadsheet(const std::filesystem::path& workbook, const ExchangeConfiguration& config)
+CheckedSpreadsheet readSpreadsheet(const FileImage& workbook, const ExchangeConfiguration& config)
 {
     CheckedSpreadsheet checked;
     try {
@@ -224,7 +224,7 @@ CheckedSpreadsheet readSpreadsheet(const std::filesystem::path& workbook, const 
             if (table.exchanged)
                 checked.tables.push_back(planTable(table, reader));
     } catch (const sheets::XlsxError& e) {
-        throw SpreadsheetError(workbook.filename().string() + ": " + e.what());
+        throw SpreadsheetError(workbook.name + ": " + e.what());
     }
     checkEnterprises(checked.tables);
     return checked;
@@ -243,7 +243,7 @@ void writeSpreadsheet(db::Database& db, const CheckedSpreadsheet& checked, const
 void importSpreadsheet(db::Database& db, const std::filesystem::path& workbook, const ExchangeConfiguration& config,
                        const OverwriteQuestion& ask, ArchiveAccount& account)
 {
-    writeSpreadsheet(db, readSpreadsheet(workbook, config), ask, account);
+    writeSpreadsheet(db, readSpreadsheet(readFileImage(workbook), config), ask, account);
 }
 
 } // namespace veltora::exchange

@@ -1,4 +1,5 @@
 #pragma once
+#include "base/FileImage.h"
 #include "db/Value.h"
 
 #include <filesystem>
@@ -54,7 +55,7 @@ struct CheckedSpreadsheet {
 // column, its sheet is missing, a row lacks a key value, holds a non-number in
 // a number column, a value that breaks MergedValueRules, or belongs to an
 // enterprise the enterprise sheet does not carry.
-CheckedSpreadsheet readSpreadsheet(const std::filesystem::path& workbook, const ExchangeConfiguration& config);
+CheckedSpreadsheet readSpreadsheet(const FileImage& workbook, const ExchangeConfiguration& config);
 
 // Writes the rows of a checked spreadsheet into `db`, table by table in
 // configuration order: each data row updates the stored row with the same

@@ -161,6 +161,13 @@ XlsxPackage::XlsxPackage(const std::filesystem::path& file, std::uint64_t partLi
     throw XlsxError(FailureKind::Corrupt, kUnreadable, e.what());
 }
 
+XlsxPackage::XlsxPackage(const FileImage& image, std::uint64_t partLimit) try
+    : zip_(image), partLimit_(partLimit)
+{
+} catch (const zip::ZipError& e) {
+    throw XlsxError(FailureKind::Corrupt, kUnreadable, e.what());
+}
+
 bool XlsxPackage::has(const std::string& part) const { return lookup(part) >= 0; }
 
 void XlsxPackage::parse(const std::string& part, XmlHandler& handler) const

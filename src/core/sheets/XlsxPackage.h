@@ -50,6 +50,8 @@ class XlsxPackage {
 public:
     // `partLimit` bounds the inflated size of each part.
     XlsxPackage(const std::filesystem::path& file, std::uint64_t partLimit);
+    // A package held in memory; `image` must outlive it.
+    XlsxPackage(const FileImage& image, std::uint64_t partLimit);
 
     bool has(const std::string& part) const;
     void parse(const std::string& part, XmlHandler& handler) const;

@@ -338,7 +338,10 @@ struct XlsxReader::Workbook {
         std::string part; // empty for a sheet that is not a worksheet (a chart sheet)
     };
 
-    Workbook(const std::filesystem::path& file, WorkbookLimits l) : package(file, l.partBytes), limits(l) {}
+    template <typename Source>
+    Workbook(const Source& source, WorkbookLimits l) : package(source, l.partBytes), limits(l)
+    {
+    }
 
     const SharedStrings& sharedStrings()
     {
@@ -405,6 +408,17 @@ const std::string& Worksheet::cell(int row, int column) const
 XlsxReader::XlsxReader(const std::filesystem::path& file, WorkbookLimits limits)
     : workbook_(std::make_unique<Workbook>(file, limits))
 {
+    readSheetList(file.filename().string());
+}
+
+XlsxReader::XlsxReader(const FileImage& image, WorkbookLimits limits)
+    : workbook_(std::make_unique<Workbook>(image, limits))
+{
+    readSheetList(image.name);
+}
+
+void XlsxReader::readSheetList(const std::string& fileName)
+{
     auto& package = workbook_->package;
     std::string workbookPart = "xl/workbook.xml";
     for (const auto& [id, rel] : package.relationships(""))
@@ -424,7 +438,7 @@ XlsxReader::XlsxReader(const std::filesystem::path& file, WorkbookLimits limits)
         workbook_->sheets.push_back({name, rel->second.type == "worksheet" ? rel->second.target : std::string()});
     }
     if (workbook_->sheets.empty())
-        throw XlsxError(FailureKind::Corrupt, "工作簿中没有工作表", "no sheets: " + file.filename().string());
+        throw XlsxError(FailureKind::Corrupt, "工作簿中没有工作表", "no sheets: " + fileName);
 }
 
 XlsxReader::~XlsxReader() = default;

@@ -1,4 +1,5 @@
 #pragma once
+#include "base/FileImage.h"
 #include "sheets/XlsxError.h"
 
 #include <cstddef>
@@ -56,6 +57,8 @@ struct WorkbookLimits {
 class XlsxReader {
 public:
     explicit XlsxReader(const std::filesystem::path& file, WorkbookLimits limits = {});
+    // A workbook held in memory; `image` must outlive the reader.
+    explicit XlsxReader(const FileImage& image, WorkbookLimits limits = {});
     ~XlsxReader();
     XlsxReader(const XlsxReader&) = delete;
     XlsxReader& operator=(const XlsxReader&) = delete;
@@ -68,6 +71,8 @@ public:
     Worksheet sheetAt(std::size_t index, SheetBounds bounds) const;
 
 private:
+    void readSheetList(const std::string& fileName);
+
     struct Workbook;
     std::unique_ptr<Workbook> workbook_;
 };

@@ -85,20 +85,52 @@ std::string entryNameToUtf8(const std::string& raw)
     return out;
 }
 
-ZipReader::ZipReader(const fs::path& file) : file_(file)
+namespace {
+
+// The error of a failed open, as the reader reports it.
+ZipError unreadable(int code, const std::string& name)
+{
+    zip_error_t ze;
+    zip_error_init_with_code(&ze, code);
+    const std::string detail = "not a readable ZIP archive (" + std::string(zip_error_strerror(&ze)) + "): " + name;
+    zip_error_fini(&ze);
+    if (code == ZIP_ER_NOENT)
+        return ZipError(systemFailure(ENOENT, "压缩文件“" + name + "”", detail));
+    return ZipError(FailureKind::Corrupt, "“" + name + "”不是可读的 ZIP 压缩文件。", detail);
+}
+
+} // namespace
+
+ZipReader::ZipReader(const fs::path& file)
 {
     int error = 0;
     archive_ = zip_open(file.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
-    if (!archive_) {
-        zip_error_t ze;
-        zip_error_init_with_code(&ze, error);
-        std::string message = zip_error_strerror(&ze);
-        zip_error_fini(&ze);
-        const std::string detail = "not a readable ZIP archive (" + message + "): " + file.filename().string();
-        if (error == ZIP_ER_NOENT)
-            throw ZipError(systemFailure(ENOENT, "压缩文件“" + file.filename().string() + "”", detail));
-        throw ZipError(FailureKind::Corrupt, "“" + file.filename().string() + "”不是可读的 ZIP 压缩文件。", detail);
+    if (!archive_)
+        throw unreadable(error, file.filename().string());
+    listEntries(file.filename().string());
+}
+
+ZipReader::ZipReader(const FileImage& image)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(image.bytes.data(), image.bytes.size(), 0, &error);
+    if (source) {
+        archive_ = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+        if (!archive_)
+            zip_source_free(source);
     }
+    const int code = zip_error_code_zip(&error);
+    zip_error_fini(&error);
+    if (!source)
+        throw std::bad_alloc();
+    if (!archive_)
+        throw unreadable(code, image.name);
+    listEntries(image.name);
+}
+
+void ZipReader::listEntries(const std::string& name)
+{
     zip_int64_t count = zip_get_num_entries(archive_, 0);
     entries_.reserve(static_cast<std::size_t>(count));
     for (zip_int64_t i = 0; i < count; ++i) {
@@ -106,12 +138,12 @@ ZipReader::ZipReader(const fs::path& file) : file_(file)
         if (zip_stat_index(archive_, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW, &st) != 0 ||
             !(st.valid & ZIP_STAT_NAME) || !(st.valid & ZIP_STAT_SIZE)) {
             zip_discard(archive_);
-            throw ZipError(FailureKind::Corrupt, "压缩文件“" + file.filename().string() + "”已损坏。",
-                           "damaged entry header in " + file.filename().string());
+            archive_ = nullptr;
+            throw ZipError(FailureKind::Corrupt, "压缩文件“" + name + "”已损坏。", "damaged entry header in " + name);
         }
-        std::string name = entryNameToUtf8(st.name);
-        bool dir = !name.empty() && name.back() == '/';
-        entries_.push_back({std::move(name), st.size, dir});
+        std::string entryName = entryNameToUtf8(st.name);
+        const bool directory = !entryName.empty() && entryName.back() == '/';
+        entries_.push_back({std::move(entryName), st.size, directory});
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "base/Failure.h"
+#include "base/FileImage.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -32,6 +33,8 @@ struct ZipEntry {
 class ZipReader {
 public:
     explicit ZipReader(const std::filesystem::path& file);
+    // Reads an archive held in memory; `image` must outlive the reader.
+    explicit ZipReader(const FileImage& image);
     ~ZipReader();
     ZipReader(const ZipReader&) = delete;
     ZipReader& operator=(const ZipReader&) = delete;
@@ -52,6 +55,7 @@ public:
     void extract(std::size_t index, const std::filesystem::path& target, std::uint64_t limit) const;
 
 private:
+    void listEntries(const std::string& name);
     // A deflated entry inflated in one piece, checked against the header's
     // size and CRC; nothing when the entry is not one for that (stored,
     // encrypted, or too large to hold twice).
@@ -59,7 +63,6 @@ private:
     template <typename Sink> void stream(std::size_t index, std::uint64_t limit, Sink&& sink) const;
 
     ::zip* archive_ = nullptr;
-    std::filesystem::path file_;
     std::vector<ZipEntry> entries_;
 };
 

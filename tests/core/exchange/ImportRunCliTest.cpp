@@ -95,7 +95,7 @@ std::vector<std::string> filedPhotos(const fs::path& appDir)
 }
 
 // Three archives, the second large, for an office on a small disk that has
-// room to unpack the large archive's database, not to merge its rows too.
+// room for the small archives' rows, not for the large one's.
 struct FullDiskBatch {
     test::TempDir archives;
     std::vector<fs::path> chosen{archives.path() / "1.zip", archives.path() / "2.zip", archives.path() / "3.zip"};
@@ -110,7 +110,7 @@ struct FullDiskBatch {
         writeArchive(chosen[2], {"91000999X"});
         ASSERT_EQ(test::runCli(office, {"init"}).status, 0);
         const auto blank = fs::file_size(office / "ccdata.mdb");
-        disk.fill(static_cast<std::size_t>(large + (large - blank) / 2));
+        disk.fill(static_cast<std::size_t>((large - blank) / 2));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "ExchangeFixture.h"
+#include "db/Database.h"
 #include "exchange/ArchiveImport.h"
 #include "exchange/Messages.h"
 #include "zip/ZipReader.h"
@@ -104,4 +105,27 @@ TEST(ExchangeRoundTrip, DatabaseCopyLeavesLoginAccountsAtHome)
     auto count = office.db().prepare("SELECT COUNT(*) FROM userinfo");
     count.step();
     EXPECT_EQ(count.integer(0), 1) << "the working database keeps its accounts";
+}
+
+// An enterprise whose database was in WAL mode sends a copy marked so: the
+// copy is read all the same, and the mark is not taken for damage.
+TEST(ExchangeRoundTrip, DatabaseCopyMarkedForWalLands)
+{
+    test::ExchangeFolder sender;
+    test::addEnterprise(sender.db(), "91000001X", 2, 3);
+    const auto copy = sender.dir() / "copy.mdb";
+    sender.db().backupTo(copy);
+    db::Database(copy).exec("PRAGMA journal_mode=WAL");
+    const auto bytes = test::bytesOf(copy);
+    ASSERT_EQ(bytes.substr(18, 2), "\x02\x02") << "the header says WAL";
+    ASSERT_FALSE(fs::exists(copy.string() + "-wal"));
+
+    test::ExchangeFolder office(1);
+    const auto archive = office.dir() / "wal.zip";
+    test::writeZip(archive, {{"20240101120000.mdb", bytes}});
+    const auto result = exchange::importUploadArchive(office.run(), office.db(), archive, replaceAll);
+    ASSERT_FALSE(result.outcome.failed()) << result.outcome.fullText();
+    ASSERT_EQ(result.account.enterprises.size(), 1u);
+    EXPECT_EQ(result.account.enterprises[0].code, "91000001X");
+    EXPECT_EQ(test::surveyRows(office.db()).size(), test::surveyRows(sender.db()).size());
 }
