@@ -78,11 +78,16 @@ SpreadsheetTable planTable(const ExchangeTable& table, const sheets::XlsxReader&
     if (!sheet)
         throw SpreadsheetError("上报表格缺少工作表 " + table.caption);
     const MergedValueRules rules(table);
-    for (int d = 2; d <= sheet->lastRow(); ++d) {
+    // Rows without a value anywhere are not in the sheet's list, and are skipped as empty.
+    for (const auto& sheetRow : sheet->rows) {
+        if (sheetRow.number < 2)
+            continue;
+        const int d = sheetRow.number;
         SpreadsheetRow row{d, {}, {}};
         bool any = false;
         for (const auto& column : table.columns) {
-            std::string text = trimmed(sheet->cell(d, column.sheetRow));
+            const std::string& cell = sheetRow.cell(column.sheetRow);
+            std::string text = trimmed(cell);
             any = any || !text.empty();
             db::Value value;
             switch (column.type) {
@@ -93,10 +98,10 @@ SpreadsheetTable planTable(const ExchangeTable& table, const sheets::XlsxReader&
                 break;
             case ExchangeType::Date:
                 if (!text.empty())
-                    value = text;
+                    value = std::move(text);
                 break;
             case ExchangeType::String:
-                value = sheet->cell(d, column.sheetRow);
+                value = cell;
                 break;
             }
             if (auto fault = rules.fault(row.values.size(), value))
@@ -106,10 +111,11 @@ SpreadsheetTable planTable(const ExchangeTable& table, const sheets::XlsxReader&
         if (!any)
             continue;
         for (std::size_t i = 0; i < table.columns.size(); ++i)
-            if (table.columns[i].key && trimmed(sheet->cell(d, table.columns[i].sheetRow)).empty())
+            if (table.columns[i].key && trimmed(sheetRow.cell(table.columns[i].sheetRow)).empty())
                 throw SpreadsheetError(rowName(table, d) + "缺少主键 " + table.columns[i].name);
         if (plan.enterpriseColumn >= 0)
-            row.enterprise = trimmed(sheet->cell(d, table.columns[static_cast<std::size_t>(plan.enterpriseColumn)].sheetRow));
+            row.enterprise =
+                trimmed(sheetRow.cell(table.columns[static_cast<std::size_t>(plan.enterpriseColumn)].sheetRow));
         plan.rows.push_back(std::move(row));
     }
     return plan;

@@ -394,15 +394,20 @@ bool parseCellReference(std::string_view ref, int& row, int& column)
     return true;
 }
 
+namespace {
+const std::string kEmptyCell;
+}
+
+const std::string& Worksheet::Row::cell(int column) const
+{
+    auto at = std::lower_bound(cells.begin(), cells.end(), column, [](const Cell& c, int col) { return c.column < col; });
+    return at != cells.end() && at->column == column ? at->text : kEmptyCell;
+}
+
 const std::string& Worksheet::cell(int row, int column) const
 {
-    static const std::string empty;
     auto r = std::lower_bound(rows.begin(), rows.end(), row, [](const Row& x, int n) { return x.number < n; });
-    if (r == rows.end() || r->number != row)
-        return empty;
-    auto at = std::lower_bound(r->cells.begin(), r->cells.end(), column,
-                               [](const Cell& c, int col) { return c.column < col; });
-    return at != r->cells.end() && at->column == column ? at->text : empty;
+    return r == rows.end() || r->number != row ? kEmptyCell : r->cell(column);
 }
 
 XlsxReader::XlsxReader(const std::filesystem::path& file, WorkbookLimits limits)

@@ -32,6 +32,9 @@ struct Worksheet {
     struct Row {
         int number;
         std::vector<Cell> cells; // by column
+
+        // The cell's text, "" when the row has none in that column.
+        const std::string& cell(int column) const;
     };
 
     std::string name;
