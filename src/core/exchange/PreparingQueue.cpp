@@ -9,10 +9,21 @@ namespace veltora::exchange {
 namespace {
 
 // Two preparers keep the writer busy: unpacking and checking an archive
-// costs about what writing it does. A few archives ahead bound the memory
-// their rows take.
+// costs about what writing it does. Small archives are prepared well ahead,
+// so that the preparers need not stop while the writer waits for a commit;
+// large ones only as far as their data files (and the rows read from them)
+// fit a budget of memory.
 constexpr std::size_t kPreparers = 2;
-constexpr std::size_t kAhead = 4;
+constexpr std::size_t kAhead = 16;
+constexpr std::size_t kHeldBytes = 256u << 20;
+
+std::size_t dataBytes(const PreparedArchive& archive)
+{
+    std::size_t bytes = 0;
+    for (const auto& data : archive.data)
+        bytes += data.file.bytes.size();
+    return bytes;
+}
 
 // The writer is what a run waits for; preparers that are ahead only need the
 // time it leaves. A lower priority for this thread alone (Linux keeps one per
@@ -58,6 +69,7 @@ PreparedArchive PreparingQueue::take(std::size_t index)
     ready_.wait(lock, [&] { return prepared_[index].has_value(); });
     PreparedArchive archive = std::move(*prepared_[index]);
     prepared_[index].reset();
+    held_ -= dataBytes(archive);
     taken_ = index + 1;
     lock.unlock();
     room_.notify_all();
@@ -73,6 +85,12 @@ void PreparingQueue::drop(PreparedArchive archive)
     room_.notify_one();
 }
 
+// The archive the writer waits for next is always started, whatever the budget.
+bool PreparingQueue::mayStartNext() const
+{
+    return next_ == taken_ || (next_ < taken_ + kAhead && held_ < kHeldBytes);
+}
+
 void PreparingQueue::prepareWhileWanted()
 {
     yieldToTheWriter();
@@ -81,11 +99,10 @@ void PreparingQueue::prepareWhileWanted()
         std::optional<std::size_t> index;
         {
             std::unique_lock lock(mutex_);
-            room_.wait(lock, [&] {
-                return stopping_ || !dropped_.empty() || next_ >= archives_.size() || next_ < taken_ + kAhead;
-            });
+            room_.wait(lock,
+                       [&] { return stopping_ || !dropped_.empty() || next_ >= archives_.size() || mayStartNext(); });
             done.swap(dropped_);
-            if (!stopping_ && next_ < archives_.size() && next_ < taken_ + kAhead)
+            if (!stopping_ && next_ < archives_.size() && mayStartNext())
                 index = next_++;
             else if (done.empty())
                 return;
@@ -100,6 +117,7 @@ void PreparingQueue::prepareWhileWanted()
             const std::lock_guard lock(mutex_);
             if (stopping_)
                 return; // dropped, with its work folder, as the thread ends
+            held_ += dataBytes(archive);
             prepared_[*index] = std::move(archive);
         }
         ready_.notify_all();

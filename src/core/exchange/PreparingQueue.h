@@ -11,8 +11,9 @@
 
 namespace veltora::exchange {
 
-// Prepares a run's archives on threads of its own, a few ahead of the thread
-// that imports them, which takes them in order. Going away (at the end of a
+// Prepares a run's archives on threads of its own, ahead of the thread that
+// imports them, which takes them in order; how far ahead is bounded by a
+// count of archives and by the bytes of their data files. Going away (at the end of a
 // run, a full disk or a cancel) stops the threads after the archive each is
 // preparing; archives prepared but never taken go with their work folders.
 class PreparingQueue {
@@ -34,6 +35,7 @@ public:
 
 private:
     void prepareWhileWanted();
+    bool mayStartNext() const; // with the lock held
     void stop(); // ends and joins the threads
 
     const shell::RunContext& run_;
@@ -46,6 +48,7 @@ private:
     std::vector<PreparedArchive> dropped_;
     std::size_t next_ = 0;  // the next archive to prepare
     std::size_t taken_ = 0; // archives taken so far
+    std::size_t held_ = 0;  // data bytes of the archives prepared and not yet taken
     bool stopping_ = false;
     std::vector<std::thread> threads_;
 };
