@@ -7,10 +7,19 @@
 
 namespace veltora {
 
+std::uintmax_t FileImage::size() const
+{
+    if (onDisk.empty())
+        return bytes.size();
+    std::error_code ec;
+    const auto bytesOnDisk = std::filesystem::file_size(onDisk, ec);
+    return ec ? 0 : bytesOnDisk;
+}
+
 FileImage readFileImage(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);
-    FileImage image{file.filename().string(), {}};
+    FileImage image{file.filename().string(), {}, {}};
     if (in)
         image.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (!in && !in.eof())

@@ -176,6 +176,8 @@ Database openForeignSnapshot(const std::filesystem::path& file)
 
 Database openForeignImage(FileImage& image)
 {
+    if (!image.onDisk.empty())
+        return openForeignSnapshot(image.onDisk);
     // Bytes 18 and 19 of the header: the versions to write and to read, 2 for WAL.
     static constexpr std::string_view kHeader("SQLite format 3\0", 16);
     auto& bytes = image.bytes;

@@ -83,7 +83,8 @@ Database openForeignSnapshot(const std::filesystem::path& file);
 // openForeignSnapshot: read-only, hardened, the bytes alone. SQLite reads
 // them where they lie, so `image` must outlive the connection. A file in WAL
 // mode is marked in `image` as the rollback-journal file it also is, since
-// only that kind can be read from memory.
+// only that kind can be read from memory. An image left on disk is opened
+// with openForeignSnapshot.
 Database openForeignImage(FileImage& image);
 
 // Quotes an identifier that comes from a fixed list in the code (never from input).

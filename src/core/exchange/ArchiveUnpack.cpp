@@ -75,6 +75,7 @@ ArchiveLimits ArchiveLimits::from(const shell::Settings& settings)
     limits.entryBytes = positiveSetting(settings, "maxEntryBytes", limits.entryBytes);
     limits.entries = positiveSetting(settings, "maxArchiveEntries", limits.entries);
     limits.photos = positiveSetting(settings, "maxArchivePhotos", limits.photos);
+    limits.memoryEntryBytes = positiveSetting(settings, "maxMemoryEntryBytes", limits.memoryEntryBytes);
     limits.photoBytes = static_cast<std::uint64_t>(std::max(settings.imageSizeLimit, 0)) << 20;
     return limits;
 }
@@ -85,7 +86,7 @@ bool isSafeFileName(const std::string& name)
 }
 
 UnpackedArchive unpackArchive(const fs::path& archive, const ArchiveLimits& limits,
-                              const std::function<fs::path()>& photoFolder)
+                              const std::function<fs::path()>& workFolder)
 {
     std::unique_ptr<zip::ZipReader> reader;
     try {
@@ -125,11 +126,22 @@ UnpackedArchive unpackArchive(const fs::path& archive, const ArchiveLimits& limi
     }
     UnpackedArchive unpacked;
     fs::path into;
+    auto fileFor = [&](const std::string& name) {
+        if (into.empty())
+            into = workFolder();
+        return into / name;
+    };
     for (auto i : topLevel) {
         const auto& e = entries[i];
         try {
+            if (entryKind(e.name) != EntryKind::Photo && e.size <= limits.memoryEntryBytes) {
+                unpacked.data.push_back({e.name, reader->read(i, limits.memoryEntryBytes), {}});
+                continue;
+            }
             if (entryKind(e.name) != EntryKind::Photo) {
-                unpacked.data.push_back({e.name, reader->read(i, limits.entryBytes)});
+                FileImage large{e.name, {}, fileFor(e.name)};
+                reader->extract(i, large.onDisk, limits.entryBytes);
+                unpacked.data.push_back(std::move(large));
                 continue;
             }
             if (!endsWithJpg(e.name)) {
@@ -140,9 +152,7 @@ UnpackedArchive unpackArchive(const fs::path& archive, const ArchiveLimits& limi
                 unpacked.skipped.push_back(e.name + "：照片大于" + std::to_string(limits.photoBytes >> 20) + "M");
                 continue;
             }
-            if (into.empty())
-                into = photoFolder();
-            const fs::path target = into / e.name;
+            const fs::path target = fileFor(e.name);
             reader->extract(i, target, limits.entryBytes);
             if (!holdsJpegData(target)) {
                 fs::remove(target);

@@ -27,6 +27,7 @@ struct ArchiveLimits {
     std::uint64_t entries = 100000;         // maxArchiveEntries
     std::uint64_t photos = 20000;           // maxArchivePhotos
     std::uint64_t photoBytes = 5ull << 20;  // imageSizeLimit (MiB): one photo
+    std::uint64_t memoryEntryBytes = 64ull << 20; // maxMemoryEntryBytes: a data file held in memory
 
     static ArchiveLimits from(const shell::Settings& settings);
 };
@@ -46,16 +47,17 @@ struct UnpackedArchive {
 };
 
 // Unpacks the files at the top of `archive`: database copies and
-// spreadsheets into memory, photos into the empty folder that `photoFolder`
-// gives when the first photo is reached. The whole archive is refused,
+// spreadsheets into memory (those larger than `memoryEntryBytes` into a file,
+// named by their image's `onDisk`), photos into files. Files go into the
+// empty folder that `workFolder` gives when the first one is reached. The whole archive is refused,
 // before anything is inflated, when an entry name is unsafe (".." parts,
 // absolute paths, drive letters, backslashes), two entries share a name, or
 // a limit is exceeded (more photos than allowed among them); entries inside
 // folders are left out. A photo that breaks the photo rules (a .jpg file
 // holding JPEG data, at most imageSizeLimit MiB) is skipped with a line. On
-// an error the photos written so far stay in their folder for the caller to
+// an error the files written so far stay in their folder for the caller to
 // remove.
 UnpackedArchive unpackArchive(const std::filesystem::path& archive, const ArchiveLimits& limits,
-                              const std::function<std::filesystem::path()>& photoFolder);
+                              const std::function<std::filesystem::path()>& workFolder);
 
 } // namespace veltora::exchange

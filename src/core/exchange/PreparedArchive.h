@@ -26,15 +26,16 @@ struct PreparedData {
 };
 
 // Everything of one upload archive that does not write the working
-// database: its hash, its photos unpacked into a work folder of its own (made
-// only for an archive with photos), its database copies and spreadsheets
-// inflated in memory, read and checked. What is left to the import is the
+// database: its hash, its database copies and spreadsheets inflated in
+// memory (or, when large, into a work folder of its own), read and checked,
+// its photos unpacked into that work folder (made only when something goes
+// there). What is left to the import is the
 // history question, staging the photos and writing the rows.
 struct PreparedArchive {
     std::filesystem::path archive;
     std::string hash;                  // empty when the archive could not be read
     std::exception_ptr failure;        // why it could not be read or unpacked
-    std::unique_ptr<WorkFolder> work; // holds the photos; none when there are none
+    std::unique_ptr<WorkFolder> work; // the photos and large data files; none when there are none
     std::vector<std::filesystem::path> photos;
     std::vector<std::string> skipped;  // "name：reason" for each photo left out
     std::vector<PreparedData> data;    // database copies and spreadsheets, in name order

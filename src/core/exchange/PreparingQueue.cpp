@@ -21,7 +21,7 @@ std::size_t dataBytes(const PreparedArchive& archive)
 {
     std::size_t bytes = 0;
     for (const auto& data : archive.data)
-        bytes += data.file.bytes.size();
+        bytes += data.file.size();
     return bytes;
 }
 

@@ -99,33 +99,45 @@ ZipError unreadable(int code, const std::string& name)
     return ZipError(FailureKind::Corrupt, "“" + name + "”不是可读的 ZIP 压缩文件。", detail);
 }
 
-} // namespace
-
-ZipReader::ZipReader(const fs::path& file)
+::zip* openFile(const fs::path& file, const std::string& name)
 {
-    int error = 0;
-    archive_ = zip_open(file.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
-    if (!archive_)
-        throw unreadable(error, file.filename().string());
-    listEntries(file.filename().string());
+    int code = 0;
+    ::zip* archive = zip_open(file.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    if (!archive)
+        throw unreadable(code, name);
+    return archive;
 }
 
-ZipReader::ZipReader(const FileImage& image)
+::zip* openBytes(const std::string& bytes, const std::string& name)
 {
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(image.bytes.data(), image.bytes.size(), 0, &error);
+    ::zip* archive = nullptr;
+    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
     if (source) {
-        archive_ = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
-        if (!archive_)
+        archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+        if (!archive)
             zip_source_free(source);
     }
     const int code = zip_error_code_zip(&error);
     zip_error_fini(&error);
     if (!source)
         throw std::bad_alloc();
-    if (!archive_)
-        throw unreadable(code, image.name);
+    if (!archive)
+        throw unreadable(code, name);
+    return archive;
+}
+
+} // namespace
+
+ZipReader::ZipReader(const fs::path& file) : archive_(openFile(file, file.filename().string()))
+{
+    listEntries(file.filename().string());
+}
+
+ZipReader::ZipReader(const FileImage& image)
+    : archive_(image.onDisk.empty() ? openBytes(image.bytes, image.name) : openFile(image.onDisk, image.name))
+{
     listEntries(image.name);
 }
 

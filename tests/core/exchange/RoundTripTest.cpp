@@ -1,6 +1,7 @@
 #include "ExchangeFixture.h"
 #include "db/Database.h"
 #include "exchange/ArchiveImport.h"
+#include "exchange/ArchiveUnpack.h"
 #include "exchange/Messages.h"
 #include "zip/ZipReader.h"
 
@@ -45,22 +46,33 @@ TEST(ExchangeRoundTrip, ArchiveCarriesTheEnterpriseToTheSummaryOffice)
         }
         const auto sent = test::surveyRows(enterprise.db());
 
-        test::ExchangeFolder office(1);
-        test::addEnterprise(office.db(), "91000001X", 3, 5); // an older state, replaced whole
-        test::addEnterprise(office.db(), "93000009Z", 1, 2);
-        const auto untouched = test::surveyRows(office.db(), {"93000009Z"});
-        for (int round = 1; round <= 2; ++round) {
-            SCOPED_TRACE(round);
-            exchange::ImportChoices again;
-            again.importAgain = [](const std::string&, const std::string&) { return true; };
-            auto result = exchange::importUploadArchive(office.run(), office.db(), archive, replaceAll, {}, nullptr, again);
-            ASSERT_FALSE(result.outcome.failed()) << result.outcome.fullText();
-            EXPECT_EQ(result.outcome.text, exchange::messages::kImported);
-            EXPECT_EQ(test::surveyRows(office.db(), {"91000001X", "91000002Y"}), sent);
-            EXPECT_EQ(test::surveyRows(office.db(), {"93000009Z"}), untouched);
+        // Read in memory, and unpacked to disk as a file too large for memory is.
+        for (const char* memory : {"", "[exchange]\nmaxMemoryEntryBytes=1\n"}) {
+            SCOPED_TRACE(memory);
+            test::ExchangeFolder office(1, 3000, memory);
+            test::addEnterprise(office.db(), "91000001X", 3, 5); // an older state, replaced whole
+            test::addEnterprise(office.db(), "93000009Z", 1, 2);
+            const auto untouched = test::surveyRows(office.db(), {"93000009Z"});
+            for (int round = 1; round <= 2; ++round) {
+                SCOPED_TRACE(round);
+                exchange::ImportChoices again;
+                again.importAgain = [](const std::string&, const std::string&) { return true; };
+                auto result =
+                    exchange::importUploadArchive(office.run(), office.db(), archive, replaceAll, {}, nullptr, again);
+                ASSERT_FALSE(result.outcome.failed()) << result.outcome.fullText();
+                EXPECT_EQ(result.outcome.text, exchange::messages::kImported);
+                EXPECT_EQ(test::surveyRows(office.db(), {"91000001X", "91000002Y"}), sent);
+                EXPECT_EQ(test::surveyRows(office.db(), {"93000009Z"}), untouched);
+            }
+            EXPECT_TRUE(fs::is_empty(office.dir() / "temp")) << "the work folder is removed";
+            EXPECT_FALSE(exchange::compactDatabase(office.db()));
+
+            test::TempDir work;
+            const auto unpacked = exchange::unpackArchive(
+                archive, exchange::ArchiveLimits::from(office.run().settings), [&] { return work.path(); });
+            ASSERT_EQ(unpacked.data.size(), 1u);
+            EXPECT_EQ(unpacked.data[0].onDisk.empty(), *memory == '\0');
         }
-        EXPECT_TRUE(fs::is_empty(office.dir() / "temp")) << "the work folder is removed";
-        EXPECT_FALSE(exchange::compactDatabase(office.db()));
     }
 }
 
