@@ -172,8 +172,7 @@ ImportResult importPrepared(const shell::RunContext& run, db::Database& db, Prep
         return failed(result, archive, Severity::Warning, messages::kImportFailed);
     }
     for (const auto& data : prepared.data)
-        ++(entryKind(data.file.name) == EntryKind::Database ? result.counts.databases
-                                                                            : result.counts.spreadsheets);
+        ++(entryKind(data.file.name) == EntryKind::Database ? result.counts.databases : result.counts.spreadsheets);
     const auto& photos = prepared.photos;
     result.account.photos = static_cast<int>(photos.size());
     const double share = 80.0 / static_cast<double>(std::max<std::size_t>(prepared.files(), 1));

@@ -133,12 +133,13 @@ UnpackedArchive unpackArchive(const fs::path& archive, const ArchiveLimits& limi
     };
     for (auto i : topLevel) {
         const auto& e = entries[i];
+        const bool photo = entryKind(e.name) == EntryKind::Photo;
         try {
-            if (entryKind(e.name) != EntryKind::Photo && e.size <= limits.memoryEntryBytes) {
+            if (!photo && e.size <= limits.memoryEntryBytes) {
                 unpacked.data.push_back({e.name, reader->read(i, limits.memoryEntryBytes), {}});
                 continue;
             }
-            if (entryKind(e.name) != EntryKind::Photo) {
+            if (!photo) {
                 FileImage large{e.name, {}, fileFor(e.name)};
                 reader->extract(i, large.onDisk, limits.entryBytes);
                 unpacked.data.push_back(std::move(large));
