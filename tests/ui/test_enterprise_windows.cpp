@@ -226,6 +226,33 @@ private slots:
         QCOMPARE(child<QLineEdit>(editor, "Edit5")->text(), code(row));
     }
 
+    // After the editor saves, the requeried list stays on the saved
+    // enterprise instead of going back to the first row.
+    void listStaysOnTheSavedEnterprise()
+    {
+        test::RecordWindowFixture f;
+        f.db().exec("INSERT INTO tz_qiye (qyzzjgdm, qymc, xzqhdm) VALUES"
+                    " ('000000001', '甲粮库', '410105'), ('000000002', '乙粮库', '410105'), ('000000003', '丙粮库', '410105')");
+        ui::TQIYEForm list(f.context, f.db(), f.prompter);
+        auto* grid = list.grid();
+        grid->setCurrentIndex(grid->model()->index(2, 0));
+        QCOMPARE(list.selectedEnterprise(), QString("000000003"));
+
+        test::click(&list, "BitBtn3");
+        auto* editor = list.findChild<ui::TQIYEEditForm*>();
+        QVERIFY(editor);
+        fillNewEnterprise(editor, "000000003");
+        test::setText(editor, "Edit6", "丙粮库（新名）");
+        test::setText(editor, "Edit19", "0");
+        f.prompter.answers.enqueue(ui::Answer::Ok);
+        test::click(editor, "BitBtn2");
+        QCOMPARE(f.prompter.lastText(), QString("数据保存成功！"));
+        QCOMPARE(f.text("SELECT qymc FROM tz_qiye WHERE qyzzjgdm = '000000003'"), std::string("丙粮库（新名）"));
+        QCOMPARE(grid->currentRow(), 2);
+        QCOMPARE(list.selectedEnterprise(), QString("000000003"));
+        QCOMPARE(grid->cell(2, 1), QString("丙粮库（新名）"));
+    }
+
     // A search result stays on screen when the list refreshes after a delete
     // (it fell back to the filter panel and showed every enterprise), and the
     // filter panel says what the list shows.

@@ -31,4 +31,10 @@ GridRows RecordPages::read(std::size_t first, std::size_t count) const
     return out;
 }
 
+std::size_t RecordPages::rowOf(std::int64_t recordNumber) const
+{
+    return static_cast<std::size_t>(std::find(recordNumbers_.begin(), recordNumbers_.end(), recordNumber) -
+                                    recordNumbers_.begin());
+}
+
 } // namespace veltora::records

@@ -25,6 +25,10 @@ public:
     // Cell texts of the rows [first, first + count) that exist, in list order.
     // A row deleted since the query read its number comes back as empty cells.
     GridRows read(std::size_t first, std::size_t count) const;
+    // The record number of a row (below size()).
+    std::int64_t recordNumber(std::size_t row) const { return recordNumbers_[row]; }
+    // The row that holds the record, or size() when the list does not hold it.
+    std::size_t rowOf(std::int64_t recordNumber) const;
 
 private:
     db::Database* db_ = nullptr;

@@ -26,6 +26,9 @@ RecordListGrid::RecordListGrid(QWidget* parent) : QTableView(parent), model_(new
 void RecordListGrid::showRows(records::RecordPages rows, const std::vector<GridColumn>& columns)
 {
     const QSignalBlocker block(this);
+    const int current = currentRow();
+    const bool hadRecord = current >= 0 && current < rowCount();
+    const std::int64_t record = hadRecord ? model_->rows().recordNumber(std::size_t(current)) : 0;
     model_->reset(std::move(rows), columns);
     for (int c = 0; c < int(columns.size()); ++c) {
         const int width = columns[std::size_t(c)].width;
@@ -36,8 +39,12 @@ void RecordListGrid::showRows(records::RecordPages rows, const std::vector<GridC
     int firstVisible = 0;
     while (firstVisible < int(columns.size()) && isColumnHidden(firstVisible))
         ++firstVisible;
-    if (rowCount() > 0 && firstVisible < int(columns.size()))
-        setCurrentIndex(model_->index(0, firstVisible));
+    if (rowCount() == 0 || firstVisible >= int(columns.size()))
+        return;
+    const std::size_t kept = hadRecord ? model_->rows().rowOf(record) : model_->rows().size();
+    const int row = kept < model_->rows().size() ? int(kept) : 0;
+    setCurrentIndex(model_->index(row, firstVisible));
+    scrollTo(currentIndex());
 }
 
 int RecordListGrid::rowCount() const { return model_->rowCount(); }

@@ -21,7 +21,9 @@ public:
     explicit RecordListGrid(QWidget* parent = nullptr);
 
     // Replaces the rows, sets captions, widths and hidden columns again and
-    // makes the first row current (without currentRowChanged).
+    // keeps the current record current when the new rows still hold it (a
+    // list requeried after a save stays on the saved record), else makes the
+    // first row current; without currentRowChanged.
     void showRows(records::RecordPages rows, const std::vector<GridColumn>& columns);
     int rowCount() const;
     int currentRow() const;

@@ -21,6 +21,7 @@ public:
     // Shows other rows (a new query) under these columns.
     void reset(records::RecordPages rows, std::vector<GridColumn> columns);
     const std::vector<GridColumn>& columns() const { return columns_; }
+    const records::RecordPages& rows() const { return rows_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
