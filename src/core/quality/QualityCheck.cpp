@@ -104,6 +104,8 @@ public:
         enterpriseRegion_ = enterprises_.column("xzqhdm");
         enterpriseCompany_ = enterprises_.column("yqmc");
         depotRegion_ = depots_.column("xzqhdm");
+        sameNameRule_ = lastOfKind(enterpriseRules_, RuleKind::SameNameInCounty);
+        eachChildRule_ = lastOfKind(warehouseRules_, RuleKind::NeedsEachChild);
     }
 
     // Checks the enterprises whose codes lie in [from, to) (an empty bound
@@ -139,10 +141,7 @@ public:
 
     void reportSameNames()
     {
-        const Applied* rule = nullptr;
-        for (const auto& a : enterpriseRules_)
-            if (a.rule->kind == RuleKind::SameNameInCounty)
-                rule = &a;
+        const Applied* rule = sameNameRule_;
         if (!rule)
             return;
         for (const auto& [name, keys] : names_) {
@@ -160,6 +159,16 @@ public:
 
 private:
     using Rules = std::vector<Applied>;
+
+    // The last rule of that kind, or nullptr.
+    static const Applied* lastOfKind(const Rules& rules, RuleKind kind)
+    {
+        const Applied* found = nullptr;
+        for (const auto& a : rules)
+            if (a.rule->kind == kind)
+                found = &a;
+        return found;
+    }
 
     TableScan& scanOf(const std::string& table)
     {
@@ -473,10 +482,7 @@ private:
 
     void checkBaysAndPositions(const RecordKey& key)
     {
-        const Applied* rule = nullptr;
-        for (const auto& a : warehouseRules_)
-            if (a.rule->kind == RuleKind::NeedsEachChild)
-                rule = &a;
+        const Applied* rule = eachChildRule_;
         if (!rule)
             return;
         const auto k = {std::string_view(key.qyzzjgdm), std::string_view(key.kdbm), std::string_view(key.code)};
@@ -527,6 +533,8 @@ private:
     const int year_;
     TableScan enterprises_, depots_, warehouses_, tanks_, bays_, positions_;
     Rules enterpriseRules_, depotRules_, warehouseRules_, tankRules_;
+    const Applied* sameNameRule_ = nullptr;  // of enterpriseRules_, looked up once
+    const Applied* eachChildRule_ = nullptr; // of warehouseRules_
     int enterpriseName_ = -1, enterpriseRegion_ = -1, enterpriseCompany_ = -1, depotRegion_ = -1;
     int depotLongitude_ = depots_.column("qyjd"), depotLatitude_ = depots_.column("qywd");
     int warehouseLongitude_ = warehouses_.column("cfjd"), warehouseLatitude_ = warehouses_.column("cfwd");

@@ -5,7 +5,6 @@
 #include "db/Database.h"
 #include "exchange/ArchiveImport.h"
 #include "exchange/Messages.h"
-#include "exchange/UploadSpreadsheet.h"
 
 #include <gtest/gtest.h>
 
@@ -24,24 +23,7 @@ const std::string kJpeg = "\xFF\xD8\xFF\xE0 a photo";
 // A database copy of the enterprises `codes` (county 110101) after `edit` ran on it.
 std::string databaseBytes(const std::vector<std::string>& codes, const std::string& edit = {})
 {
-    test::ExchangeFolder sender;
-    for (const auto& code : codes)
-        test::addEnterprise(sender.db(), code, 2, 3);
-    if (!edit.empty())
-        sender.db().exec(edit);
-    const auto copy = sender.dir() / "copy.mdb";
-    sender.db().backupTo(copy);
-    return test::bytesOf(copy);
-}
-
-std::string spreadsheetBytes(const std::string& code)
-{
-    test::ExchangeFolder sender;
-    test::addEnterprise(sender.db(), code, 1, 2);
-    const auto file = sender.dir() / "sb.xlsx";
-    exchange::writeUploadSpreadsheet(
-        sender.db(), exchange::ExchangeConfiguration::read(exchange::configurationWorkbook(sender.dir())), file);
-    return test::bytesOf(file);
+    return test::databaseCopyBytes(codes, edit, 2, 3);
 }
 
 // The archives of a mixed batch, written into `dir`, in the order given.
@@ -60,7 +42,7 @@ std::vector<fs::path> mixedBatch(const fs::path& dir)
         {"good", {{"20240101120000.mdb", good}}},
         {"with-photos", {{"20240101120000.mdb", databaseBytes({"91000002X"})}, {"110101_91000002X_1_f.jpg", kJpeg}}},
         {"hostile-name", {{"../110101_a.jpg", kJpeg}, {"x.mdb", good}}},
-        {"spreadsheet-of-a-stored-enterprise", {{"20240101120000.xlsx", spreadsheetBytes("91000050X")}}},
+        {"spreadsheet-of-a-stored-enterprise", {{"20240101120000.xlsx", test::uploadSpreadsheetBytes("91000050X")}}},
         {"orphan-warehouse",
          {{"x.mdb", databaseBytes({"91000003X"}, "UPDATE tz_cangfang SET qyzzjgdm = '91000009X'")}}},
         // Keys colliding inside one archive: refused only when written.
@@ -69,7 +51,7 @@ std::vector<fs::path> mixedBatch(const fs::path& dir)
                                                  " ALTER TABLE loose RENAME TO tz_kudian;"
                                                  " INSERT INTO tz_kudian SELECT * FROM tz_kudian")}}},
         {"good-again", {}, {}, "good"}, // in the history by then
-        {"two-enterprises", {{"a.mdb", databaseBytes({"91000005X", "91000006X"})}, {"b.xlsx", spreadsheetBytes("91000007X")}}},
+        {"two-enterprises", {{"a.mdb", databaseBytes({"91000005X", "91000006X"})}, {"b.xlsx", test::uploadSpreadsheetBytes("91000007X")}}},
         {"replaces-an-earlier", {{"20240101120000.mdb", databaseBytes({"91000002X"}, "UPDATE tz_qiye SET qymc = '新名称'")}}},
         {"truncated", {}, good.substr(0, 100)},
         {"last-good", {{"20240101120000.mdb", databaseBytes({"91000008X"})}}},

@@ -1,5 +1,6 @@
 #include "ExchangeFixture.h"
 #include "db/Schema.h"
+#include "exchange/UploadSpreadsheet.h"
 #include "sheets/XlsxWriter.h"
 #include "zip/ZipWriter.h"
 
@@ -153,6 +154,31 @@ void writeConfiguration(const exchange::ExchangeConfiguration& config, const fs:
         }
     }
     writer.close();
+}
+
+std::string databaseCopyBytes(const std::vector<std::string>& codes, const std::string& edit, int depots,
+                              int positions)
+{
+    ExchangeFolder sender;
+    for (const auto& code : codes)
+        addEnterprise(sender.db(), code, depots, positions);
+    if (!edit.empty())
+        sender.db().exec(edit);
+    const auto copy = sender.dir() / "copy.mdb";
+    sender.db().backupTo(copy);
+    return bytesOf(copy);
+}
+
+std::string uploadSpreadsheetBytes(const std::string& code, const std::string& edit)
+{
+    ExchangeFolder sender;
+    addEnterprise(sender.db(), code, 1, 2);
+    if (!edit.empty())
+        sender.db().exec(edit);
+    const auto file = sender.dir() / "sb.xlsx";
+    exchange::writeUploadSpreadsheet(
+        sender.db(), exchange::ExchangeConfiguration::read(exchange::configurationWorkbook(sender.dir())), file);
+    return bytesOf(file);
 }
 
 void writeZip(const fs::path& target, const std::vector<std::pair<std::string, std::string>>& entries)

@@ -40,6 +40,14 @@ std::vector<std::string> folderState(TestFolder& folder);
 // that edit the delivered one.
 void writeConfiguration(const exchange::ExchangeConfiguration& config, const std::filesystem::path& target);
 
+// What a sender's archive carries: the bytes of its database copy holding
+// `codes` (each as addEnterprise makes it, with `depots` and `positions`),
+// and of its upload spreadsheet of one enterprise (one depot, two cargo
+// positions), each after `edit` ran on the sender's database.
+std::string databaseCopyBytes(const std::vector<std::string>& codes, const std::string& edit = {}, int depots = 1,
+                              int positions = 2);
+std::string uploadSpreadsheetBytes(const std::string& code, const std::string& edit = {});
+
 // Writes a zip with the given entries (name → bytes).
 void writeZip(const std::filesystem::path& target, const std::vector<std::pair<std::string, std::string>>& entries);
 

@@ -2,7 +2,6 @@
 #include "db/Database.h"
 #include "exchange/ArchiveImport.h"
 #include "exchange/Messages.h"
-#include "exchange/UploadSpreadsheet.h"
 
 #include <gtest/gtest.h>
 
@@ -16,32 +15,11 @@ namespace {
 
 bool replaceAll(const std::string&) { return true; }
 
-// The bytes of an upload archive's database copy after `edit` ran on it.
-std::string databaseBytes(const std::string& edit)
-{
-    test::ExchangeFolder sender;
-    test::addEnterprise(sender.db(), "91000001X");
-    if (!edit.empty())
-        sender.db().exec(edit);
-    const auto copy = sender.dir() / "copy.mdb";
-    sender.db().backupTo(copy);
-    return test::bytesOf(copy);
-}
+// The bytes of an upload archive's database copy, or spreadsheet, of one
+// enterprise after `edit` ran on the sender's database.
+std::string databaseBytes(const std::string& edit) { return test::databaseCopyBytes({"91000001X"}, edit); }
 
-
-// The bytes of an upload spreadsheet of one enterprise after `edit` ran on
-// the sender's database.
-std::string spreadsheetBytes(const std::string& edit)
-{
-    test::ExchangeFolder sender;
-    test::addEnterprise(sender.db(), "91000001X", 1, 2);
-    sender.db().exec(edit);
-    const auto file = sender.dir() / "sb.xlsx";
-    exchange::writeUploadSpreadsheet(sender.db(),
-                                     exchange::ExchangeConfiguration::read(exchange::configurationWorkbook(sender.dir())),
-                                     file);
-    return test::bytesOf(file);
-}
+std::string spreadsheetBytes(const std::string& edit) { return test::uploadSpreadsheetBytes("91000001X", edit); }
 
 // Rebuilds a table without its constraints, so a hostile sender can store
 // what our schema would refuse.
