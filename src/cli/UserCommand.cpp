@@ -60,7 +60,7 @@ void addUserCommand(CLI::App& app, Context& context)
         if (auto problem = shell::checkAccount(*name, password, confirmation))
             throw Failure(FailureKind::Refused, problem->message);
         shell::saveAccount(context.database(), *name, password);
-        context.out << "login account saved: " << text::trimmed(*name) << "\n";
+        context.out << "login account saved: " << text::trimmedWhiteSpace(*name) << "\n";
     });
 }
 

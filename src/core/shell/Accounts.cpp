@@ -87,7 +87,7 @@ std::optional<SummaryScope> authenticate(db::Database& db, const std::string& na
 {
     auto stmt = db.prepare("SELECT passwd, hzjb, hzxzqh, sheng, shi, xian FROM userinfo "
                            "WHERE f2 = ? COLLATE NOCASE ORDER BY ID");
-    stmt.bind(1, trimmed(name));
+    stmt.bind(1, text::trimmedWhiteSpace(name));
     const std::string pass = trimmed(password);
     while (stmt.step()) {
         if (verifyPassword(stmt.text(0), pass))
@@ -98,7 +98,7 @@ std::optional<SummaryScope> authenticate(db::Database& db, const std::string& na
 
 std::optional<std::string> checkLoginFields(const std::string& name, const std::string& password)
 {
-    if (trimmed(name).empty() || trimmed(password).empty())
+    if (text::trimmedWhiteSpace(name).empty() || trimmed(password).empty())
         return std::string("请将信息填写完整！");
     return std::nullopt;
 }
@@ -107,7 +107,7 @@ std::optional<AccountProblem> checkAccount(const std::string& name, const std::s
                                            const std::string& confirmation)
 {
     using F = AccountProblem::Field;
-    if (auto problem = userNameProblem(trimmed(name)))
+    if (auto problem = userNameProblem(text::trimmedWhiteSpace(name)))
         return AccountProblem{*problem, F::Name};
     // A password of blanks only would be stored empty after trimming.
     if (trimmed(password).empty() || confirmation.empty())
@@ -119,13 +119,14 @@ std::optional<AccountProblem> checkAccount(const std::string& name, const std::s
 
 void saveAccount(db::Database& db, const std::string& name, const std::string& password)
 {
-    if (auto problem = userNameProblem(trimmed(name)))
+    const std::string user = text::trimmedWhiteSpace(name);
+    if (auto problem = userNameProblem(user))
         throw Failure(FailureKind::Refused, *problem, "user name refused");
     const std::string hash = hashPassword(trimmed(password));
     if (auto id = firstUserRow(db)) {
-        db.prepare("UPDATE userinfo SET f2 = ?, passwd = ? WHERE ID = ?").bindAll(trimmed(name), hash, *id).run();
+        db.prepare("UPDATE userinfo SET f2 = ?, passwd = ? WHERE ID = ?").bindAll(user, hash, *id).run();
     } else {
-        db.prepare("INSERT INTO userinfo (f2, passwd) VALUES (?, ?)").bindAll(trimmed(name), hash).run();
+        db.prepare("INSERT INTO userinfo (f2, passwd) VALUES (?, ?)").bindAll(user, hash).run();
     }
 }
 

@@ -27,6 +27,9 @@ std::optional<std::string> firstUserName(db::Database& db);
 // to create the account instead.
 bool hasAccount(db::Database& db);
 
+// User names are trimmed of all white space at either end, the ideographic
+// space included (text::trimmedWhiteSpace); passwords by text::trimmed.
+
 // Looks the user up by trimmed name (any letter case) and trimmed password
 // (exactly); returns that row's summary scope when one matches.
 std::optional<SummaryScope> authenticate(db::Database& db, const std::string& name, const std::string& password);

@@ -4,7 +4,6 @@
 #include "shell/Scope.h"
 #include "support/ChildProcess.h"
 #include "support/TestFolder.h"
-#include "text/Trim.h"
 
 #include <cstdio>
 #include <fstream>
@@ -73,16 +72,22 @@ TEST(ShellCli, UserSetRefusesNamesTheAccountCannotHold)
         const char* what;
         std::string name;
         const char* message; // nullptr: accepted
+        std::string stored;  // the name stored when accepted
     };
     const std::vector<Case> cases = {
-        {"an emoji", "admin\xF0\x9F\x98\x80", "用户名含有无法保存的字符（如表情符号），请修改！"},
-        {"a line break inside", "ad\nmin", "用户名不能含有换行、制表符等控制字符！"},
-        {"a tab inside", "ad\tmin", "用户名不能含有换行、制表符等控制字符！"},
-        {"10,000 letters", std::string(10000, 'a'), tooLong.c_str()},
-        {"51 letters", std::string(51, 'a'), tooLong.c_str()},
-        {"26 Chinese characters", chinese25 + "库", tooLong.c_str()},
-        {"50 letters", std::string(50, 'b'), nullptr},
-        {"25 Chinese characters, blanks around", " " + chinese25 + "\n", nullptr},
+        {"an emoji", "admin\xF0\x9F\x98\x80", "用户名含有无法保存的字符（如表情符号），请修改！", {}},
+        {"a line break inside", "ad\nmin", "用户名不能含有换行、制表符等控制字符！", {}},
+        {"a tab inside", "ad\tmin", "用户名不能含有换行、制表符等控制字符！", {}},
+        {"10,000 letters", std::string(10000, 'a'), tooLong.c_str(), {}},
+        {"51 letters", std::string(51, 'a'), tooLong.c_str(), {}},
+        {"26 Chinese characters", chinese25 + "库", tooLong.c_str(), {}},
+        {"ideographic spaces only", "\u3000\u3000", "请输入用户名！", {}},
+        {"50 letters", std::string(50, 'b'), nullptr, std::string(50, 'b')},
+        {"25 Chinese characters, blanks around", " " + chinese25 + "\n", nullptr, chinese25},
+        // 25 characters between them: 54 GBK bytes before the spaces are dropped.
+        {"ideographic spaces around", "\u3000" + chinese25 + "\u3000", nullptr, chinese25},
+        {"no-break and ideographic spaces around, one inside", "\u00A0\u3000王\u3000五 \u00A0", nullptr,
+         "王\u3000五"},
     };
     std::string stored = "admin";
     for (const auto& c : cases) {
@@ -93,10 +98,12 @@ TEST(ShellCli, UserSetRefusesNamesTheAccountCannotHold)
             EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
         } else {
             EXPECT_EQ(run.status, 0) << run.output;
-            stored = text::trimmed(c.name);
+            EXPECT_EQ(run.output, "login account saved: " + c.stored + "\n");
+            stored = c.stored;
         }
         EXPECT_EQ(shell::firstUserName(folder.db()), stored);
     }
+    EXPECT_TRUE(shell::authenticate(folder.db(), "\u3000王\u3000五\u3000", "other")) << "the login trims alike";
 }
 
 TEST(ShellCli, ScopeSetAndShow)

@@ -85,3 +85,20 @@ TEST(Trim, RemovesBlanksAndControlCharactersAtBothEndsOnly)
     // An ideographic space is text, not a blank.
     EXPECT_EQ(trimmed("\u3000库\u3000"), "\u3000库\u3000");
 }
+
+TEST(Trim, WhiteSpaceTrimmingDropsEveryUnicodeSpaceAtTheEndsOnly)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"\u3000王五\u3000", "王五"},
+        {" \t\u00A0\u3000\u2002王\u3000五\u202F\u205F\u2028\n", "王\u3000五"},
+        {"\u3000\u3000", ""},
+        {"", ""},
+        {"\u0085admin\u1680", "admin"},
+        // Not white space: a zero-width space, a byte-order mark, a lone continuation byte, a cut-off sequence.
+        {"\u200B王\uFEFF", "\u200B王\uFEFF"},
+        {"\x80王\xE3\x80", "\x80王\xE3\x80"},
+        {"王\xE3\x80\x80\x80", "王\xE3\x80\x80\x80"},
+    };
+    for (const auto& [input, expected] : cases)
+        EXPECT_EQ(trimmedWhiteSpace(input), expected) << input;
+}
