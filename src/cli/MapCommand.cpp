@@ -9,6 +9,7 @@
 
 #include <QGuiApplication>
 
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -45,6 +46,20 @@ geo::MapScope scopeOf(Context& context, const std::string& text) {
     return geo::ownDepotsScope();
 }
 
+// Qt's own diagnostics (such as the missing XDG_RUNTIME_DIR it works
+// around) are not the command's messages: they are dropped while the map is
+// drawn, but for a fatal one, which ends the program and says why.
+void onlyFatalQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
+
+struct QtMessagesDropped {
+    QtMessageHandler previous = qInstallMessageHandler(onlyFatalQtMessages);
+    ~QtMessagesDropped() { qInstallMessageHandler(previous); }
+};
+
 } // namespace
 
 void addMapCommand(CLI::App& app, Context& context)
@@ -61,6 +76,7 @@ void addMapCommand(CLI::App& app, Context& context)
         const geo::ProvinceOutlines outlines = geo::ProvinceOutlines::load(geo::outlinesFile(shell::deliveredDir()));
         const geo::MapContent content = geo::prepareMap(context.database(), scope, outlines);
         // Text needs a Gui application; without a display it draws offscreen.
+        const QtMessagesDropped quiet;
         std::optional<QGuiApplication> gui;
         int argc = 3;
         char name[] = "veltora-cli", platform[] = "-platform", offscreen[] = "offscreen";

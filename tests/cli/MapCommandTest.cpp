@@ -5,6 +5,7 @@
 #include "db/Database.h"
 #include "geo/MapContent.h"
 #include "map/MapPainter.h"
+#include "support/ChildProcess.h"
 #include "support/SmallDisk.h"
 #include "support/TestFolder.h"
 
@@ -13,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
 #include <set>
 
 using namespace veltora;
@@ -134,5 +137,35 @@ TEST(MapCommand, RefusesWrongArgumentsAndLeavesNoPictureOnAFullDisk) {
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(namesIn(c.out.parent_path()), before) << "no picture and no temporary file";
     }
+}
+TEST(MapCommand, PrintsOnlyItsOwnMessagesWithoutARuntimeFolder) {
+    test::TestFolder folder;
+    fill(folder.db());
+    folder.closeDb();
+    // As on a server or in a container, where Qt would warn that it makes a runtime folder up.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::optional<std::string> saved = runtime ? std::optional<std::string>(runtime) : std::nullopt;
+    unsetenv("XDG_RUNTIME_DIR");
+    struct Case {
+        const char* what;
+        fs::path out;
+        int status;
+        std::string output; // stdout and stderr, interleaved
+    };
+    const fs::path picture = folder.dir() / "henan.png", nowhere = folder.dir() / "missing" / "henan.png";
+    const std::vector<Case> cases = {
+        {"a picture drawn", picture, 0, picture.string() + ": 4 个库区，0 个仓房和油罐，1 个位置存疑\n"},
+        {"a picture in a folder that does not exist", nowhere, 1,
+         "veltora-cli: 找不到“" + nowhere.parent_path().string() + "”。\n  “" + nowhere.parent_path().string() +
+             "”: No such file or directory\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto run = test::runCli(folder.dir(), {"map", "--scope", "province:410000", "--out", c.out.string()});
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.output, c.output);
+    }
+    if (saved)
+        setenv("XDG_RUNTIME_DIR", saved->c_str(), 1);
 }
 #endif

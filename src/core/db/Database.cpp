@@ -176,8 +176,11 @@ Database openForeignSnapshot(const std::filesystem::path& file)
 
 Database openForeignImage(FileImage& image)
 {
-    if (!image.onDisk.empty())
-        return openForeignSnapshot(image.onDisk);
+    if (!image.onDisk.empty()) {
+        Database db = openForeignSnapshot(image.onDisk);
+        sqlite3_limit(db.handle(), SQLITE_LIMIT_LENGTH, kLongestArchiveValue);
+        return db;
+    }
     // Bytes 18 and 19 of the header: the versions to write and to read, 2 for WAL.
     static constexpr std::string_view kHeader("SQLite format 3\0", 16);
     auto& bytes = image.bytes;
@@ -190,6 +193,7 @@ Database openForeignImage(FileImage& image)
     if (rc != SQLITE_OK)
         throw Error(rc, sqlite3_errmsg(db.handle()) + std::string(": ") + image.name);
     harden(db.handle());
+    sqlite3_limit(db.handle(), SQLITE_LIMIT_LENGTH, kLongestArchiveValue);
     return db;
 }
 

@@ -84,8 +84,13 @@ Database openForeignSnapshot(const std::filesystem::path& file);
 // them where they lie, so `image` must outlive the connection. A file in WAL
 // mode is marked in `image` as the rollback-journal file it also is, since
 // only that kind can be read from memory. An image left on disk is opened
-// with openForeignSnapshot.
+// with openForeignSnapshot. A value longer than kLongestArchiveValue bytes
+// fails to read (Error with SQLITE_TOOBIG) rather than being loaded whole.
 Database openForeignImage(FileImage& image);
+
+// The longest text or blob read from an archive's copy: far beyond any
+// column's entry length, so only a hostile copy holds a longer one.
+inline constexpr int kLongestArchiveValue = 1 << 20;
 
 // Quotes an identifier that comes from a fixed list in the code (never from input).
 std::string quoteIdentifier(std::string_view name);

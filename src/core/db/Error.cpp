@@ -36,6 +36,8 @@ Failure describe(int code, const std::string& message, int systemError)
                                                                              : "不能打开数据库文件。",
                            message);
         return Failure(FailureKind::Refused, "不能打开数据库文件。", message);
+    case SQLITE_TOOBIG:
+        return Failure(FailureKind::Refused, "数据库文件中有超过允许长度的值。", message);
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
         return Failure(FailureKind::Corrupt, "数据库文件已损坏。", message);

@@ -23,7 +23,10 @@ public:
 // [pic_upload].
 struct ArchiveLimits {
     std::uint64_t totalBytes = 4ull << 30;  // maxArchiveBytes: all entries, uncompressed
-    std::uint64_t entryBytes = 4ull << 30;  // maxEntryBytes: one entry, uncompressed
+    // maxEntryBytes: one entry, uncompressed. Photos are far smaller, so this
+    // bounds a database copy or spreadsheet: a province's summary database is
+    // a fraction of it, and a larger entry is refused from its header alone.
+    std::uint64_t entryBytes = 512ull << 20;
     std::uint64_t entries = 100000;         // maxArchiveEntries
     std::uint64_t photos = 20000;           // maxArchivePhotos
     std::uint64_t photoBytes = 5ull << 20;  // imageSizeLimit (MiB): one photo

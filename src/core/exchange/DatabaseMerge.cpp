@@ -1,13 +1,17 @@
 #include "exchange/DatabaseMerge.h"
 #include "db/Database.h"
+#include "db/Error.h"
 #include "db/Statement.h"
 #include "exchange/ExchangeConfiguration.h"
 #include "exchange/ImportAccount.h"
 #include "exchange/MergedValues.h"
 #include "model/Sbbs.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace veltora::exchange {
@@ -163,12 +167,8 @@ CheckedTable readTable(db::Database& from, const ExchangeTable& table)
     return checked;
 }
 
-} // namespace
-
-CheckedDatabase checkDatabase(FileImage& file, const ExchangeConfiguration& config)
+CheckedDatabase readChecked(db::Database& foreign, const ExchangeConfiguration& config)
 {
-    auto foreign = db::openForeignImage(file);
-    checkForeign(foreign, config, file.name);
     for (const auto& table : config.tables)
         if (table.exchanged)
             checkEnterprises(foreign, table);
@@ -182,6 +182,77 @@ CheckedDatabase checkDatabase(FileImage& file, const ExchangeConfiguration& conf
         if (table.exchanged)
             checked.tables.push_back(readTable(foreign, table));
     return checked;
+}
+
+bool tooLong(const db::Error& error) { return (error.code() & 0xff) == SQLITE_TOOBIG; }
+
+// The value of `column` in the row at `offset` (in the table's own order),
+// or nothing when the engine refuses it as too long.
+std::optional<std::string> valueAt(db::Database& from, const std::string& table, const std::string& column,
+                                   std::int64_t offset)
+{
+    try {
+        auto read = from.prepare("SELECT " + db::quoteIdentifier(column) + " FROM " + db::quoteIdentifier(table) +
+                                 " NOT INDEXED LIMIT 1 OFFSET ?");
+        read.bind(1, offset);
+        return read.step() ? read.text(0) : std::string();
+    } catch (const db::Error& e) {
+        if (!tooLong(e))
+            throw;
+        return std::nullopt;
+    }
+}
+
+// The first value of the exchanged tables that is too long to be read: a
+// scan of each table finds its row, a read of each column of that row its
+// column. Throws MergeError naming table, row and column; returns when no
+// exchanged column holds one (another column does).
+void refuseOverlongValue(db::Database& from, const ExchangeConfiguration& config)
+{
+    for (const auto& table : config.tables) {
+        if (!table.exchanged)
+            continue;
+        std::string columns;
+        for (const auto& column : table.columns)
+            columns += (columns.empty() ? "" : ", ") + db::quoteIdentifier(column.name);
+        std::int64_t row = 0;
+        try {
+            auto scan = from.prepare("SELECT " + columns + " FROM " + db::quoteIdentifier(table.name) + " NOT INDEXED");
+            while (scan.step())
+                ++row;
+            continue;
+        } catch (const db::Error& e) {
+            if (!tooLong(e))
+                throw;
+        }
+        std::vector<std::optional<std::string>> values;
+        for (const auto& column : table.columns)
+            values.push_back(valueAt(from, table.name, column.name, row));
+        std::vector<std::string> key;
+        for (std::size_t i = 0; i < table.columns.size(); ++i)
+            if (table.columns[i].key)
+                key.push_back(values[i].value_or("…"));
+        const auto culprit = std::find(values.begin(), values.end(), std::nullopt);
+        if (culprit != values.end())
+            throw MergeError(describeRow(table, key) + " 的 " +
+                             MergedValueRules(table).overLength(static_cast<std::size_t>(culprit - values.begin())));
+    }
+}
+
+} // namespace
+
+CheckedDatabase checkDatabase(FileImage& file, const ExchangeConfiguration& config)
+{
+    auto foreign = db::openForeignImage(file);
+    checkForeign(foreign, config, file.name);
+    try {
+        return readChecked(foreign, config);
+    } catch (const db::Error& e) {
+        if (!tooLong(e))
+            throw;
+        refuseOverlongValue(foreign, config);
+        throw;
+    }
 }
 
 void mergeDatabase(db::Database& db, const CheckedDatabase& checked, ArchiveAccount& account)

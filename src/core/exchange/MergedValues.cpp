@@ -32,8 +32,13 @@ std::optional<std::string> MergedValueRules::fault(std::size_t index, const db::
     // texts longer than half the limit need counting.
     const std::size_t limit = limits_[index];
     if (text->size() * 2 > limit && text::gbkByteLength(*text) > limit)
-        return name + " 超过 " + std::to_string(limit) + " 个字节";
+        return overLength(index);
     return std::nullopt;
+}
+
+std::string MergedValueRules::overLength(std::size_t index) const
+{
+    return table_.columns[index].name + " 超过 " + std::to_string(limits_[index]) + " 个字节";
 }
 
 std::string describeRow(const ExchangeTable& table, const std::vector<std::string>& keyValues)

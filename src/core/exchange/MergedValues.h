@@ -19,6 +19,8 @@ public:
 
     // The fault of the value of column `index` (configuration order), or nothing.
     std::optional<std::string> fault(std::size_t index, const db::Value& value) const;
+    // The fault of a text of column `index` longer than its entry length.
+    std::string overLength(std::size_t index) const;
 
 private:
     const ExchangeTable& table_;

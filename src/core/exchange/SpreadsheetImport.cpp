@@ -74,14 +74,31 @@ SpreadsheetTable planTable(const ExchangeTable& table, const sheets::XlsxReader&
     }
     if (!hasKey)
         throw SpreadsheetError("交换配置的 " + table.name + " 表没有标为主键的列，不能导入该表");
-    const auto sheet = workbook.sheet(table.caption, uploadSheetBounds(table));
+    // Only the data cells of configured columns are kept, each checked as it
+    // is read: a sheet that breaks the rules is refused before it is held,
+    // however often its strings repeat.
+    const MergedValueRules rules(table);
+    auto bounds = uploadSheetBounds(table);
+    std::vector<std::vector<std::size_t>> placed(static_cast<std::size_t>(bounds.columns) + 1);
+    for (std::size_t i = 0; i < table.columns.size(); ++i)
+        placed[static_cast<std::size_t>(table.columns[i].sheetRow)].push_back(i);
+    bounds.keep = [&](int sheetRow, int sheetColumn, const std::string& cell) {
+        const auto& columns = placed[static_cast<std::size_t>(sheetColumn)];
+        if (sheetRow < 2 || columns.empty())
+            return false;
+        for (const auto i : columns) {
+            // Text cells are taken as written; dates and numbers trimmed.
+            const bool asWritten = table.columns[i].type == ExchangeType::String;
+            if (auto fault = rules.fault(i, asWritten ? db::Value(cell) : db::Value(trimmed(cell))))
+                throw SpreadsheetError(rowName(table, sheetRow) + "的 " + *fault);
+        }
+        return true;
+    };
+    const auto sheet = workbook.sheet(table.caption, std::move(bounds));
     if (!sheet)
         throw SpreadsheetError("上报表格缺少工作表 " + table.caption);
-    const MergedValueRules rules(table);
     // Rows without a value anywhere are not in the sheet's list, and are skipped as empty.
     for (const auto& sheetRow : sheet->rows) {
-        if (sheetRow.number < 2)
-            continue;
         const int d = sheetRow.number;
         SpreadsheetRow row{d, {}, {}};
         bool any = false;
@@ -104,8 +121,6 @@ SpreadsheetTable planTable(const ExchangeTable& table, const sheets::XlsxReader&
                 value = cell;
                 break;
             }
-            if (auto fault = rules.fault(row.values.size(), value))
-                throw SpreadsheetError(rowName(table, d) + "的 " + *fault);
             row.values.push_back(std::move(value));
         }
         if (!any)

@@ -115,6 +115,7 @@ public:
         if (!path_.empty() && path_.back() == Kind::Text)
             text_ += characters;
     }
+    std::size_t size() const { return text_.size(); }
     std::string take()
     {
         path_.clear();
@@ -129,7 +130,10 @@ private:
 
 class SharedStringsHandler : public XmlHandler {
 public:
-    SharedStringsHandler(SharedStrings& strings, std::size_t limit) : strings_(strings), limit_(limit) {}
+    SharedStringsHandler(SharedStrings& strings, const WorkbookLimits& limits)
+        : strings_(strings), limit_(limits.sharedStrings), itemBytes_(limits.cellBytes)
+    {
+    }
 
     void start(std::string_view name, const XmlAttributes&) override
     {
@@ -155,13 +159,21 @@ public:
     }
     void text(std::string_view characters) override
     {
-        if (inItem_)
-            item_.text(characters);
+        if (!inItem_)
+            return;
+        item_.text(characters);
+        if (item_.size() > itemBytes_)
+            throw XlsxError(FailureKind::Refused,
+                            "工作簿的第 " + std::to_string(strings_.size() + 1) + " 个共享字符串超过 " +
+                                std::to_string(itemBytes_) + " 字节，不能读取",
+                            "shared string " + std::to_string(strings_.size()) + " is longer than " +
+                                std::to_string(itemBytes_) + " bytes");
     }
 
 private:
     SharedStrings& strings_;
     std::size_t limit_;
+    std::size_t itemBytes_;
     int depth_ = 0;
     bool inItem_ = false;
     StringItem item_;
@@ -171,8 +183,8 @@ private:
 // the bounds.
 class SheetHandler : public XmlHandler {
 public:
-    SheetHandler(Worksheet& sheet, SheetBounds bounds, const SharedStrings& shared)
-        : sheet_(sheet), bounds_(bounds), shared_(shared)
+    SheetHandler(Worksheet& sheet, SheetBounds bounds, const SharedStrings& shared, std::size_t cellBytes)
+        : sheet_(sheet), bounds_(std::move(bounds)), shared_(shared), cellBytes_(cellBytes)
     {
     }
 
@@ -219,6 +231,12 @@ public:
             value_ += characters;
         else if (path_.back() == Kind::InsideInlineString)
             item_.text(characters);
+        if (value_.size() > cellBytes_ || item_.size() > cellBytes_)
+            throw XlsxError(FailureKind::Refused,
+                            sheetLabel(sheet_.name) + "第 " + std::to_string(row_) + " 行第 " + std::to_string(column_) +
+                                " 列的单元格超过 " + std::to_string(cellBytes_) + " 字节，不能读取",
+                            sheet_.name + ": the cell in row " + std::to_string(row_) + ", column " +
+                                std::to_string(column_) + " is longer than " + std::to_string(cellBytes_) + " bytes");
     }
 
 private:
@@ -283,6 +301,8 @@ private:
                             sheetLabel(sheet_.name) + "第 " + std::to_string(row_) + " 行有数据，超出了允许的 " +
                                 std::to_string(bounds_.rows) + " 行",
                             sheet_.name + ": a value in row " + std::to_string(row_));
+        if (bounds_.keep && !bounds_.keep(row_, column_, text))
+            return;
         if (sheet_.rows.empty() || sheet_.rows.back().number != row_)
             sheet_.rows.push_back({row_, {}});
         auto& cells = sheet_.rows.back().cells;
@@ -297,6 +317,7 @@ private:
     Worksheet& sheet_;
     SheetBounds bounds_;
     const SharedStrings& shared_;
+    std::size_t cellBytes_;
     std::vector<Kind> path_;
     int row_ = 0;
     int column_ = 0;
@@ -348,7 +369,7 @@ struct XlsxReader::Workbook {
         if (!shared) {
             shared.emplace();
             if (!sharedStringsPart.empty()) {
-                SharedStringsHandler handler(*shared, limits.sharedStrings);
+                SharedStringsHandler handler(*shared, limits);
                 package.parse(sharedStringsPart, handler);
             }
         }
@@ -360,7 +381,7 @@ struct XlsxReader::Workbook {
         Worksheet sheet;
         sheet.name = entry.name;
         if (!entry.part.empty()) {
-            SheetHandler handler(sheet, bounds, sharedStrings());
+            SheetHandler handler(sheet, std::move(bounds), sharedStrings(), limits.cellBytes);
             package.parse(entry.part, handler);
         }
         return sheet;

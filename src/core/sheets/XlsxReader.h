@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,10 +16,14 @@ namespace veltora::sheets {
 
 // The part of a sheet its reader wants. A non-empty cell below `rows`
 // refuses the sheet (data would be lost unseen); cells right of `columns`
-// are skipped, since the reader never asks for them.
+// are skipped, since the reader never asks for them. `keep`, when given,
+// sees every other non-empty cell as soon as it is read (row, column, text)
+// and says whether it is kept; it refuses the sheet by throwing. So a cell
+// the reader never asks for, or a value it would refuse, is never held.
 struct SheetBounds {
     int rows;
     int columns;
+    std::function<bool(int row, int column, const std::string& text)> keep = {};
 };
 
 // One worksheet's cell values as text, the way a spreadsheet shows them
@@ -50,6 +55,10 @@ struct Worksheet {
 struct WorkbookLimits {
     std::uint64_t partBytes = 256ull << 20; // inflated size of each part
     std::size_t sharedStrings = 4'000'000;  // entries of the shared-strings table
+    // The text of one cell or shared string as the part writes it: a cell
+    // holds at most 32,767 characters, under 256 KiB even when every one is
+    // written as an escape such as "_x000D_".
+    std::size_t cellBytes = 256u << 10;
 };
 
 // Reads .xlsx workbooks as written by Excel, WPS, LibreOffice and
