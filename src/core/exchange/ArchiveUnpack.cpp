@@ -20,6 +20,17 @@ std::uint64_t positiveSetting(const shell::Settings& settings, const char* key, 
     return value > 0 ? static_cast<std::uint64_t>(value) : fallback;
 }
 
+// A large entry that its header says inflates to more than a hundred times
+// its packed size: survey data (text, numbers, photos) packs to a few times
+// smaller at best, while a few kilobytes of repeated bytes can claim
+// gigabytes. Refused from the header, before any of it is inflated.
+bool isInflationBomb(const zip::ZipEntry& entry)
+{
+    constexpr std::uint64_t kLargeEntry = 16ull << 20;
+    constexpr std::uint64_t kMostInflation = 100;
+    return entry.size > kLargeEntry && entry.size / kMostInflation > entry.compressedSize;
+}
+
 // A stored name is refused when any of its parts could climb out of the
 // target folder or be read as a root or drive on some system.
 bool isSafeEntryName(const std::string& name)
@@ -106,7 +117,7 @@ UnpackedArchive unpackArchive(const fs::path& archive, const ArchiveLimits& limi
         if (!isSafeEntryName(e.name))
             throw ArchiveError(FailureKind::Refused, "压缩包中有不能使用的文件名：" + e.name,
                                "the archive holds an unsafe entry name: " + e.name);
-        if (e.size > limits.entryBytes)
+        if (e.size > limits.entryBytes || isInflationBomb(e))
             throw ArchiveError(FailureKind::Refused, "压缩包中的 " + e.name + " 超过了允许的大小。",
                                "the entry " + e.name + " is larger than allowed");
         total += e.size;

@@ -155,7 +155,8 @@ void ZipReader::listEntries(const std::string& name)
         }
         std::string entryName = entryNameToUtf8(st.name);
         const bool directory = !entryName.empty() && entryName.back() == '/';
-        entries_.push_back({std::move(entryName), st.size, directory});
+        const std::uint64_t compressed = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : st.size;
+        entries_.push_back({std::move(entryName), st.size, compressed, directory});
     }
 }
 

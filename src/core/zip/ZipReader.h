@@ -24,6 +24,7 @@ public:
 struct ZipEntry {
     std::string name;   // as stored (UTF-8; GBK names are converted), never trusted as a path
     std::uint64_t size; // uncompressed size claimed by the header
+    std::uint64_t compressedSize; // bytes the entry takes in the archive
     bool directory;     // name ends with '/'
 };
 

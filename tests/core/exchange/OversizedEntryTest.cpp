@@ -179,18 +179,24 @@ TEST(OversizedEntry, RefusedWhileReadingWithTheDatabaseUnchanged)
              test::writeZip(archive, {{xlsx, uploadWorkbook(office, rows, {std::string(200'000, 'x')}, scratch)}});
          },
          "工作表 企业信息 第 2002 行的 qymc 超过 127 个字节"},
-        {"a database copy, read in memory, whose enterprise name is 40 MiB",
+        {"a database copy, read in memory, whose enterprise name is 6 MiB",
+         [&](test::TestFolder&, const fs::path& archive, const fs::path&) {
+             test::writeZip(archive, {{mdb, test::databaseCopyBytes({"91000002X"}, "UPDATE tz_qiye SET qymc = "
+                                                                                   "printf('%.*c', 6291456, 'x')")}});
+         },
+         "tz_qiye 表的记录 (qyzzjgdm=91000002X) 的 qymc 超过 127 个字节"},
+        {"a database copy, unpacked to a file, whose warehouse name is 6 MiB",
+         [&](test::TestFolder&, const fs::path& archive, const fs::path&) {
+             test::writeZip(archive, {{mdb, test::databaseCopyBytes({"91000002X"}, "UPDATE tz_cangfang SET cfmc = "
+                                                                                   "printf('%.*c', 6291456, 'x')")}});
+         },
+         " 的 cfmc 超过 ", "[exchange]\nmaxMemoryEntryBytes=1048576\n"},
+        {"a database copy whose enterprise name of 40 MiB packs a thousand times smaller",
          [&](test::TestFolder&, const fs::path& archive, const fs::path&) {
              test::writeZip(archive, {{mdb, test::databaseCopyBytes({"91000002X"}, "UPDATE tz_qiye SET qymc = "
                                                                                    "printf('%.*c', 41943040, 'x')")}});
          },
-         "tz_qiye 表的记录 (qyzzjgdm=91000002X) 的 qymc 超过 127 个字节"},
-        {"a database copy, unpacked to a file, whose warehouse name is 48 MiB",
-         [&](test::TestFolder&, const fs::path& archive, const fs::path&) {
-             test::writeZip(archive, {{mdb, test::databaseCopyBytes({"91000002X"}, "UPDATE tz_cangfang SET cfmc = "
-                                                                                   "printf('%.*c', 50331648, 'x')")}});
-         },
-         " 的 cfmc 超过 ", "[exchange]\nmaxMemoryEntryBytes=1048576\n"},
+         "压缩包中的 20240101120000.mdb 超过了允许的大小。"},
         {"1 GiB of zeros, as its headers say",
          [&](test::TestFolder&, const fs::path& archive, const fs::path&) {
              writeZerosZip(archive, mdb, 1024 * kMiB, 1024 * kMiB);
@@ -201,9 +207,9 @@ TEST(OversizedEntry, RefusedWhileReadingWithTheDatabaseUnchanged)
              writeZerosZip(archive, mdb, 1024 * kMiB, 1000);
          },
          "压缩文件中的 20240101120000.mdb 已损坏。"},
-        {"1 GiB of zeros behind headers that claim 100 MiB",
+        {"1 GiB of zeros behind headers that claim 16 MiB",
          [&](test::TestFolder&, const fs::path& archive, const fs::path&) {
-             writeZerosZip(archive, mdb, 1024 * kMiB, 100 * kMiB);
+             writeZerosZip(archive, mdb, 1024 * kMiB, 16 * kMiB);
          },
          "压缩文件中的 20240101120000.mdb 已损坏。"},
     };
