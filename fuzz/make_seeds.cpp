@@ -8,8 +8,10 @@
 #include "exchange/UploadSpreadsheet.h"
 #include "geo/ProvinceOutlines.h"
 #include "shell/ProgramFolder.h"
+#include "zip/ZipReader.h"
 #include "zip/ZipWriter.h"
 
+#include <libdeflate.h>
 #include <nlohmann/json.hpp>
 
 #include <exception>
@@ -45,6 +47,71 @@ void copyFiles(const fs::path& from, const fs::path& to, const std::string& exte
     for (const auto& entry : fs::directory_iterator(from))
         if (entry.is_regular_file() && (extension.empty() || entry.path().extension() == extension))
             fs::copy_file(entry.path(), to / entry.path().filename(), fs::copy_options::overwrite_existing);
+}
+
+void put16(std::string& out, unsigned value)
+{
+    out += static_cast<char>(value & 0xFF);
+    out += static_cast<char>((value >> 8) & 0xFF);
+}
+
+void put32(std::string& out, std::uint32_t value)
+{
+    put16(out, value & 0xFFFF);
+    put16(out, value >> 16);
+}
+
+// A ZIP archive whose entries are stored, not deflated, so that the fuzzer
+// reaches names, sizes and headers by changing the bytes it sees.
+std::string storedZip(const std::vector<std::pair<std::string, std::string>>& entries)
+{
+    std::string local, central;
+    for (const auto& [name, data] : entries) {
+        const std::uint32_t crc = libdeflate_crc32(0, data.data(), data.size());
+        const auto offset = static_cast<std::uint32_t>(local.size());
+        auto common = [&, &name = name, &data = data](std::string& out) {
+            put16(out, 20); // version needed
+            put16(out, 0);  // flags
+            put16(out, 0);  // stored
+            put32(out, 0);  // time and date
+            put32(out, crc);
+            put32(out, static_cast<std::uint32_t>(data.size()));
+            put32(out, static_cast<std::uint32_t>(data.size()));
+            put16(out, static_cast<unsigned>(name.size()));
+            put16(out, 0); // extra field
+        };
+        local += "PK\x03\x04";
+        common(local);
+        local += name + data;
+        central += "PK\x01\x02";
+        put16(central, 20); // version made by
+        common(central);
+        put16(central, 0); // comment
+        put16(central, 0); // disk
+        put16(central, 0); // internal attributes
+        put32(central, 0); // external attributes
+        put32(central, offset);
+        central += name;
+    }
+    std::string end = "PK\x05\x06";
+    put32(end, 0);
+    put16(end, static_cast<unsigned>(entries.size()));
+    put16(end, static_cast<unsigned>(entries.size()));
+    put32(end, static_cast<std::uint32_t>(central.size()));
+    put32(end, static_cast<std::uint32_t>(local.size()));
+    put16(end, 0);
+    return local + central + end;
+}
+
+// The same workbook with its parts stored: its XML lies open to the fuzzer.
+std::string storedCopy(const std::string& workbook)
+{
+    const FileImage image{"workbook.xlsx", workbook, {}};
+    const veltora::zip::ZipReader reader(image);
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (std::size_t i = 0; i < reader.entries().size(); ++i)
+        entries.emplace_back(reader.entries()[i].name, reader.read(i, 1u << 20));
+    return storedZip(entries);
 }
 
 // Two provinces of the delivered outlines, each ring cut down to a few points.
@@ -98,9 +165,20 @@ void makeSeeds(const fs::path& source, const fs::path& seeds)
 
     write(seeds / "database" / "copy.mdb", database);
     write(seeds / "spreadsheet" / "upload.xlsx", spreadsheet);
+    write(seeds / "spreadsheet" / "upload-stored.xlsx", storedCopy(spreadsheet));
     write(seeds / "xlsx" / "upload.xlsx", spreadsheet);
+    write(seeds / "xlsx" / "upload-stored.xlsx", storedCopy(spreadsheet));
+    write(seeds / "xlsx" / "configuration-stored.xlsx", storedCopy(bytesOf(delivered / "template" / "configuration.xlsx")));
     copyFiles(delivered / "template", seeds / "xlsx", ".xlsx");
-    copyFiles(delivered / "template", seeds / "zip", ".xlsx");
+    write(seeds / "zip" / "stored.zip",
+          storedZip({{"91000001X.mdb", "SQLite format 3"},
+                     {"91000001X.xlsx", "PK"},
+                     {"110101_001.jpg", photo},
+                     {"\xD5\xD5\xC6\xAC.jpg", photo}, // a GBK name
+                     {"110101_002.JPG", "\xFF\xD8\xFF"},
+                     {"folder/", ""},
+                     {"folder/110101_003.jpg", photo},
+                     {"note.txt", "text"}}));
     {
         const fs::path archive = seeds / "zip" / "upload.zip";
         veltora::zip::ZipWriter writer(archive);
