@@ -68,7 +68,9 @@ std::vector<std::vector<std::string>> readCsvFile(const std::filesystem::path& f
 
 void appendCsvField(std::string& out, std::string_view value)
 {
-    if (value.find_first_of(",\"\r\n") == std::string_view::npos) {
+    // A field that starts with the byte-order mark is quoted, so that a reader
+    // never takes the mark for the one that may open the file.
+    if (value.find_first_of(",\"\r\n") == std::string_view::npos && !value.starts_with("\xEF\xBB\xBF")) {
         out.append(value);
         return;
     }

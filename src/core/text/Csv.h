@@ -13,7 +13,8 @@ std::vector<std::vector<std::string>> parseCsv(std::string_view text);
 // Reads a UTF-8 CSV file; throws std::runtime_error when it cannot be read.
 std::vector<std::vector<std::string>> readCsvFile(const std::filesystem::path& file);
 
-// Quotes one field for CSV output when it needs quoting.
+// Quotes one field for CSV output when it needs quoting (a comma, quote or line
+// break in it, or a byte-order mark at its start).
 std::string csvField(std::string_view value);
 
 // The same, appended to `out` (no string of its own for a long list's cells).
