@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <mutex>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
@@ -74,12 +75,26 @@ XlsxWriter::XlsxWriter(const fs::path& target, Rows rows) : file_(target)
         throw file_.failure(ENOMEM, "libxlsxwriter cannot create a workbook");
 }
 
+namespace {
+
+// libxlsxwriter stamps a workbook's creation time through gmtime(), whose
+// result is one buffer for the whole process: two workbooks closed on two
+// threads at once overwrite each other's stamp. Closes take turns.
+lxw_error closeWorkbook(lxw_workbook* workbook)
+{
+    static std::mutex closing;
+    const std::lock_guard lock(closing);
+    return workbook_close(workbook);
+}
+
+} // namespace
+
 XlsxWriter::~XlsxWriter()
 {
     // libxlsxwriter frees a workbook only by writing it; the AtomicFile then
     // removes what it wrote.
     if (workbook_)
-        workbook_close(workbook_);
+        closeWorkbook(workbook_);
 }
 
 void XlsxWriter::check(int error, const char* what) const
@@ -284,7 +299,7 @@ void XlsxWriter::close()
     for (auto& sheet : sheets_)
         setUpPrinting(sheet);
     errno = 0;
-    lxw_error error = workbook_close(workbook_);
+    lxw_error error = closeWorkbook(workbook_);
     const int reason = errno;
     workbook_ = nullptr;
     if (error != LXW_NO_ERROR)

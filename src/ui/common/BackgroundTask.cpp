@@ -2,6 +2,7 @@
 #include "db/Database.h"
 #include "shell/WorkingDatabase.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QKeyEvent>
@@ -17,6 +18,45 @@
 #include <optional>
 
 namespace veltora::ui {
+
+namespace {
+
+// Every call handed from the worker to the window's thread is counted here,
+// released before it is posted and acquired before it runs. Qt's event queue
+// keeps that order with locks inside the distribution's Qt library, which
+// ThreadSanitizer cannot see; this pair states it in our own code.
+std::atomic<unsigned> handOffs{0};
+
+// A call posted to the task's thread.
+class HandOff : public QEvent {
+public:
+    explicit HandOff(std::function<void()> call) : QEvent(type()), call_(std::move(call)) {}
+
+    static QEvent::Type type()
+    {
+        static const auto registered = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return registered;
+    }
+
+    void run() const
+    {
+        handOffs.load(std::memory_order_acquire);
+        call_();
+    }
+
+private:
+    std::function<void()> call_;
+};
+
+// Runs `call` on `receiver`'s thread; dropped when the receiver goes first.
+void post(QObject* receiver, std::function<void()> call)
+{
+    auto* event = new HandOff(std::move(call));
+    handOffs.fetch_add(1, std::memory_order_release);
+    QCoreApplication::postEvent(receiver, event);
+}
+
+} // namespace
 
 // What the window's thread and the worker share during one run.
 struct TaskControl::State {
@@ -50,8 +90,7 @@ void TaskControl::progress(double share) const
     if (state_->permille.exchange(permille) == permille)
         return;
     BackgroundTask* task = state_->task;
-    QMetaObject::invokeMethod(
-        task, [task, permille] { emit task->progressed(permille / 1000.0); }, Qt::QueuedConnection);
+    post(task, [task, permille] { emit task->progressed(permille / 1000.0); });
 }
 
 bool TaskControl::ask(const std::function<bool()>& question) const
@@ -64,8 +103,7 @@ bool TaskControl::ask(const std::function<bool()>& question) const
         state_->answer.emplace();
         answer = state_->answer->get_future();
     }
-    QMetaObject::invokeMethod(
-        state_->task, [state = state_, question] { state->giveAnswer(question()); }, Qt::QueuedConnection);
+    post(state_->task, [state = state_, question] { state->giveAnswer(question()); });
     return answer.get();
 }
 
@@ -98,6 +136,8 @@ BackgroundTask::~BackgroundTask()
         }
     }
     thread_->wait();
+    // Calls the worker posted and nobody ran are dropped with this object.
+    handOffs.load(std::memory_order_acquire);
     delete thread_;
 }
 
@@ -120,8 +160,7 @@ bool BackgroundTask::launch(Kind kind, ErasedWork work, std::function<void(std::
         } catch (...) {
             failure = std::current_exception();
         }
-        QMetaObject::invokeMethod(
-            this, [this, deliver, failure] { finish(deliver, failure); }, Qt::QueuedConnection);
+        post(this, [this, deliver, failure] { finish(deliver, failure); });
     });
     thread_->start();
     return true;
@@ -166,6 +205,14 @@ void BackgroundTask::setRunning(bool running)
     else
         window_->unsetCursor();
     emit runningChanged(running);
+}
+
+bool BackgroundTask::event(QEvent* event)
+{
+    if (event->type() != HandOff::type())
+        return QObject::event(event);
+    static_cast<const HandOff*>(event)->run();
+    return true;
 }
 
 bool BackgroundTask::eventFilter(QObject* watched, QEvent* event)
