@@ -1,6 +1,6 @@
 // The command line when the world is against it: another program holding the
-// database, a read-only program folder, a missing file, a full disk and a
-// damaged database. Each gives its message in the system's words on stderr,
+// database, a read-only program folder, a missing file, an output path that
+// cannot be a file, a full disk and a damaged database. Each gives its message in the system's words on stderr,
 // the technical reason on the line after it, its documented exit status, and
 // leaves the database exactly as it was.
 #include "CliRun.h"
@@ -74,6 +74,12 @@ TEST(CliFaults, MessageStatusAndUnchangedDatabase)
          "veltora-cli: 数据库不能写入（只读或没有权限），未作任何改动。\n  attempt to write a readonly database"},
         {"a missing file", inTemporaryFolder, [](World&) {},
          {"restore", (elsewhere.path() / "missing.bak").string()}, 1, "找不到"},
+        {"an output path that is a folder", inTemporaryFolder, [](World&) {},
+         {"report", "codes", "--scope", "national", "--csv", elsewhere.path().string()}, 1,
+         "veltora-cli: “" + elsewhere.path().string() + "”是文件夹，不是普通文件，不能写入。\n  "},
+        {"an output name too long", inTemporaryFolder, [](World&) {},
+         {"quality", "--scope", "national", "--csv", (elsewhere.path() / std::string(300, 'q')).string()}, 1,
+         "的名称太长，不能读写。\n  "},
         {"a full disk", onDisk, [](World& w) { w.disk->fill(); }, writeScope, 4,
          "veltora-cli: 磁盘已满，未作任何改动。\n  "},
         {"a damaged database", inTemporaryFolder,

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "base/Failure.h"
+#include "base/TemporaryNotes.h"
 
 namespace veltora {
 
@@ -21,6 +22,11 @@ namespace veltora {
 // While the object lives it holds a lock on the temporary file, so
 // removeAbandonedTemporaries() can tell the leftovers of a killed run from
 // the work of a running one.
+//
+// A target that exists must be a regular file: a folder, device, FIFO or
+// socket is refused (FailureKind::Refused) rather than replaced. A symbolic
+// link is followed to its final target, which is written in its own folder,
+// so the link stays a link.
 //
 // Failures throw veltora::Failure (disk full, read-only, ...).
 class AtomicFile {
@@ -52,6 +58,8 @@ public:
 
 private:
     std::filesystem::path target_;
+    std::filesystem::path destination_; // target_, its links followed
+    TemporaryNote note_;
     std::filesystem::path temporary_;
     int fd_ = -1;
     bool committed_ = false;
@@ -71,6 +79,10 @@ bool isAtomicTemporaryName(const std::string& name);
 // Removes the temporary files in `folder` (not below it) that no living
 // AtomicFile holds: the leftovers of a killed run. Errors are ignored.
 void removeAbandonedTemporaries(const std::filesystem::path& folder);
+
+// The same for the temporaries of one target name, `stem` as TemporaryNote
+// has it; whether none of them is left.
+bool removeAbandonedTemporaries(const std::filesystem::path& folder, const std::string& stem);
 
 // Synchronises a folder's entries (after a rename or a removal in it).
 void syncFolder(const std::filesystem::path& folder);

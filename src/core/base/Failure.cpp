@@ -46,6 +46,12 @@ Failure systemFailure(int error, const std::string& what, const std::string& det
     case ENOENT:
     case ENOTDIR:
         return Failure(FailureKind::Refused, "找不到" + what + "。", reason);
+    case ENAMETOOLONG:
+        return Failure(FailureKind::Refused, what + "的名称太长，不能读写。", reason);
+    case EISDIR:
+        return Failure(FailureKind::Refused, what + "是文件夹，不能当作文件读写。", reason);
+    case ELOOP:
+        return Failure(FailureKind::Refused, what + "的符号链接层次太多，不能读写。", reason);
     case EBUSY:
     case ETXTBSY:
         return Failure(FailureKind::Busy, what + "正被其他程序使用，请稍后再试。", reason);

@@ -78,12 +78,18 @@ template <typename Step> void step(const std::string& operation, const std::stri
     }
 }
 
-// Copies the working database to `target` through the backup API (a
-// read-write connection, so a journal left by a killed writer is rolled back
-// first) and checks that the copy holds what the database holds.
-void makeSafetyCopy(const fs::path& file, const fs::path& target)
+// "数据恢复失败：数据库正被其他程序使用，请先关闭其他程序。当前数据库未作改动！"
+Failure inUse(const std::string& operation, const std::string& detail)
 {
-    db::Database current(file);
+    return Failure(FailureKind::Busy, operation + "失败：数据库正被其他程序使用，请先关闭其他程序。" + kUnchanged,
+                   detail);
+}
+
+// Copies the working database, open as `current`, to `target` through the
+// backup API (a read-write connection, so a journal left by a killed writer
+// has been rolled back) and checks that the copy holds what the database holds.
+void makeSafetyCopy(db::Database& current, const fs::path& target)
+{
     current.backupTo(target);
     auto pageCount = [](db::Database& db) {
         auto stmt = db.prepare("PRAGMA page_count");
@@ -92,7 +98,8 @@ void makeSafetyCopy(const fs::path& file, const fs::path& target)
     };
     db::Database copy(target, db::Database::Mode::ReadOnly);
     if (pageCount(copy) != pageCount(current) || db::verifyDatabase(copy) != db::verifyDatabase(current))
-        throw Failure(FailureKind::Corrupt, "安全副本与当前数据库不一致", "the copy differs from " + file.string());
+        throw Failure(FailureKind::Corrupt, "安全副本与当前数据库不一致",
+                      "the copy differs from " + current.file().string());
 }
 
 // Journal files beside the database belong to the file being replaced and
@@ -127,7 +134,10 @@ Failure offerFailure(const Wording& w, const std::string& stepName, std::excepti
 
 // Puts a database rebuilt from `source` in place of ccdata.mdb, keeping the
 // current one as ccdata.mdb.bk. Called with the program folder held
-// exclusively and no connection open.
+// exclusively and no connection of this system open; from the safety copy on,
+// through the rename, SQLite's exclusive lock on ccdata.mdb keeps every other
+// program out. It is taken after `source` is copied: closing any descriptor
+// of the file in this process (were `source` ccdata.mdb itself) would drop it.
 void replaceDatabaseFile(const fs::path& appDir, const fs::path& source, const Wording& w)
 {
     const fs::path file = workingDatabaseFile(appDir);
@@ -148,10 +158,14 @@ void replaceDatabaseFile(const fs::path& appDir, const fs::path& source, const W
             throw offerFailure(w, "生成新的数据库文件", std::current_exception());
         }
     }
+    std::optional<db::Database> sole;
+    step(w.operation, "制作安全副本ccdata.mdb.bk", [&] { sole = takeSoleConnection(appDir); });
+    if (!sole)
+        throw inUse(w.operation, "another program holds a lock on " + file.string());
     std::optional<AtomicFile> safety;
     step(w.operation, "制作安全副本ccdata.mdb.bk", [&] {
         safety.emplace(appDir / "ccdata.mdb.bk");
-        makeSafetyCopy(file, safety->temporaryPath());
+        makeSafetyCopy(*sole, safety->temporaryPath());
     });
     step(w.operation, "替换数据库文件ccdata.mdb", [&] {
         safety->commit();
@@ -173,9 +187,7 @@ void withExclusiveUse(db::Database& db, const fs::path& appDir, const std::strin
     try {
         exclusive = takeExclusiveUse(appDir);
         if (!exclusive)
-            throw Failure(FailureKind::Busy,
-                          operation + "失败：数据库正被其他程序使用，请先关闭其他程序。" + kUnchanged,
-                          "another connection holds the working database of " + appDir.string());
+            throw inUse(operation, "another connection holds the working database of " + appDir.string());
         work();
     } catch (...) {
         failure = std::current_exception();
@@ -222,6 +234,11 @@ void backupDatabase(db::Database& db, const fs::path& target)
         AtomicFile copy(target);
         db.backupTo(copy.temporaryPath());
         copy.commit();
+    } catch (const Failure& e) {
+        // A refused target (a folder, a device, a name too long) is named as such.
+        if (e.kind() == FailureKind::Refused)
+            throw Failure(e.kind(), std::string("数据备份失败：") + e.what(), e.detail());
+        throw stepFailure("数据备份", "写入备份文件", std::current_exception(), "");
     } catch (...) {
         throw stepFailure("数据备份", "写入备份文件", std::current_exception(), "");
     }

@@ -2,6 +2,7 @@
 #include "base/AtomicFile.h"
 #include "base/WorkFolder.h"
 #include "base/Failure.h"
+#include "base/TemporaryNotes.h"
 
 #include <cstdlib>
 
@@ -61,9 +62,11 @@ bool initialiseAppDir(const fs::path& appDir, const fs::path& delivered)
     fs::create_directories(appDir / "upload" / "images");
     fs::create_directories(appDir / "temp");
     // What a killed run (a restore, a clear, a backup into the folder, an
-    // import or export in temp/) left behind.
+    // import or export in temp/, a file written elsewhere) left behind.
     removeAbandonedTemporaries(appDir);
     removeStaleWorkFolders(appDir / "temp");
+    removeStaleNotedTemporaries(appDir / "temp");
+    noteTemporariesOutside(appDir, appDir / "temp");
     if (fs::exists(appDir / "ccdata.mdb"))
         return false;
 

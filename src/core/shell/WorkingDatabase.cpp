@@ -41,4 +41,24 @@ std::optional<FileLock> takeExclusiveUse(const fs::path& appDir)
     return FileLock::tryTake(appDir, FileLock::Mode::Exclusive);
 }
 
+std::optional<db::Database> takeSoleConnection(const fs::path& appDir)
+{
+    db::Database sole(workingDatabaseFile(appDir));
+    sole.exec("PRAGMA busy_timeout=0");
+    // In exclusive locking mode the connection keeps the lock of its first
+    // transaction until it closes. An exclusive transaction takes the file's
+    // exclusive lock in rollback mode; in WAL mode exclusive locking takes it
+    // when the WAL is first opened, which waits for every other connection.
+    sole.exec("PRAGMA locking_mode=EXCLUSIVE");
+    try {
+        sole.exec("BEGIN EXCLUSIVE");
+    } catch (const Failure& e) {
+        if (e.kind() == FailureKind::Busy)
+            return std::nullopt;
+        throw;
+    }
+    sole.exec("COMMIT");
+    return sole;
+}
+
 } // namespace veltora::shell

@@ -30,4 +30,13 @@ db::Database openWorkingDatabase(const std::filesystem::path& appDir, FileLock h
 // connection (of this or another program) holds the working database.
 std::optional<FileLock> takeExclusiveUse(const std::filesystem::path& appDir);
 
+// The folder's lock keeps out this system's programs only. A program of
+// another kind (the sqlite3 shell, a database browser) is kept out by
+// SQLite's own lock: this opens a connection to ccdata.mdb that takes the
+// file's exclusive lock without waiting and holds it until the connection
+// closes, so nobody reads or writes the file meanwhile. Nothing when another
+// connection holds a lock on the file now: one reading or writing in a
+// transaction, or, should the file be in WAL mode, any open connection.
+std::optional<db::Database> takeSoleConnection(const std::filesystem::path& appDir);
+
 } // namespace veltora::shell

@@ -2,6 +2,7 @@
 // them: hostile offered files, another program holding the database, a full
 // disk and a read-only folder. Whatever fails, ccdata.mdb, ccdata.mdb.bk and
 // the folder stay exactly as they were, and the message says what failed.
+#include "base/AtomicFile.h"
 #include "db/Database.h"
 #include "db/Error.h"
 #include "db/Schema.h"
@@ -15,6 +16,7 @@
 #include <csignal>
 #include <fstream>
 #include <functional>
+#include <poll.h>
 #include <gtest/gtest.h>
 #include <set>
 #include <sstream>
@@ -83,6 +85,64 @@ void writeSoundBackup(const fs::path& file)
     addEnterprise(db, "000000001", "企业甲");
     db.exec("INSERT INTO tz_kudian (qyzzjgdm, kdbm, kdmc) VALUES ('000000001', '01', '一号库区')");
 }
+
+// The sqlite3 shell on a database file, fed statements on its stdin: a
+// program of another kind holding the database.
+class SqliteShell {
+public:
+    explicit SqliteShell(const fs::path& file)
+    {
+        int in[2], out[2];
+        if (pipe(in) != 0 || pipe(out) != 0)
+            return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(in[0], STDIN_FILENO);
+            dup2(out[1], STDOUT_FILENO);
+            dup2(out[1], STDERR_FILENO);
+            for (int fd : {in[0], in[1], out[0], out[1]})
+                ::close(fd);
+            execlp("sqlite3", "sqlite3", "-batch", file.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        in_ = in[1];
+        out_ = out[0];
+    }
+
+    ~SqliteShell()
+    {
+        ::close(in_);
+        if (pid_ > 0)
+            waitpid(pid_, nullptr, 0);
+        ::close(out_);
+    }
+
+    // Runs `sql` and waits until the shell has run it: what it printed (its
+    // errors too), or "(no answer)".
+    std::string run(const std::string& sql)
+    {
+        const std::string input = sql + "\nSELECT 'ran';\n";
+        if (::write(in_, input.data(), input.size()) != static_cast<ssize_t>(input.size()))
+            return "(no answer)";
+        std::string printed;
+        pollfd answer{out_, POLLIN, 0};
+        while (printed.size() < 4 || printed.compare(printed.size() - 4, 4, "ran\n") != 0) {
+            char buffer[512];
+            ssize_t n = 0;
+            if (poll(&answer, 1, 10000) != 1 || (n = ::read(out_, buffer, sizeof buffer)) <= 0)
+                return "(no answer)";
+            printed.append(buffer, static_cast<std::size_t>(n));
+        }
+        return printed.substr(0, printed.size() - 4);
+    }
+
+private:
+    pid_t pid_ = -1;
+    int in_ = -1;
+    int out_ = -1;
+};
 
 } // namespace
 
@@ -208,6 +268,53 @@ TEST(MaintenanceCli, AnotherProgramHoldingTheDatabaseBlocksRestoreAndClear)
     }
 }
 
+TEST(MaintenanceCli, TheSqliteShellInATransactionBlocksRestoreAndClear)
+{
+    struct Case {
+        const char* name;
+        const char* prepare; // run before the state is taken
+        const char* hold;    // the open transaction
+        std::int64_t enterprisesAfter;
+    };
+    const Case holds[] = {
+        {"reading", "", "BEGIN; SELECT count(*) FROM tz_qiye;", 1},
+        {"writing", "", "BEGIN; INSERT INTO tz_qiye (qymc, qyzzjgdm) VALUES ('企业乙', '000000002');", 2},
+        {"reading in WAL mode", "PRAGMA journal_mode=WAL;", "BEGIN; SELECT count(*) FROM tz_qiye;", 1},
+    };
+    test::TempDir offered;
+    writeSoundBackup(offered.path() / "offered.bak");
+    const std::string commands[] = {"restore", "clear"};
+    for (const std::string& command : commands) {
+        for (const Case& c : holds) {
+            const std::string name = command + ", " + c.name;
+            test::TestFolder folder;
+            addEnterprise(folder.db(), "000000001", "企业甲");
+            folder.closeDb();
+            const std::vector<std::string> arguments =
+                command == "restore" ? std::vector<std::string>{"restore", (offered.path() / "offered.bak").string()}
+                                     : std::vector<std::string>{"clear", "--yes"};
+            {
+                SqliteShell shell(folder.databaseFile());
+                shell.run(c.prepare);
+                ASSERT_EQ(shell.run(c.hold), std::string(c.hold).find("SELECT") != std::string::npos ? "1\n" : "")
+                    << name;
+                const FolderState before = FolderState::of(folder.dir());
+
+                auto run = runCli(folder.dir(), arguments);
+                EXPECT_EQ(run.status, 3) << name << ": " << run.output;
+                const std::string operation = command == "restore" ? "数据恢复" : "数据清空";
+                EXPECT_NE(run.output.find(operation + "失败：数据库正被其他程序使用，请先关闭其他程序。当前数据库未作改动！"),
+                          std::string::npos)
+                    << name << ": " << run.output;
+                expectUnchanged(before, folder.dir(), name);
+                EXPECT_EQ(shell.run("COMMIT;"), "") << name << ": the shell's transaction ends as it would have";
+            }
+            EXPECT_EQ(count(folder.db(), "tz_qiye"), c.enterprisesAfter) << name << ": written to ccdata.mdb itself";
+            EXPECT_TRUE(fs::exists(folder.dir() / "upload" / "images")) << name;
+        }
+    }
+}
+
 TEST(MaintenanceCli, FullDiskOrReadOnlyFolderChangesNothing)
 {
     enum class World { FullBeforeTheNewDatabase, RoomOnlyForTheNewDatabase, ReadOnly };
@@ -293,44 +400,72 @@ TEST(MaintenanceCli, FullDiskOrReadOnlyFolderChangesNothing)
 
 TEST(MaintenanceCli, AKilledBackupLeavesOnlyAHiddenFileThatTheNextStartRemoves)
 {
-    test::TestFolder folder;
-    addEnterprise(folder.db(), "000000001", "企业甲");
-    folder.closeDb();
-    const FolderState before = FolderState::of(folder.dir());
-    // A rival writing under an exclusive lock keeps the backup waiting for its
-    // first read, so it can be killed while its file is being written.
-    test::RivalProcess rival(folder.databaseFile(), test::RivalProcess::Hold::OpenConnection);
-    ASSERT_TRUE(rival.holding());
-    ASSERT_TRUE(rival.run("BEGIN EXCLUSIVE"));
+    for (const bool inProgramFolder : {true, false}) {
+        const std::string name = inProgramFolder ? "into the program folder" : "into a folder elsewhere";
+        test::TestFolder folder;
+        addEnterprise(folder.db(), "000000001", "企业甲");
+        folder.closeDb();
+        test::TempDir elsewhere;
+        const fs::path targetFolder = inProgramFolder ? folder.dir() : elsewhere.path();
+        std::ofstream(targetFolder / "keep.bak") << "kept"; // what the next start must leave
+        const FolderState before = FolderState::of(folder.dir());
+        const FolderState targetBefore = FolderState::of(targetFolder);
+        // A rival writing under an exclusive lock keeps the backup waiting for its
+        // first read, so it can be killed while its file is being written.
+        test::RivalProcess rival(folder.databaseFile(), test::RivalProcess::Hold::OpenConnection);
+        ASSERT_TRUE(rival.holding());
+        ASSERT_TRUE(rival.run("BEGIN EXCLUSIVE"));
 
-    const std::string cli = (fs::path(VELTORA_TEST_BIN_DIR) / "veltora-cli").string();
-    const std::string dir = folder.dir().string();
-    const std::string target = (folder.dir() / "copy.bak").string();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        execl(cli.c_str(), cli.c_str(), "--dir", dir.c_str(), "backup", target.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
+        const std::string cli = (fs::path(VELTORA_TEST_BIN_DIR) / "veltora-cli").string();
+        const std::string dir = folder.dir().string();
+        const std::string target = (targetFolder / "copy.bak").string();
+        const pid_t pid = fork();
+        if (pid == 0) {
+            execl(cli.c_str(), cli.c_str(), "--dir", dir.c_str(), "backup", target.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ASSERT_GT(pid, 0);
+        auto temporaries = [&] {
+            std::set<std::string> names;
+            for (const auto& entry : fs::directory_iterator(targetFolder))
+                if (!targetBefore.names.count(entry.path().filename().string()))
+                    names.insert(entry.path().filename().string());
+            return names;
+        };
+        for (int i = 0; i < 500 && temporaries().empty(); ++i)
+            usleep(10 * 1000);
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(rival.run("ROLLBACK"));
+
+        const auto left = temporaries();
+        ASSERT_EQ(left.size(), 1u) << name << ": the backup was killed while writing";
+        EXPECT_EQ(left.begin()->front(), '.') << name << ": " << *left.begin() << " is hidden, not taken for a backup";
+        EXPECT_FALSE(fs::exists(target)) << name;
+
+        // A writer of this process, alive while the next start runs, keeps its
+        // temporary; outside the program folder, a hidden file that looks like
+        // a temporary but was noted by no writer of this program folder stays.
+        AtomicFile living(targetFolder / "living.csv");
+        living.write("in progress");
+        if (!inProgramFolder)
+            std::ofstream(targetFolder / ".other.zip.AbCdEf.veltora-tmp") << "not ours";
+
+        EXPECT_EQ(runCli(folder.dir(), {"check"}).status, 0) << name;
+        EXPECT_EQ(FolderState::of(targetFolder).names.count(left.begin()->c_str()), 0u)
+            << name << ": the next start removes what the killed run left";
+        EXPECT_TRUE(fs::exists(living.temporaryPath())) << name;
+        std::vector<std::string> added;
+        for (const auto& file : FolderState::of(folder.dir()).names)
+            if (!before.names.count(file) && file != living.temporaryPath().filename())
+                added.push_back(file);
+        EXPECT_EQ(added.size(), inProgramFolder ? 0u : 1u) << name << ": only the living writer's note is added";
+        for (const auto& file : added)
+            EXPECT_EQ(file.rfind("temp/outside-temporary.", 0), 0u) << name << ": " << file;
+        EXPECT_EQ(test::bytesOf(targetFolder / "keep.bak"), "kept") << name;
+        if (!inProgramFolder) {
+            EXPECT_TRUE(fs::exists(targetFolder / ".other.zip.AbCdEf.veltora-tmp")) << name;
+        }
     }
-    ASSERT_GT(pid, 0);
-    auto temporaries = [&] {
-        std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder.dir()))
-            if (!before.names.count(entry.path().filename().string()))
-                names.insert(entry.path().filename().string());
-        return names;
-    };
-    for (int i = 0; i < 500 && temporaries().empty(); ++i)
-        usleep(10 * 1000);
-    kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(rival.run("ROLLBACK"));
-
-    const auto left = temporaries();
-    ASSERT_EQ(left.size(), 1u) << "the backup was killed while writing";
-    EXPECT_EQ(left.begin()->front(), '.') << *left.begin() << " is hidden, not taken for a backup";
-    EXPECT_FALSE(fs::exists(target));
-
-    EXPECT_EQ(runCli(folder.dir(), {"check"}).status, 0);
-    EXPECT_TRUE(temporaries().empty()) << "the next start removes what the killed run left";
 }
