@@ -20,6 +20,57 @@ struct ImportOptions {
     std::string report;
 };
 
+// Prints what each archive came to (for a dry run, the preview) and compacts
+// the database after a run that stored data. Returns how the run failed, as
+// the exit status says it: a dry run fails as the real run would.
+std::optional<Failure> finishRun(Context& context, const ImportOptions& options,
+                                 const std::vector<std::filesystem::path>& archives, const exchange::ImportRun& run,
+                                 const exchange::RunAccount& account)
+{
+    std::optional<FailureKind> firstFailure;
+    for (const auto& result : run.results)
+        if (result.outcome.failed() && !firstFailure)
+            firstFailure = result.diskFull ? FailureKind::DiskFull : result.outcome.kind;
+    std::size_t skipped = 0;
+    for (const auto& result : run.results)
+        skipped += result.skipped ? 1 : 0;
+    const std::size_t failed = archives.size() - run.imported() - skipped;
+    if (options.dryRun) {
+        for (const auto& line : account.lines)
+            context.out << line.archive << "\t" << line.enterprise.code << "\t" << line.enterprise.name << "\t"
+                        << exchange::actionText(line.enterprise.action) << "\t" << line.reason << "\n";
+        context.out << exchange::runSummary(run, true) << "\n";
+        if (failed > 0)
+            return Failure(firstFailure.value_or(FailureKind::Refused), std::to_string(failed) + " 个数据包将被拒绝。");
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < run.results.size(); ++i) {
+        const auto& result = run.results[i];
+        const auto& outcome = result.outcome;
+        if (outcome.failed()) {
+            context.err << options.archives[i] << ": " << outcome.fullText() << "\n";
+        } else if (archives.size() == 1 || result.skipped) {
+            context.out << (archives.size() == 1 ? "" : options.archives[i] + ": ") << outcome.fullText() << "\n";
+        } else if (!outcome.detail.empty()) {
+            context.out << options.archives[i] << ": " << outcome.detail << "\n";
+        }
+    }
+    if (archives.size() > 1)
+        context.out << run.imported() << " of " << archives.size() << " archives imported\n";
+    // Compacting needs room the full disk lacks; the stored archives stay as they are.
+    if (run.stoppedByFullDisk() && archives.size() > 1)
+        return Failure(FailureKind::DiskFull, "磁盘已满，其余数据包未导入。");
+    if (run.dataStored()) {
+        if (!exchange::compactionWorthwhile(context.database()))
+            context.out << exchange::messages::kCompactionNotNeeded << "\n";
+        else if (auto compaction = exchange::compactDatabase(context.database()))
+            return Failure(compaction->kind, compaction->text, compaction->detail);
+    }
+    if (failed > 0)
+        return Failure(firstFailure.value_or(FailureKind::Refused), std::to_string(failed) + " 个数据包未能导入。");
+    return std::nullopt;
+}
+
 } // namespace
 
 void addImportCommand(CLI::App& app, Context& context)
@@ -55,46 +106,26 @@ void addImportCommand(CLI::App& app, Context& context)
                                                                   : exchange::ArchiveKind::Upload,
                                                   ask, progress, choices);
         const auto account = exchange::runAccount(archives, run);
-        if (!options->report.empty())
-            exchange::writeAccountCsv(options->report, account.lines);
-        if (options->dryRun) {
-            for (const auto& line : account.lines)
-                context.out << line.archive << "\t" << line.enterprise.code << "\t" << line.enterprise.name << "\t"
-                            << exchange::actionText(line.enterprise.action) << "\t" << line.reason << "\n";
-            context.out << exchange::runSummary(run, true) << "\n";
-            return;
-        }
-        std::optional<FailureKind> firstFailure;
-        for (std::size_t i = 0; i < run.results.size(); ++i) {
-            const auto& result = run.results[i];
-            const auto& outcome = result.outcome;
-            if (outcome.failed()) {
-                if (!firstFailure)
-                    firstFailure = result.diskFull ? FailureKind::DiskFull : outcome.kind;
-                context.err << options->archives[i] << ": " << outcome.fullText() << "\n";
-            } else if (archives.size() == 1 || result.skipped) {
-                context.out << (archives.size() == 1 ? "" : options->archives[i] + ": ") << outcome.fullText() << "\n";
-            } else if (!outcome.detail.empty()) {
-                context.out << options->archives[i] << ": " << outcome.detail << "\n";
+        // Written before anything else can fail; when it cannot be written the
+        // run's outcome stands and the message says what is stored.
+        std::optional<Failure> reportFailure;
+        if (!options->report.empty()) {
+            try {
+                exchange::writeAccountCsv(options->report, account.lines);
+            } catch (const Failure& e) {
+                reportFailure = options->dryRun || run.imported() == 0
+                                    ? e
+                                    : Failure(e.kind(), "数据已导入，但未能写入导入清单“" + options->report + "”。",
+                                              e.detail().empty() ? e.what() : e.detail());
             }
         }
-        if (archives.size() > 1)
-            context.out << run.imported() << " of " << archives.size() << " archives imported\n";
-        // Compacting needs room the full disk lacks; the stored archives stay as they are.
-        if (run.stoppedByFullDisk() && archives.size() > 1)
-            throw Failure(FailureKind::DiskFull, "磁盘已满，其余数据包未导入。");
-        if (run.dataStored()) {
-            if (!exchange::compactionWorthwhile(context.database()))
-                context.out << exchange::messages::kCompactionNotNeeded << "\n";
-            else if (auto failed = exchange::compactDatabase(context.database()))
-                throw Failure(failed->kind, failed->text, failed->detail);
-        }
-        std::size_t skipped = 0;
-        for (const auto& result : run.results)
-            skipped += result.skipped ? 1 : 0;
-        if (run.imported() + skipped < archives.size())
-            throw Failure(firstFailure.value_or(FailureKind::Refused),
-                          std::to_string(archives.size() - run.imported() - skipped) + " 个数据包未能导入。");
+        std::optional<Failure> failure = finishRun(context, *options, archives, run, account);
+        if (reportFailure && failure)
+            context.err << "veltora-cli: " << reportFailure->what() << "\n";
+        else if (reportFailure)
+            failure = reportFailure;
+        if (failure)
+            throw *failure;
     });
 }
 

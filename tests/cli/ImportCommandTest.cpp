@@ -1,9 +1,16 @@
 // `veltora-cli import` with a preview, an account and the import history.
 #include "CliRun.h"
+#include "db/Database.h"
+#include "support/SmallDisk.h"
 #include "support/TestFolder.h"
 #include "text/Csv.h"
+#include "zip/ZipWriter.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <map>
 
 using namespace veltora;
 namespace fs = std::filesystem;
@@ -19,7 +26,131 @@ std::vector<std::string> actions(const fs::path& csv)
     return found;
 }
 
+// Every file and folder below `dir`, files with a hash of their bytes: what a
+// dry run must leave exactly as it was.
+std::map<std::string, std::size_t> tree(const fs::path& dir)
+{
+    std::map<std::string, std::size_t> found;
+    for (const auto& entry : fs::recursive_directory_iterator(dir))
+        found[fs::relative(entry.path(), dir).string()] =
+            entry.is_directory() ? 0 : std::hash<std::string>{}(test::bytesOf(entry.path()));
+    return found;
+}
+
+void writeZip(const fs::path& target, const std::vector<std::pair<std::string, std::string>>& entries)
+{
+    zip::ZipWriter writer(target);
+    for (const auto& [name, bytes] : entries)
+        writer.addData(name, bytes);
+    writer.commit();
+}
+
+std::string smallJpeg() { return test::bytesOf(test::TestFolder::fixtures() / "photos" / "no_exif.jpg"); }
+
+// The database copy of a sender's program folder holding the small sample.
+std::string sampleCopy()
+{
+    test::TestFolder sender;
+    sender.closeDb();
+    EXPECT_EQ(test::runInProcess({"--dir", sender.dir().string(), "sample", "--scale", "small"}).status, 0);
+    return test::bytesOf(sender.databaseFile());
+}
+
+std::int64_t countOf(const fs::path& database, const std::string& table)
+{
+    db::Database db(database, db::Database::Mode::ReadOnly);
+    auto rows = db.prepare("SELECT count(*) FROM " + table);
+    return rows.step() ? rows.integer(0) : -1;
+}
+
 } // namespace
+
+// A dry run changes nothing in the program folder — not the database, not a
+// stored photo of the same name as one the archive carries, whatever the
+// archive — and ends with the exit status the real run then has.
+TEST(CliImport, DryRunChangesNothingAndEndsAsTheRealRun)
+{
+    test::TempDir out;
+    const std::string photoName = "110101_91000001X_001_p.jpg";
+    const std::string copy = sampleCopy();
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> entries;
+        bool photos; // --photos
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"data with a photo", {{"20240101120000.mdb", copy}, {photoName, smallJpeg()}}, false, 0},
+        {"a photo archive", {{photoName, smallJpeg()}, {"110101_fake.jpg", "\xFF\xD8\xFF"}}, true, 0},
+        {"a refused photo archive", {{"../" + photoName, smallJpeg()}}, true, 1},
+        {"a refused data archive", {{"20240101120000.mdb", "not a database"}, {photoName, smallJpeg()}}, false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TestFolder office;
+        office.closeDb();
+        const fs::path stored = office.dir() / "upload/images/北京市/市辖区/东城区" / photoName;
+        fs::create_directories(stored.parent_path());
+        std::ofstream(stored) << "the stored photo";
+        const auto archive = out.path() / "a.zip";
+        writeZip(archive, c.entries);
+        std::vector<std::string> command = {"--dir", office.dir().string(), "import", archive.string()};
+        if (c.photos)
+            command.push_back("--photos");
+        const auto before = tree(office.dir());
+
+        command.push_back("--dry-run");
+        const auto preview = test::runInProcess(command);
+        EXPECT_EQ(preview.status, c.status) << preview.out << preview.err;
+        EXPECT_TRUE(tree(office.dir()) == before) << "the dry run changed the program folder";
+        EXPECT_EQ(test::bytesOf(stored), "the stored photo");
+
+        command.pop_back();
+        const auto real = test::runInProcess(command);
+        EXPECT_EQ(real.status, c.status) << real.out << real.err;
+    }
+}
+
+// The account written onto a full disk (the program folder elsewhere): after
+// a real run the message says the data is stored and only the account is
+// missing; after a dry run nothing was changed, as the message says. Either
+// way the exit status is the full disk's.
+TEST(CliImport, AnAccountThatCannotBeWrittenSaysWhatIsStored)
+{
+    test::SmallDisk disk(1 << 20);
+    VELTORA_REQUIRE_SMALL_DISK(disk);
+    disk.fill();
+    test::TempDir out;
+    const auto archive = out.path() / "a.zip";
+    writeZip(archive, {{"20240101120000.mdb", sampleCopy()}});
+    struct Case {
+        bool dryRun;
+        const char* message;
+        std::int64_t enterprises;
+        std::int64_t history;
+    };
+    for (const auto& c : {Case{false, "veltora-cli: 数据已导入，但未能写入导入清单", 300, 1},
+                          Case{true, "磁盘空间不足，无法写入", 0, 0}}) {
+        SCOPED_TRACE(c.dryRun ? "dry run" : "real run");
+        test::TestFolder office;
+        office.closeDb();
+        const auto before = test::bytesOf(office.databaseFile());
+        std::vector<std::string> command = {"--dir", office.dir().string(), "import", archive.string(),
+                                            "--report", (disk.path() / "account.csv").string()};
+        if (c.dryRun)
+            command.push_back("--dry-run");
+        const auto run = test::runInProcess(command);
+        EXPECT_EQ(run.status, 4) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("数据未作修改") == std::string::npos, !c.dryRun) << run.err;
+        EXPECT_EQ(countOf(office.databaseFile(), "tz_qiye"), c.enterprises);
+        if (c.history > 0)
+            EXPECT_EQ(countOf(office.databaseFile(), "import_history"), c.history);
+        else
+            EXPECT_TRUE(test::bytesOf(office.databaseFile()) == before);
+        EXPECT_FALSE(fs::exists(disk.path() / "account.csv"));
+    }
+}
 
 TEST(CliImport, DryRunForetellsTheRunAndTheHistoryKeepsAnArchiveFromLandingTwice)
 {

@@ -19,7 +19,6 @@ namespace veltora {
 namespace {
 
 constexpr const char* kJournal = "staged";
-constexpr const char* kSettled = "settled";
 constexpr std::string_view kStagedSuffix = ".veltora-staged";
 
 std::string quoted(const fs::path& p) { return "“" + p.string() + "”"; }
@@ -119,16 +118,19 @@ bool finishJournal(const std::vector<WorkFolder::Move>& entries, bool settle)
     return done;
 }
 
-void clearStale(const fs::path& folder)
+void clearStale(const fs::path& folder, const StagingCommitted& committed)
 {
-    if (finishJournal(readJournal(folder), fs::exists(folder / kSettled))) {
+    const auto journal = readJournal(folder);
+    if (!journal.empty() && !committed)
+        return;
+    if (finishJournal(journal, !journal.empty() && committed(folder.filename().string()))) {
         std::error_code ignored;
         fs::remove_all(folder, ignored);
     }
 }
 
 // Clears the stale work folders; the caller holds temp/'s lock.
-void clearStaleFolders(const fs::path& tempDir)
+void clearStaleFolders(const fs::path& tempDir, const StagingCommitted& committed)
 {
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(tempDir, ec)) {
@@ -143,7 +145,7 @@ void clearStaleFolders(const fs::path& tempDir)
             continue;
         }
         if (unheld)
-            clearStale(entry.path());
+            clearStale(entry.path(), committed);
     }
 }
 
@@ -153,7 +155,7 @@ WorkFolder::WorkFolder(const fs::path& tempDir)
 {
     fs::create_directories(tempDir);
     const FileLock guard = lockTempDir(tempDir);
-    clearStaleFolders(tempDir);
+    clearStaleFolders(tempDir, {});
     const std::string stamp = text::shortStamp(text::localNow());
     path_ = tempDir / stamp;
     // mkdir itself tells a taken name: a folder of that name that another
@@ -221,7 +223,6 @@ void WorkFolder::settle()
 {
     if (journal_.empty())
         return;
-    writeSynced(path_ / kSettled, {}, false);
     settled_ = true;
     for (const auto& [hidden, target] : journal_) {
         std::error_code ec;
@@ -233,14 +234,14 @@ void WorkFolder::settle()
     syncFileSystemOf(path_);
 }
 
-void removeStaleWorkFolders(const fs::path& tempDir)
+void removeStaleWorkFolders(const fs::path& tempDir, const StagingCommitted& committed)
 {
     std::error_code ec;
     if (!fs::is_directory(tempDir, ec))
         return;
     try {
         const FileLock guard = lockTempDir(tempDir);
-        clearStaleFolders(tempDir);
+        clearStaleFolders(tempDir, committed);
     } catch (const std::exception&) {
         // Tried again at the next start or run.
     }

@@ -2,7 +2,9 @@
 #include "base/FileLock.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -17,8 +19,9 @@ namespace veltora {
 // files to hidden names beside their targets, settle() (once the data naming
 // the files is committed) renames them over their targets. Files staged but
 // never settled are removed, and the folders made for them as far as they
-// are empty — by the destructor, or after a kill by
-// removeStaleWorkFolders(), which also finishes a settle that a kill cut short.
+// are empty — by the destructor, or after a kill by removeStaleWorkFolders(),
+// which puts them in place instead when the database says their data was
+// committed.
 class WorkFolder {
 public:
     // `tempDir` is the program folder's temp/.
@@ -47,9 +50,15 @@ private:
     bool settled_ = false;
 };
 
-// Removes the work folders in `tempDir` that no running program holds,
-// removing or settling the files they had staged. Errors are ignored: a
-// folder that cannot be cleared now is tried again next time.
-void removeStaleWorkFolders(const std::filesystem::path& tempDir);
+// Whether the data naming the files a stale work folder staged was committed,
+// asked with the folder's name; only the database can tell.
+using StagingCommitted = std::function<bool(const std::string& folderName)>;
+
+// Removes the work folders in `tempDir` that no running program holds. The
+// files a folder staged are put in place when `committed` says so and removed
+// otherwise; without `committed`, folders that staged files are left for a
+// call that has it. Errors are ignored: a folder that cannot be cleared now is
+// tried again next time.
+void removeStaleWorkFolders(const std::filesystem::path& tempDir, const StagingCommitted& committed = {});
 
 } // namespace veltora

@@ -14,10 +14,14 @@
 #include "exchange/PreparedArchive.h"
 #include "exchange/PreparingQueue.h"
 #include "shell/RunContext.h"
+#include "shell/StagedWorkFolders.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -32,6 +36,16 @@ void report(const Progress& progress, int percent)
 {
     if (progress)
         progress(percent);
+}
+
+// Test hook: with VELTORA_TEST_STOP set to "before-commit" or "after-commit"
+// the import stops itself (SIGSTOP) right before or after the commit that
+// stores an archive together with the note of its staged photos, so a test
+// can kill it exactly there. Nothing else reads the variable.
+void stopHereForTest(const char* point)
+{
+    if (const char* at = std::getenv("VELTORA_TEST_STOP"); at && std::strcmp(at, point) == 0)
+        std::raise(SIGSTOP);
 }
 
 // Why the current exception ended an archive, and whether a full disk did.
@@ -80,6 +94,33 @@ bool lackedRoom(const PreparedArchive& prepared)
 void noteUnfiled(ImportResult& result, const std::string& cause)
 {
     result.outcome.detail += (result.outcome.detail.empty() ? "未导入的文件：\n" : "\n") + cause;
+}
+
+fs::path tempDirOf(const shell::RunContext& run) { return run.appDir / "temp"; }
+
+// Puts the staged photos of committed archives in place (a photo that cannot
+// be put in place is noted in its archive's outcome and filed at the next
+// start), removes their work folders and then forgets the notes of the
+// folders that are gone. A note left by a failure is forgotten at the next start.
+void settleCommitted(const shell::RunContext& run, db::Database& db,
+                     std::vector<std::pair<ImportResult*, std::unique_ptr<WorkFolder>>>& committed)
+{
+    std::vector<std::string> names;
+    for (auto& [result, work] : committed) {
+        try {
+            work->settle();
+        } catch (...) {
+            noteUnfiled(*result, currentCause().detail);
+        }
+        names.push_back(work->path().filename().string());
+        work.reset();
+    }
+    committed.clear();
+    try {
+        shell::forgetRemovedFolders(db, tempDirOf(run), names);
+    } catch (const std::exception&) {
+        // Forgotten at the next start.
+    }
 }
 
 ImportResult succeeded(ImportResult result, const std::vector<std::string>& skipped, bool found)
@@ -186,35 +227,46 @@ ImportResult importPrepared(const shell::RunContext& run, db::Database& db, Prep
     } catch (...) {
         return failed(result, archive, Severity::Warning, messages::kImportFailed);
     }
-    if (!prepared.data.empty()) {
-        try {
+    // The note that the photos belong to stored data goes into the archive's
+    // own savepoint, with its data.
+    const bool staged = !choices.dryRun && !photos.empty();
+    auto noteStaged = [&] {
+        if (staged)
+            shell::noteStagedFolder(db, prepared.work->path().filename().string());
+    };
+    try {
+        if (!prepared.data.empty()) {
             importData(db, prepared.data, ask, step, result.account, choices.dryRun, [&] {
                 recordImport(db, {db::currentDateTime(), archive.filename().string(), prepared.hash,
                                   enterpriseCodes(result.account), messages::kImported});
+                noteStaged();
             });
-        } catch (...) {
-            result.account.enterprises = refusedEnterprises(prepared.data);
-            return failed(result, archive, Severity::Error, messages::kMergeFailed);
+        } else if (staged) {
+            db::Transaction transaction(db);
+            noteStaged();
+            transaction.commit();
         }
+    } catch (...) {
+        result.account.enterprises = refusedEnterprises(prepared.data);
+        return failed(result, archive, Severity::Error, messages::kMergeFailed);
     }
     result.counts.photos = static_cast<int>(photos.size());
     report(progress, 100);
+    result = succeeded(result, prepared.skipped, result.dataFound());
     if (choices.dryRun) {
-        result.outcome = {Severity::Information, messages::kPreviewed, {}};
+        result.outcome.text = messages::kPreviewed;
         return result;
     }
-    result = succeeded(result, prepared.skipped, result.dataFound());
-    if (photos.empty())
+    if (!staged)
         return result;
     if (unsettled) {
         *unsettled = std::move(prepared.work);
         return result;
     }
-    try {
-        prepared.work->settle();
-    } catch (...) {
-        noteUnfiled(result, currentCause().detail);
-    }
+    std::vector<std::pair<ImportResult*, std::unique_ptr<WorkFolder>>> committed;
+    committed.emplace_back(&result, std::move(prepared.work));
+    stopHereForTest("after-commit");
+    settleCommitted(run, db, committed);
     return result;
 }
 
@@ -226,8 +278,9 @@ constexpr auto kLongestGroup = std::chrono::seconds(1);
 
 class CommitGroup {
 public:
-    CommitGroup(db::Database& db, ImportRun& run, const std::vector<fs::path>& archives)
-        : db_(db), run_(run), archives_(archives)
+    CommitGroup(const shell::RunContext& context, db::Database& db, ImportRun& run,
+                const std::vector<fs::path>& archives)
+        : context_(context), db_(db), run_(run), archives_(archives)
     {
     }
 
@@ -272,6 +325,7 @@ public:
     {
         if (!transaction_)
             return true;
+        stopHereForTest("before-commit");
         try {
             transaction_->commit();
         } catch (...) {
@@ -283,14 +337,12 @@ public:
             return false;
         }
         transaction_.reset();
-        for (auto& [index, work] : unsettled_) {
-            try {
-                work->settle();
-            } catch (...) {
-                noteUnfiled(run_.results[index], currentCause().detail);
-            }
-        }
+        stopHereForTest("after-commit");
+        std::vector<std::pair<ImportResult*, std::unique_ptr<WorkFolder>>> committed;
+        for (auto& [index, work] : unsettled_)
+            committed.emplace_back(&run_.results[index], std::move(work));
         unsettled_.clear();
+        settleCommitted(context_, db_, committed);
         return true;
     }
 
@@ -305,6 +357,7 @@ private:
             enterprise.action = EnterpriseAction::Refused;
     }
 
+    const shell::RunContext& context_;
     db::Database& db_;
     ImportRun& run_;
     const std::vector<fs::path>& archives_;
@@ -325,23 +378,39 @@ ImportResult importUploadArchive(const shell::RunContext& run, db::Database& db,
 }
 
 ImportResult importPhotoArchive(const shell::RunContext& run, db::Database& db, const fs::path& archive,
-                                const Progress& progress)
+                                const Progress& progress, const ImportChoices& choices)
 {
     ImportResult result;
     report(progress, 10);
     UnpackedArchive unpacked;
+    std::vector<std::pair<ImportResult*, std::unique_ptr<WorkFolder>>> committed;
     try {
-        WorkFolder work(run.appDir / "temp");
-        unpacked = unpackArchive(archive, ArchiveLimits::from(run.settings), [&] { return work.path(); });
+        auto work = std::make_unique<WorkFolder>(tempDirOf(run));
+        unpacked = unpackArchive(archive, ArchiveLimits::from(run.settings), [&] { return work->path(); });
         report(progress, 60);
-        stagePhotos(run.appDir, db, work, unpacked.photos);
         result.counts.photos = static_cast<int>(unpacked.photos.size());
-        work.settle();
+        result.account.photos = result.counts.photos;
+        if (!choices.dryRun && !unpacked.photos.empty()) {
+            stagePhotos(run.appDir, db, *work, unpacked.photos);
+            // The photos are the archive's data: the note is its commit.
+            stopHereForTest("before-commit");
+            db::Transaction transaction(db);
+            shell::noteStagedFolder(db, work->path().filename().string());
+            transaction.commit();
+            committed.emplace_back(&result, std::move(work));
+        }
     } catch (...) {
         return failed(result, archive, Severity::Warning, messages::kImportFailed);
     }
     report(progress, 100);
-    return succeeded(result, unpacked.skipped, result.counts.photos > 0);
+    result = succeeded(result, unpacked.skipped, result.counts.photos > 0);
+    if (choices.dryRun && result.counts.photos > 0)
+        result.outcome.text = messages::kPreviewed;
+    if (!committed.empty()) {
+        stopHereForTest("after-commit");
+        settleCommitted(run, db, committed);
+    }
+    return result;
 }
 
 std::size_t ImportRun::imported() const
@@ -388,10 +457,10 @@ ImportRun importArchives(const shell::RunContext& run, db::Database& db, const s
     std::optional<PreparingQueue> preparing;
     if (kind == ArchiveKind::Upload)
         preparing.emplace(run, archives, read);
-    CommitGroup group(db, outcome, archives);
+    CommitGroup group(run, db, outcome, archives);
     for (std::size_t i = 0; i < archives.size(); ++i) {
         if (kind == ArchiveKind::Photos) {
-            outcome.results.push_back(importPhotoArchive(run, db, archives[i], shareOf(i)));
+            outcome.results.push_back(importPhotoArchive(run, db, archives[i], shareOf(i), choices));
         } else {
             std::unique_ptr<WorkFolder> unsettled;
             if (grouped)

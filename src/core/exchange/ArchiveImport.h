@@ -50,7 +50,9 @@ struct ImportChoices {
 // database files merged and its spreadsheets imported, in name order, in
 // one transaction of its own. Only after the commit are the photos renamed
 // into place, so a failure ("导入失败") leaves the database and the photo
-// folders as they were, and what is reported imported is stored. Photos
+// folders as they were, and what is reported imported is stored; the
+// transaction notes the photos' work folder, so a start after a kill between
+// the commit and the renames puts them in place. Photos
 // that break the photo rules are skipped, each with a line in the outcome's
 // detail. An imported archive is recorded in the import history, in the same
 // transaction. `configuration`, when given, is used instead of reading
@@ -61,9 +63,11 @@ ImportResult importUploadArchive(const shell::RunContext& run, db::Database& db,
                                  const ImportChoices& choices = {});
 
 // Imports a photo archive: every JPEG photo is filed by the county code of its
-// name; nothing is filed when the archive is refused.
+// name; nothing is filed when the archive is refused. The photos are noted in
+// the database (its commit) before they are put in place, so a kill between
+// leaves them to be put in place at the next start. A dry run only counts them.
 ImportResult importPhotoArchive(const shell::RunContext& run, db::Database& db, const std::filesystem::path& archive,
-                                const Progress& progress = {});
+                                const Progress& progress = {}, const ImportChoices& choices = {});
 
 // A run over several archives, each imported and committed on its own.
 struct ImportRun {

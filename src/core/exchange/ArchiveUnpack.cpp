@@ -1,10 +1,11 @@
 #include "exchange/ArchiveUnpack.h"
+#include "photos/FileData.h"
+#include "photos/ShrinkPhoto.h"
 #include "shell/Settings.h"
 #include "zip/ZipReader.h"
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <memory>
 #include <set>
 
@@ -61,12 +62,9 @@ bool endsWithJpg(const std::string& name)
     return suffix == ".jpg";
 }
 
-bool holdsJpegData(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    char start[3] = {};
-    return in.read(start, sizeof start) && start[0] == '\xFF' && start[1] == '\xD8' && start[2] == '\xFF';
-}
+// A photo is taken when the codec reads its header; its size is bounded
+// (imageSizeLimit) before it is read.
+bool holdsJpegData(const fs::path& file) { return photos::hasJpegHeader(photos::readFileData(file)); }
 
 } // namespace
 

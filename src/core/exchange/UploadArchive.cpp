@@ -9,6 +9,7 @@
 #include "model/Sbbs.h"
 #include "photos/PhotoFiles.h"
 #include "shell/RunContext.h"
+#include "shell/StagedWorkFolders.h"
 #include "text/TimeStamps.h"
 #include "zip/ZipWriter.h"
 
@@ -32,13 +33,14 @@ std::string firstEnterpriseName(db::Database& db)
     return first.step() ? first.text(0) : std::string();
 }
 
-// Login accounts and the import history stay at home: the copy that travels
-// has neither.
+// Login accounts, the import history and the notes of staged photos stay at
+// home: the copy that travels has none of them.
 void removeWhatStaysAtHome(const fs::path& snapshot)
 {
     db::Database copy(snapshot);
     copy.exec("PRAGMA secure_delete=ON; DELETE FROM userinfo;");
     dropImportHistory(copy);
+    shell::dropStagedFolderNotes(copy);
 }
 
 ExchangeOutcome saved() { return {Severity::Information, messages::kSaved, {}}; }

@@ -196,6 +196,16 @@ PixelSize shrunkSize(PixelSize upright, int imageWidth)
     return {scaled(upright.width, upright.height), imageWidth};
 }
 
+bool hasJpegHeader(std::span<const std::uint8_t> jpeg)
+{
+    TjHandle decoder(tjInitDecompress());
+    int width = 0, height = 0, subsampling = 0, colorspace = 0;
+    return tjDecompressHeader3(decoder.handle, const_cast<unsigned char*>(jpeg.data()),
+                               static_cast<unsigned long>(jpeg.size()), &width, &height, &subsampling,
+                               &colorspace) == 0 &&
+           width > 0 && height > 0;
+}
+
 std::vector<std::uint8_t> shrinkJpeg(std::span<const std::uint8_t> jpeg, const PhotoSettings& settings)
 {
     const int imageWidth = settings.imageWidth;

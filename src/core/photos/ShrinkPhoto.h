@@ -39,4 +39,9 @@ void ShrinkPhoto(const std::filesystem::path& source, const std::filesystem::pat
 // The same from JPEG bytes to JPEG bytes. Throws Failure.
 std::vector<std::uint8_t> shrinkJpeg(std::span<const std::uint8_t> jpeg, const PhotoSettings& settings);
 
+// Whether the codec reads a JPEG header from `jpeg` (markers, tables and a
+// frame of at least one pixel): the least a file must be to be taken for a
+// photo. No pixel is decoded.
+bool hasJpegHeader(std::span<const std::uint8_t> jpeg);
+
 } // namespace veltora::photos

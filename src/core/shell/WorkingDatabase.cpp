@@ -1,5 +1,6 @@
 #include "shell/WorkingDatabase.h"
 #include "base/Failure.h"
+#include "shell/StagedWorkFolders.h"
 
 #include <chrono>
 #include <thread>
@@ -22,8 +23,12 @@ db::Database openWorkingDatabase(const fs::path& appDir)
 {
     const auto deadline = std::chrono::steady_clock::now() + kPatience;
     for (;;) {
-        if (auto lock = FileLock::tryTake(appDir, FileLock::Mode::Shared))
-            return openWorkingDatabase(appDir, std::move(*lock));
+        if (auto lock = FileLock::tryTake(appDir, FileLock::Mode::Shared)) {
+            auto db = openWorkingDatabase(appDir, std::move(*lock));
+            // What a run killed between its commit and putting its photos in place left.
+            settleStaleWorkFolders(db, appDir / "temp");
+            return db;
+        }
         if (std::chrono::steady_clock::now() >= deadline)
             throw Failure(FailureKind::Busy, "数据库正由其他程序进行数据恢复或清空，请稍后再试。",
                           "the program folder " + appDir.string() + " is locked exclusively by another program");

@@ -17,9 +17,10 @@ std::filesystem::path workingDatabaseFile(const std::filesystem::path& appDir);
 
 // Opens the working database of `appDir` for a program (the window program,
 // a veltora-cli command, a test) and holds the folder's shared lock for as
-// long as the connection is open. While another program's restore or clear
-// holds the lock, waits a few seconds for it; throws Failure(Busy) when it
-// still holds it then.
+// long as the connection is open. Clears the stale work folders of temp/,
+// asking the database which of them staged files for committed data. While
+// another program's restore or clear holds the lock, waits a few seconds for
+// it; throws Failure(Busy) when it still holds it then.
 db::Database openWorkingDatabase(const std::filesystem::path& appDir);
 
 // The same with the folder's lock already held: a restore or clear gives its

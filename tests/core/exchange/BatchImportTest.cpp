@@ -18,7 +18,7 @@ using namespace veltora;
 
 namespace {
 
-const std::string kJpeg = "\xFF\xD8\xFF\xE0 a photo";
+const std::string kJpeg = test::smallJpeg(" a photo");
 
 // A database copy of the enterprises `codes` (county 110101) after `edit` ran on it.
 std::string databaseBytes(const std::vector<std::string>& codes, const std::string& edit = {})

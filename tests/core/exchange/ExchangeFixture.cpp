@@ -181,6 +181,12 @@ std::string uploadSpreadsheetBytes(const std::string& code, const std::string& e
     return bytesOf(file);
 }
 
+std::string smallJpeg(const std::string& tail)
+{
+    static const std::string jpeg = bytesOf(TestFolder::fixtures() / "photos" / "no_exif.jpg");
+    return jpeg + tail;
+}
+
 void writeZip(const fs::path& target, const std::vector<std::pair<std::string, std::string>>& entries)
 {
     zip::ZipWriter writer(target);

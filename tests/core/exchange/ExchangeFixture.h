@@ -48,6 +48,10 @@ std::string databaseCopyBytes(const std::vector<std::string>& codes, const std::
                               int positions = 2);
 std::string uploadSpreadsheetBytes(const std::string& code, const std::string& edit = {});
 
+// A real JPEG of a few pixels (the fixture photos/no_exif.jpg) followed by
+// `tail`, so that photos can differ; the codec reads its header.
+std::string smallJpeg(const std::string& tail = {});
+
 // Writes a zip with the given entries (name → bytes).
 void writeZip(const std::filesystem::path& target, const std::vector<std::pair<std::string, std::string>>& entries);
 

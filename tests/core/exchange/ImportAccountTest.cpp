@@ -73,7 +73,7 @@ TEST(ImportAccount, DryRunChangesNothingAndForetellsTheRealRun)
     test::ExchangeFolder enterprise(0, 3);
     const auto archive = makeArchive(enterprise);
     test::writeZip(enterprise.dir() / "with-photo.zip",
-                   {{"x.mdb", test::bytesOf(enterprise.databaseFile())}, {"110101_a.jpg", "\xFF\xD8\xFF photo"}});
+                   {{"x.mdb", test::bytesOf(enterprise.databaseFile())}, {"110101_a.jpg", test::smallJpeg()}});
     test::ExchangeFolder office(1);
     test::addEnterprise(office.db(), "91000001X", 2, 2);
     office.closeDb();

@@ -8,8 +8,10 @@
 #include "db/Schema.h"
 #include "exchange/ArchiveImport.h"
 #include "exchange/Messages.h"
+#include "db/Transaction.h"
 #include "exchange/RunAccount.h"
 #include "shell/RunContext.h"
+#include "shell/StagedWorkFolders.h"
 #include "shell/WorkingDatabase.h"
 #include "support/ChildProcess.h"
 #include "support/SmallDisk.h"
@@ -20,6 +22,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sys/wait.h>
 #include <thread>
@@ -30,7 +33,7 @@ using namespace veltora;
 
 namespace {
 
-const std::string kJpeg = "\xFF\xD8\xFF\xE0 a photo";
+const std::string kJpeg = test::smallJpeg(" a photo");
 
 // An upload archive of the enterprises `codes` (county 110101), with
 // `photos` photos named after the first enterprise. Returns the size of its
@@ -92,6 +95,78 @@ std::vector<std::string> filedPhotos(const fs::path& appDir)
         if (entry.is_regular_file())
             found.push_back(entry.path().filename().string());
     return found;
+}
+
+// The work folders the database notes as holding photos of committed data.
+std::vector<std::string> notedFolders(const fs::path& appDir)
+{
+    db::Database db(appDir / "ccdata.mdb", db::Database::Mode::ReadOnly);
+    std::vector<std::string> names;
+    auto table = db.prepare("SELECT count(*) FROM sqlite_schema WHERE name = 'staged_work_folders'");
+    if (!table.step() || table.integer(0) == 0)
+        return names;
+    auto rows = db.prepare("SELECT folder FROM staged_work_folders");
+    while (rows.step())
+        names.push_back(rows.text(0));
+    return names;
+}
+
+// Where an enterprise's depot sketch is filed (county 110101).
+std::string sketchOf(const std::string& code)
+{
+    return "upload/images/北京市/市辖区/东城区/110101_" + code + "_001_p.jpg";
+}
+
+// An upload archive of one enterprise whose depot names its sketch, and the sketch.
+void writeArchiveNamingItsPhoto(const fs::path& target, const std::string& code)
+{
+    test::ExchangeFolder sender;
+    test::addEnterprise(sender.db(), code, 1, 1);
+    sender.db().prepare("UPDATE tz_kudian SET kdsypath = ?").bind(1, sketchOf(code)).run();
+    const auto copy = sender.dir() / "copy.mdb";
+    sender.db().backupTo(copy);
+    test::writeZip(target, {{"20240101120000.mdb", test::bytesOf(copy)},
+                            {fs::path(sketchOf(code)).filename().string(), test::smallJpeg(code)}});
+}
+
+// Runs veltora-cli with `arguments` and VELTORA_TEST_STOP=`point`, waits until
+// it stops itself there and kills it (kill -9). False when it never got there.
+bool killAt(const char* point, const fs::path& office, const std::vector<std::string>& arguments)
+{
+    const std::string program = (fs::path(VELTORA_TEST_BIN_DIR) / "veltora-cli").string();
+    std::vector<std::string> words = {program, "--dir", office.string()};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        setenv("VELTORA_TEST_STOP", point, 1);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, WUNTRACED);
+    if (!WIFSTOPPED(status))
+        return false;
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return true;
+}
+
+// The photos that stored rows name, each with whether it is in place.
+std::map<std::string, bool> namedSketches(const fs::path& appDir)
+{
+    db::Database db(appDir / "ccdata.mdb", db::Database::Mode::ReadOnly);
+    std::map<std::string, bool> named;
+    auto rows = db.prepare("SELECT kdsypath FROM tz_kudian WHERE kdsypath <> ''");
+    while (rows.step())
+        named[rows.text(0)] = fs::exists(appDir / rows.text(0));
+    return named;
 }
 
 // Three archives, the second large, for an office on a small disk that has
@@ -228,29 +303,92 @@ TEST(ImportRun, KilledImportLeavesNothingBehindAfterTheNextStart)
     }
 }
 
+// Killed (kill -9) right before or right after the commit that stores
+// archives with the note of their staged photos: at the next start every
+// photo a stored row names is in place, and an archive whose data was not
+// committed left no photo. For photo archives, the photos are the data.
+TEST(ImportRun, KilledAroundTheCommitDataAndPhotosLandTogether)
+{
+    test::TempDir dir;
+    const auto codes = enterpriseCodes(1, 12);
+    std::vector<std::string> uploads, photoArchives;
+    for (const auto& code : codes) {
+        uploads.push_back((dir.path() / (code + ".zip")).string());
+        writeArchiveNamingItsPhoto(uploads.back(), code);
+    }
+    for (int i = 0; i < 3; ++i) {
+        photoArchives.push_back((dir.path() / ("photos" + std::to_string(i) + ".zip")).string());
+        test::writeZip(photoArchives.back(),
+                       {{"110101_" + codes[static_cast<std::size_t>(i)] + "_001_001_f.jpg", test::smallJpeg(codes[0])}});
+    }
+    struct Case {
+        const char* point;
+        bool photoArchives;
+        bool committed;
+    };
+    for (const auto& c : {Case{"before-commit", false, false}, Case{"after-commit", false, true},
+                          Case{"before-commit", true, false}, Case{"after-commit", true, true}}) {
+        SCOPED_TRACE(std::string(c.point) + (c.photoArchives ? " of photo archives" : " of upload archives"));
+        test::TestFolder office;
+        office.closeDb();
+        std::vector<std::string> arguments = {"import"};
+        if (c.photoArchives)
+            arguments.push_back("--photos");
+        const auto& archives = c.photoArchives ? photoArchives : uploads;
+        arguments.insert(arguments.end(), archives.begin(), archives.end());
+        ASSERT_TRUE(killAt(c.point, office.dir(), arguments)) << "the import never reached " << c.point;
+
+        ASSERT_EQ(test::runCli(office.dir(), {"check"}).status, 0);
+        EXPECT_TRUE(leftovers(office.dir()).empty());
+        EXPECT_TRUE(notedFolders(office.dir()).empty());
+        if (c.photoArchives) {
+            // Each photo archive commits on its own: the first one was stopped.
+            EXPECT_EQ(filedPhotos(office.dir()).size(), c.committed ? 1u : 0u);
+            continue;
+        }
+        const auto stored = storedEnterprises(office.dir());
+        EXPECT_EQ(stored.empty(), !c.committed);
+        const auto named = namedSketches(office.dir());
+        EXPECT_EQ(named.size(), stored.size());
+        for (const auto& [photo, inPlace] : named)
+            EXPECT_TRUE(inPlace) << photo << " is named by a stored row";
+        for (const auto& code : codes) {
+            if (!stored.count(code)) {
+                EXPECT_FALSE(fs::exists(office.dir() / sketchOf(code))) << "a photo of data that was not stored";
+            }
+        }
+    }
+}
+
 // What killed runs left is cleared at the next start: a work folder that had
-// staged photos without settling them loses them, one that had begun to
-// settle finishes; a folder a running program holds is left alone.
+// staged photos for data the database does not hold loses them, one whose
+// data was committed (the database notes the folder) puts them in place; a
+// folder a running program holds is left alone, and the notes of folders
+// that are gone are forgotten.
 TEST(ImportRun, StaleWorkFoldersAreClearedAtStart)
 {
     test::TestFolder office;
+    {
+        db::Transaction transaction(office.db());
+        shell::noteStagedFolder(office.db(), "20240101120001_2");
+        shell::noteStagedFolder(office.db(), "20231231235959");
+        transaction.commit();
+    }
     office.closeDb();
     const fs::path photos = office.dir() / "upload" / "images";
-    auto stale = [&](const std::string& name, bool settled) {
+    auto stale = [&](const std::string& name) {
         const fs::path folder = office.dir() / "temp" / name;
         fs::create_directories(folder);
         const fs::path hidden = photos / ("." + name + ".jpg." + name + ".veltora-staged");
         std::ofstream(hidden) << kJpeg;
         std::ofstream(folder / "staged", std::ios::binary)
             << hidden.string() << '\0' << (photos / (name + ".jpg")).string() << '\0';
-        if (settled)
-            std::ofstream(folder / "settled");
         std::ofstream(folder / "20240101120000.mdb") << "unpacked";
         return folder;
     };
-    stale("20240101120000", false);
-    stale("20240101120001_2", true);
-    const fs::path held = stale("20240101120002", false);
+    stale("20240101120000");
+    stale("20240101120001_2");
+    const fs::path held = stale("20240101120002");
     const fs::path notOurs = office.dir() / "temp" / "keep-me";
     fs::create_directories(notOurs);
     auto lock = FileLock::tryTake(held, FileLock::Mode::Exclusive);
@@ -268,4 +406,5 @@ TEST(ImportRun, StaleWorkFoldersAreClearedAtStart)
         if (entry.path().filename().string().front() == '.')
             hiddenLeft.push_back(entry.path().filename().string());
     EXPECT_EQ(hiddenLeft, std::vector<std::string>{".20240101120002.jpg.20240101120002.veltora-staged"});
+    EXPECT_TRUE(notedFolders(office.dir()).empty()) << "the notes of folders that are gone";
 }

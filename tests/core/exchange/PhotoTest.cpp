@@ -40,7 +40,7 @@ TEST(PhotoArchive, RoundTrip)
     const std::vector<std::string> photos = {"110101_91000001X_001_p.jpg", "110101_91000001X_001_n.jpg",
                                              "110101_91000001X_001_001_f.jpg", "999999_91000001X_001_001_y.jpg"};
     for (const auto& p : photos)
-        std::ofstream(enterprise.dir() / folder / p) << "\xFF\xD8\xFF jpeg " << p;
+        std::ofstream(enterprise.dir() / folder / p) << test::smallJpeg(p);
     std::ofstream(enterprise.dir() / "secret.txt") << "not a photo";
     auto& db = enterprise.db();
     auto set = [&](const std::string& sql, const std::string& path) { db.prepare(sql).bind(1, path).run(); };
@@ -65,7 +65,7 @@ TEST(PhotoArchive, RoundTrip)
     EXPECT_EQ(result.outcome.text, exchange::messages::kImported);
     EXPECT_EQ(result.counts.photos, 4);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(test::bytesOf(office.dir() / folder / photos[i]), "\xFF\xD8\xFF jpeg " + photos[i]);
+        EXPECT_EQ(test::bytesOf(office.dir() / folder / photos[i]), test::smallJpeg(photos[i]));
     EXPECT_TRUE(fs::exists(office.dir() / "upload/images" / photos[3])) << "unknown county: the photo root";
 
     const auto empty = office.dir() / "empty.zip";

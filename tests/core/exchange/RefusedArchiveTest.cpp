@@ -2,10 +2,12 @@
 #include "db/Database.h"
 #include "exchange/ArchiveImport.h"
 #include "exchange/Messages.h"
+#include "exchange/RunAccount.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 
 namespace fs = std::filesystem;
 using namespace veltora;
@@ -36,7 +38,7 @@ std::string unconstrained(const std::string& table)
 // in the same archive is not filed either.
 TEST(RefusedArchive, LeavesDatabaseAndFoldersUnchanged)
 {
-    const std::string photo = "\xFF\xD8\xFF\xE0 not really a jpeg";
+    const std::string photo = test::smallJpeg();
     const std::string goodDb = databaseBytes("");
     std::string truncated, twice;
     {
@@ -163,28 +165,51 @@ TEST(RefusedArchive, ArchiveWithoutDataSaysSo)
     EXPECT_EQ(result.outcome.text, exchange::messages::kNothingFound);
 }
 
-// Files that break the photo rules are skipped, each named in the outcome;
-// the data and the good photo land.
+// Files that break the photo rules are skipped, each named in the outcome
+// and in the account; the data and the good photos land. A photo must be a
+// JPEG whose header the codec reads, not merely start like one.
 TEST(ArchivePhotos, WhatIsNotAPhotoIsSkippedWithALine)
 {
-    const std::string jpeg = "\xFF\xD8\xFF\xE0 small";
+    const std::string jpeg = test::smallJpeg();
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool filed;
+    };
+    const std::vector<Case> cases = {
+        {"110101_good.jpg", jpeg, true},
+        {"110101_trailing.jpg", test::smallJpeg(" and bytes after its end"), true},
+        {"110101_three.jpg", "\xFF\xD8\xFF", false},
+        {"110101_six.jpg", std::string("\xFF\xD8\xFF\xE0\x00\x10", 6), false},
+        {"110101_cut_header.jpg", jpeg.substr(0, 120), false},
+        {"110101_big.jpg", jpeg + std::string(1 << 20, 'x'), false},
+        {"110101_fake.jpg", "GIF89a", false},
+        {"readme.txt", "x", false},
+    };
     test::ExchangeFolder office(1, 3000, "[pic_upload]\nimageSizeLimit=1\n");
     const auto archive = office.dir() / "in.zip";
-    test::writeZip(archive, {{"20240101120000.mdb", databaseBytes("")},
-                             {"110101_good.jpg", jpeg},
-                             {"110101_big.jpg", jpeg + std::string(1 << 20, 'x')},
-                             {"110101_fake.jpg", "GIF89a"},
-                             {"readme.txt", "x"}});
-    const auto result = exchange::importUploadArchive(office.run(), office.db(), archive, replaceAll);
+    Entries entries = {{"20240101120000.mdb", databaseBytes("")}};
+    for (const auto& c : cases)
+        entries.emplace_back(c.name, c.bytes);
+    test::writeZip(archive, entries);
+    const auto run = exchange::importArchives(office.run(), office.db(), {archive}, exchange::ArchiveKind::Upload,
+                                              replaceAll);
+    ASSERT_EQ(run.results.size(), 1u);
+    const auto& result = run.results.front();
     ASSERT_FALSE(result.outcome.failed()) << result.outcome.fullText();
     EXPECT_EQ(result.outcome.text, exchange::messages::kImported);
-    for (const char* name : {"110101_big.jpg", "110101_fake.jpg", "readme.txt"})
-        EXPECT_NE(result.outcome.detail.find(name), std::string::npos) << name << " not named in:\n" << result.outcome.detail;
-    std::vector<std::string> filed;
+    const auto account = exchange::runAccount({archive}, run);
+    ASSERT_FALSE(account.lines.empty());
+    std::set<std::string> filed;
     for (const auto& entry : fs::recursive_directory_iterator(office.dir() / "upload"))
         if (entry.is_regular_file())
-            filed.push_back(entry.path().filename().string());
-    EXPECT_EQ(filed, std::vector<std::string>{"110101_good.jpg"});
+            filed.insert(entry.path().filename().string());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(filed.count(c.name), c.filed ? 1u : 0u);
+        EXPECT_EQ(result.outcome.detail.find(c.name) == std::string::npos, c.filed) << result.outcome.detail;
+        EXPECT_EQ(account.lines.front().reason.find(c.name) == std::string::npos, c.filed) << account.lines.front().reason;
+    }
     EXPECT_TRUE(fs::is_empty(office.dir() / "temp"));
     EXPECT_EQ(test::surveyRows(office.db()).empty(), false);
 }

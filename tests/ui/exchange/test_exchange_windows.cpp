@@ -355,7 +355,8 @@ private slots:
         const auto archive = office.folder.dir() / "temp" / "photos.zip";
         {
             zip::ZipWriter writer(archive);
-            writer.addData("110101_91000001X_001_p.jpg", "\xFF\xD8\xFF jpeg");
+            writer.addData("110101_91000001X_001_p.jpg",
+                           test::bytesOf(test::TestFolder::fixtures() / "photos" / "no_exif.jpg"));
             writer.commit();
         }
         ui::ScriptedPrompter prompter;

@@ -1,0 +1,72 @@
+#include "shell/StagedWorkFolders.h"
+#include "base/WorkFolder.h"
+#include "db/Database.h"
+#include "db/Statement.h"
+#include "db/Transaction.h"
+
+#include <set>
+
+namespace fs = std::filesystem;
+
+namespace veltora::shell {
+
+namespace {
+
+bool hasTable(db::Database& db)
+{
+    auto& table = db.cached("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'staged_work_folders'");
+    const bool found = table.step() && table.integer(0) > 0;
+    table.reset(); // a cached statement keeps no read open
+    return found;
+}
+
+std::set<std::string> notedFolders(db::Database& db)
+{
+    std::set<std::string> names;
+    if (!hasTable(db))
+        return names;
+    auto rows = db.prepare("SELECT folder FROM staged_work_folders");
+    while (rows.step())
+        names.insert(rows.text(0));
+    return names;
+}
+
+} // namespace
+
+void noteStagedFolder(db::Database& db, const std::string& folderName)
+{
+    if (!hasTable(db))
+        db.exec("CREATE TABLE IF NOT EXISTS staged_work_folders (folder TEXT PRIMARY KEY)");
+    db.cached("INSERT OR REPLACE INTO staged_work_folders (folder) VALUES (?)").bind(1, folderName).run();
+}
+
+void forgetRemovedFolders(db::Database& db, const fs::path& tempDir, const std::vector<std::string>& folderNames)
+{
+    std::vector<std::string> gone;
+    std::error_code ec;
+    for (const auto& name : folderNames)
+        if (!fs::exists(tempDir / name, ec) && !ec)
+            gone.push_back(name);
+    if (gone.empty())
+        return;
+    db::Transaction transaction(db);
+    for (const auto& name : gone)
+        db.cached("DELETE FROM staged_work_folders WHERE folder = ?").bind(1, name).run();
+    transaction.commit();
+}
+
+void settleStaleWorkFolders(db::Database& db, const fs::path& tempDir)
+{
+    try {
+        const auto noted = notedFolders(db);
+        removeStaleWorkFolders(tempDir, [&noted](const std::string& name) { return noted.count(name) > 0; });
+        if (!noted.empty())
+            forgetRemovedFolders(db, tempDir, {noted.begin(), noted.end()});
+    } catch (const std::exception&) {
+        // Tried again at the next opening.
+    }
+}
+
+void dropStagedFolderNotes(db::Database& copy) { copy.exec("DROP TABLE IF EXISTS staged_work_folders"); }
+
+} // namespace veltora::shell
