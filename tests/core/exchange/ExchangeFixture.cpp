@@ -195,4 +195,35 @@ void writeZip(const fs::path& target, const std::vector<std::pair<std::string, s
     writer.commit();
 }
 
+std::string craftedWorkbook(const CraftedSheets& sheets, const std::vector<std::string>& shared, const fs::path& scratch)
+{
+    const std::string relType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    std::string list, rels;
+    std::vector<std::pair<std::string, std::string>> parts = {
+        {"_rels/.rels", R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+                        "<Relationship Id=\"rId1\" Type=\"" + relType + "officeDocument\" Target=\"xl/workbook.xml\"/>"
+                        "</Relationships>"}};
+    for (std::size_t i = 0; i < sheets.size(); ++i) {
+        const std::string n = std::to_string(i + 1);
+        list += "<sheet name=\"" + sheets[i].first + "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
+        rels += "<Relationship Id=\"rId" + n + "\" Type=\"" + relType + "worksheet\" Target=\"worksheets/sheet" + n +
+                ".xml\"/>";
+        parts.emplace_back("xl/worksheets/sheet" + n + ".xml",
+                           "<worksheet><sheetData>" + sheets[i].second + "</sheetData></worksheet>");
+    }
+    if (!shared.empty()) {
+        std::string items;
+        for (const auto& s : shared)
+            items += "<si><t>" + s + "</t></si>";
+        parts.emplace_back("xl/sharedStrings.xml", "<sst>" + items + "</sst>");
+        rels += "<Relationship Id=\"rIdS\" Type=\"" + relType + "sharedStrings\" Target=\"sharedStrings.xml\"/>";
+    }
+    parts.emplace_back("xl/workbook.xml",
+                       R"(<workbook xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets>)" +
+                           list + "</sheets></workbook>");
+    parts.emplace_back("xl/_rels/workbook.xml.rels", "<Relationships>" + rels + "</Relationships>");
+    writeZip(scratch / "book.xlsx", parts);
+    return bytesOf(scratch / "book.xlsx");
+}
+
 } // namespace veltora::test

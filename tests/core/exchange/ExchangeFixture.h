@@ -55,5 +55,12 @@ std::string smallJpeg(const std::string& tail = {});
 // Writes a zip with the given entries (name → bytes).
 void writeZip(const std::filesystem::path& target, const std::vector<std::pair<std::string, std::string>>& entries);
 
+// The bytes of a crafted workbook: each sheet (name, <sheetData> rows) in
+// turn, and a shared-strings table holding `shared` when it is not empty.
+// `scratch` is a folder to build it in.
+using CraftedSheets = std::vector<std::pair<std::string, std::string>>;
+std::string craftedWorkbook(const CraftedSheets& sheets, const std::vector<std::string>& shared,
+                            const std::filesystem::path& scratch);
+
 
 } // namespace veltora::test

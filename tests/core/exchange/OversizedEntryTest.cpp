@@ -98,37 +98,11 @@ void writeZerosZip(const fs::path& target, const std::string& name, std::uint64_
 std::string uploadWorkbook(test::TestFolder& folder, const std::string& rows, const std::vector<std::string>& shared,
                            const fs::path& scratch)
 {
-    const auto config = exchange::ExchangeConfiguration::read(exchange::configurationWorkbook(folder.dir()));
-    std::vector<std::pair<std::string, std::string>> parts = {
-        {"_rels/.rels", R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-                        R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/>)"
-                        "</Relationships>"}};
-    const std::string relType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
-    std::string list, rels;
-    int n = 0;
-    for (const auto& table : config.tables) {
-        if (!table.exchanged)
-            continue;
-        const std::string id = std::to_string(++n);
-        list += "<sheet name=\"" + table.caption + "\" sheetId=\"" + id + "\" r:id=\"rId" + id + "\"/>";
-        rels += "<Relationship Id=\"rId" + id + "\" Type=\"" + relType + "worksheet\" Target=\"worksheets/sheet" + id +
-                ".xml\"/>";
-        parts.emplace_back("xl/worksheets/sheet" + id + ".xml",
-                           "<worksheet><sheetData>" + (table.name == "tz_qiye" ? rows : "") + "</sheetData></worksheet>");
-    }
-    if (!shared.empty()) {
-        std::string items;
-        for (const auto& s : shared)
-            items += "<si><t>" + s + "</t></si>";
-        parts.emplace_back("xl/sharedStrings.xml", "<sst>" + items + "</sst>");
-        rels += "<Relationship Id=\"rIdS\" Type=\"" + relType + "sharedStrings\" Target=\"sharedStrings.xml\"/>";
-    }
-    parts.emplace_back("xl/workbook.xml",
-                       R"(<workbook xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets>)" +
-                           list + "</sheets></workbook>");
-    parts.emplace_back("xl/_rels/workbook.xml.rels", "<Relationships>" + rels + "</Relationships>");
-    test::writeZip(scratch / "book.xlsx", parts);
-    return test::bytesOf(scratch / "book.xlsx");
+    test::CraftedSheets sheets;
+    for (const auto& table : exchange::ExchangeConfiguration::read(exchange::configurationWorkbook(folder.dir())).tables)
+        if (table.exchanged)
+            sheets.emplace_back(table.caption, table.name == "tz_qiye" ? rows : "");
+    return test::craftedWorkbook(sheets, shared, scratch);
 }
 
 // The column letter of the enterprise name in an upload spreadsheet.
@@ -228,7 +202,7 @@ TEST(OversizedEntry, RefusedWhileReadingWithTheDatabaseUnchanged)
         EXPECT_EQ(run.status, 1) << run.output.substr(0, 2000);
         EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output.substr(0, 2000);
         EXPECT_LT(run.output.size(), 4000u) << "no huge value is repeated in a message";
-#ifndef __SANITIZE_ADDRESS__ // AddressSanitizer's shadow memory and quarantine inflate the peak
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__) // the sanitizers' shadow memory inflates the peak
         EXPECT_LT(run.peakKiB, 100 * 1024) << "the value is refused as it is read, never held";
 #endif
         EXPECT_EQ(test::folderState(office), before);

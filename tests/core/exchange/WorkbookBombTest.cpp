@@ -11,32 +11,7 @@ using namespace veltora;
 
 namespace {
 
-using Sheets = std::vector<std::pair<std::string, std::string>>; // name, <sheetData> rows
-
-// A workbook with inline-string and number cells only, as small as a zip of it gets.
-std::string workbook(const Sheets& sheets, const fs::path& scratch)
-{
-    std::string list, rels;
-    std::vector<std::pair<std::string, std::string>> parts = {
-        {"_rels/.rels", R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-                        R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/>)"
-                        "</Relationships>"}};
-    for (std::size_t i = 0; i < sheets.size(); ++i) {
-        const std::string n = std::to_string(i + 1);
-        list += "<sheet name=\"" + sheets[i].first + "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
-        rels += "<Relationship Id=\"rId" + n +
-                "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
-                "Target=\"worksheets/sheet" + n + ".xml\"/>";
-        parts.emplace_back("xl/worksheets/sheet" + n + ".xml",
-                           "<worksheet><sheetData>" + sheets[i].second + "</sheetData></worksheet>");
-    }
-    parts.emplace_back("xl/workbook.xml",
-                       R"(<workbook xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets>)" +
-                           list + "</sheets></workbook>");
-    parts.emplace_back("xl/_rels/workbook.xml.rels", "<Relationships>" + rels + "</Relationships>");
-    test::writeZip(scratch / "book.xlsx", parts);
-    return test::bytesOf(scratch / "book.xlsx");
-}
+using Sheets = test::CraftedSheets;
 
 // The sheets an upload spreadsheet must have, each holding `rows`, then
 // `extra` more sheets holding the same.
@@ -77,7 +52,7 @@ TEST(WorkbookBomb, CostsWhatItHoldsNotTheSizeItClaims)
         const auto before = test::folderState(office);
         office.closeDb();
         test::TempDir scratch;
-        const auto book = workbook(uploadSheets(office, c.rows, c.extraSheets), scratch.path());
+        const auto book = test::craftedWorkbook(uploadSheets(office, c.rows, c.extraSheets), {}, scratch.path());
         EXPECT_LT(book.size(), 100'000u) << "a small archive";
         test::writeZip(scratch.path() / "upload.zip", {{"20240101120000.xlsx", book}});
 
