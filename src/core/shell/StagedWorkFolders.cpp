@@ -4,7 +4,9 @@
 #include "db/Statement.h"
 #include "db/Transaction.h"
 
+#include <cstdint>
 #include <set>
+#include <string>
 
 namespace fs = std::filesystem;
 
@@ -57,6 +59,12 @@ void forgetRemovedFolders(db::Database& db, const fs::path& tempDir, const std::
 
 void settleStaleWorkFolders(db::Database& db, const fs::path& tempDir)
 {
+    // The database is asked without waiting: an opening must not stall while
+    // another program writes, and what is left is settled at a later opening.
+    auto current = db.prepare("PRAGMA busy_timeout");
+    const std::int64_t patience = current.step() ? current.integer(0) : 0;
+    current.reset();
+    db.exec("PRAGMA busy_timeout=0");
     try {
         const auto noted = notedFolders(db);
         removeStaleWorkFolders(tempDir, [&noted](const std::string& name) { return noted.count(name) > 0; });
@@ -65,6 +73,7 @@ void settleStaleWorkFolders(db::Database& db, const fs::path& tempDir)
     } catch (const std::exception&) {
         // Tried again at the next opening.
     }
+    db.exec("PRAGMA busy_timeout=" + std::to_string(patience));
 }
 
 void dropStagedFolderNotes(db::Database& copy) { copy.exec("DROP TABLE IF EXISTS staged_work_folders"); }
