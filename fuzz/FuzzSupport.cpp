@@ -114,4 +114,11 @@ void addSampleEnterprise(db::Database& db, const std::string& code)
     insertRow(db, "tz_youguan", key);
 }
 
+db::Database surveyWithOneEnterprise()
+{
+    auto db = blankDatabaseInMemory();
+    addSampleEnterprise(db, "91000001X");
+    return db;
+}
+
 } // namespace veltora::fuzz

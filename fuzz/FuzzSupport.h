@@ -36,4 +36,7 @@ db::Database blankDatabaseInMemory();
 // positions, its values valid for an exchange.
 void addSampleEnterprise(db::Database& db, const std::string& code);
 
+// The blank database in memory with the sample enterprise 91000001X.
+db::Database surveyWithOneEnterprise();
+
 } // namespace veltora::fuzz

@@ -15,11 +15,7 @@ using namespace veltora;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static db::Database survey = [] {
-        auto db = fuzz::blankDatabaseInMemory();
-        fuzz::addSampleEnterprise(db, "91000001X");
-        return db;
-    }();
+    static db::Database survey = fuzz::surveyWithOneEnterprise();
     static const auto outlines = geo::ProvinceOutlines::load(geo::outlinesFile(shell::deliveredDir()));
     std::vector<quality::Rule> rules;
     try {

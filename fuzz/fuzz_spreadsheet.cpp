@@ -15,11 +15,7 @@ using namespace veltora;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static db::Database target = [] {
-        auto db = fuzz::blankDatabaseInMemory();
-        fuzz::addSampleEnterprise(db, "91000001X");
-        return db;
-    }();
+    static db::Database target = fuzz::surveyWithOneEnterprise();
     const FileImage workbook{"fuzz.xlsx", std::string(fuzz::textOf(data, size)), {}};
     try {
         const auto checked = exchange::readSpreadsheet(workbook, fuzz::deliveredConfiguration());
