@@ -13,7 +13,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kHeader = "规则,级别,表,企业代码,库区编码,仓房或油罐编码,字段,说明\r\n";
+constexpr const char* kHeader = "\xEF\xBB\xBF"
+                                "规则,级别,表,企业代码,库区编码,仓房或油罐编码,字段,说明\r\n";
 
 // An enterprise of 金水区 whose legal representative is missing: one error.
 void storeEnterpriseWithAnError(test::TestFolder& folder)

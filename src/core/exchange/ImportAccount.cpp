@@ -1,8 +1,9 @@
 #include "exchange/ImportAccount.h"
-#include "base/AtomicFile.h"
 #include "db/Database.h"
 #include "db/Statement.h"
 #include "text/Csv.h"
+
+#include <array>
 
 namespace veltora::exchange {
 
@@ -33,13 +34,13 @@ EnterpriseOutcome meetStored(db::Database& db, const std::string& code, const st
 
 void writeAccountCsv(const std::filesystem::path& target, const std::vector<AccountLine>& lines)
 {
-    std::string csv = "文件,企业代码,企业名称,动作,原因\n";
+    text::CsvFile csv(target);
+    csv.line(std::array<std::string_view, 5>{"文件", "企业代码", "企业名称", "动作", "原因"});
     for (const auto& line : lines) {
         const auto& e = line.enterprise;
-        csv += text::csvField(line.archive) + "," + text::csvField(e.code) + "," + text::csvField(e.name) + "," +
-               text::csvField(actionText(e.action)) + "," + text::csvField(line.reason) + "\n";
+        csv.line(std::array<std::string_view, 5>{line.archive, e.code, e.name, actionText(e.action), line.reason});
     }
-    writeFileAtomically(target, csv);
+    csv.commit();
 }
 
 } // namespace veltora::exchange

@@ -1,5 +1,4 @@
 #include "quality/FindingFiles.h"
-#include "base/AtomicFile.h"
 #include "quality/QualityCheck.h"
 #include "sheets/XlsxWriter.h"
 #include "text/Csv.h"
@@ -14,18 +13,10 @@ std::array<std::string, 8> findingCells(const Finding& f)
 
 void writeFindingsCsv(const std::vector<Finding>& findings, const std::filesystem::path& target)
 {
-    AtomicFile out(target);
-    std::string line;
-    auto writeLine = [&](const auto& cells) {
-        line.clear();
-        for (std::size_t c = 0; c < cells.size(); ++c)
-            line += (c ? "," : "") + text::csvField(cells[c]);
-        line += "\r\n";
-        out.write(line);
-    };
-    writeLine(kFindingColumns);
+    text::CsvFile out(target);
+    out.line(kFindingColumns);
     for (const Finding* f : inRuleOrder(findings))
-        writeLine(findingCells(*f));
+        out.line(findingCells(*f));
     out.commit();
 }
 

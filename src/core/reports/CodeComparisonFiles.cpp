@@ -38,42 +38,20 @@ void appendSerial(std::string& out, std::size_t serial)
 
 } // namespace
 
-CodeComparisonCsv::CodeComparisonCsv(const fs::path& file) : out_(file)
-{
-    bool first = true;
-    for (const char* heading : codeComparisonHeadings()) {
-        if (!first)
-            pending_ += ',';
-        text::appendCsvField(pending_, heading);
-        first = false;
-    }
-    pending_ += "\r\n";
-}
+CodeComparisonCsv::CodeComparisonCsv(const fs::path& file) : out_(file) { out_.line(codeComparisonHeadings()); }
 
 void CodeComparisonCsv::add(const CodeComparisonRow& row)
 {
-    appendSerial(pending_, ++rows_);
-    std::string copy;
-    for (const std::string* field : fieldsOf(row)) {
-        pending_ += ',';
-        text::appendCsvField(pending_, trimmedCell(*field, copy));
-    }
-    pending_ += "\r\n";
-    flushWhenFull();
-}
-
-void CodeComparisonCsv::flushWhenFull()
-{
-    if (pending_.size() >= 1 << 16) {
-        out_.write(pending_);
-        pending_.clear();
-    }
+    std::string serial, copy;
+    appendSerial(serial, ++rows_);
+    out_.field(serial);
+    for (const std::string* field : fieldsOf(row))
+        out_.field(trimmedCell(*field, copy));
+    out_.endLine();
 }
 
 std::size_t CodeComparisonCsv::commit()
 {
-    out_.write(pending_);
-    pending_.clear();
     out_.commit();
     return rows_;
 }

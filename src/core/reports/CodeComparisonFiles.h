@@ -1,8 +1,8 @@
 #pragma once
-#include "base/AtomicFile.h"
 #include "reports/CodeComparison.h"
 #include "reports/CodeComparisonWalk.h"
 #include "sheets/XlsxWriter.h"
+#include "text/Csv.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -12,7 +12,7 @@
 
 namespace veltora::reports {
 
-// The list as UTF-8 CSV: the headings, then one line a row with its serial
+// The list as CSV (text::CsvFile): the headings, then one line a row with its serial
 // number and trimmed cells, written out in blocks as rows are added; the
 // file appears only on commit(), which returns the number of rows.
 class CodeComparisonCsv {
@@ -22,10 +22,7 @@ public:
     std::size_t commit();
 
 private:
-    void flushWhenFull();
-
-    AtomicFile out_;
-    std::string pending_;
+    text::CsvFile out_;
     std::size_t rows_ = 0;
 };
 

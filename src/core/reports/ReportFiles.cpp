@@ -1,5 +1,4 @@
 #include "reports/ReportFiles.h"
-#include "base/AtomicFile.h"
 #include "sheets/XlsxWriter.h"
 #include "text/Csv.h"
 
@@ -150,15 +149,9 @@ void writeReportWorkbook(const ReportGrid& grid, const fs::path& target)
 
 void writeReportCsv(const ReportGrid& grid, const fs::path& target)
 {
-    AtomicFile out(target);
-    std::string line;
-    for (const auto& row : bodyRows(grid)) {
-        line.clear();
-        for (std::size_t c = 0; c < row.size(); ++c)
-            line += (c ? "," : "") + text::csvField(row[c]);
-        line += "\r\n";
-        out.write(line);
-    }
+    text::CsvFile out(target);
+    for (const auto& row : bodyRows(grid))
+        out.line(row);
     out.commit();
 }
 

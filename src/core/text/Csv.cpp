@@ -9,8 +9,8 @@ namespace veltora::text {
 
 std::vector<std::vector<std::string>> parseCsv(std::string_view text)
 {
-    if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF")
-        text.remove_prefix(3);
+    if (text.starts_with(kUtf8Mark))
+        text.remove_prefix(kUtf8Mark.size());
     std::vector<std::vector<std::string>> rows;
     std::vector<std::string> row;
     std::string field;
@@ -70,7 +70,7 @@ void appendCsvField(std::string& out, std::string_view value)
 {
     // A field that starts with the byte-order mark is quoted, so that a reader
     // never takes the mark for the one that may open the file.
-    if (value.find_first_of(",\"\r\n") == std::string_view::npos && !value.starts_with("\xEF\xBB\xBF")) {
+    if (value.find_first_of(",\"\r\n") == std::string_view::npos && !value.starts_with(kUtf8Mark)) {
         out.append(value);
         return;
     }
@@ -88,6 +88,33 @@ std::string csvField(std::string_view value)
     std::string out;
     appendCsvField(out, value);
     return out;
+}
+
+CsvFile::CsvFile(const std::filesystem::path& target) : out_(target) { pending_ = kUtf8Mark; }
+
+void CsvFile::field(std::string_view value)
+{
+    if (lineStarted_)
+        pending_ += ',';
+    appendCsvField(pending_, value);
+    lineStarted_ = true;
+}
+
+void CsvFile::endLine()
+{
+    pending_ += "\r\n";
+    lineStarted_ = false;
+    if (pending_.size() >= 1 << 16) {
+        out_.write(pending_);
+        pending_.clear();
+    }
+}
+
+void CsvFile::commit()
+{
+    out_.write(pending_);
+    pending_.clear();
+    out_.commit();
 }
 
 } // namespace veltora::text

@@ -1,4 +1,6 @@
 #pragma once
+#include "base/AtomicFile.h"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -19,5 +21,39 @@ std::string csvField(std::string_view value);
 
 // The same, appended to `out` (no string of its own for a long list's cells).
 void appendCsvField(std::string& out, std::string_view value);
+
+// The UTF-8 byte-order mark that opens every CSV file written for people.
+inline constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+// A CSV file written for people, in the one form all of them share: UTF-8
+// opened by the byte-order mark (without it a spreadsheet program on a
+// Chinese Windows desktop takes the file for the local code page, GBK),
+// fields quoted by csvField, lines ended by CRLF. Lines go to the file in
+// blocks as they are added; the file appears whole on commit() and not at
+// all without it (AtomicFile). Failures throw veltora::Failure.
+class CsvFile {
+public:
+    explicit CsvFile(const std::filesystem::path& target);
+
+    // Appends a field to the current line.
+    void field(std::string_view value);
+    // Ends the current line.
+    void endLine();
+    // A whole line of fields.
+    template <class Fields>
+    void line(const Fields& fields)
+    {
+        for (const auto& f : fields)
+            field(f);
+        endLine();
+    }
+
+    void commit();
+
+private:
+    AtomicFile out_;
+    std::string pending_;
+    bool lineStarted_ = false;
+};
 
 } // namespace veltora::text

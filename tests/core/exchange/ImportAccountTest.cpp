@@ -155,9 +155,10 @@ TEST(ImportAccount, CsvHasOneLinePerArchiveAndEnterprise)
     exchange::writeAccountCsv(file, {{"a.zip", {"91000001X", "一号, \"库\"", "110101", exchange::EnterpriseAction::Refused},
                                       "缺少表"},
                                      {"b.zip", {"91000002Y", "二号", "469001", exchange::EnterpriseAction::Added}, ""}});
-    EXPECT_EQ(test::bytesOf(file), "文件,企业代码,企业名称,动作,原因\n"
-                                    "a.zip,91000001X,\"一号, \"\"库\"\"\",拒绝,缺少表\n"
-                                    "b.zip,91000002Y,二号,新增,\n");
+    EXPECT_EQ(test::bytesOf(file), "\xEF\xBB\xBF"
+                                    "文件,企业代码,企业名称,动作,原因\r\n"
+                                    "a.zip,91000001X,\"一号, \"\"库\"\"\",拒绝,缺少表\r\n"
+                                    "b.zip,91000002Y,二号,新增,\r\n");
 }
 
 // Compaction runs only when it frees at least a tenth of the file.

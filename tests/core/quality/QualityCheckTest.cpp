@@ -140,6 +140,7 @@ TEST(QualityCheck, FindingsFileHasTheFixedHeaderAndOneLinePerFinding)
     const Finding f{&rule, "41010500X", "002", "", "", "", "410105"};
     writeFindingsCsv({f}, folder.dir() / "findings.csv");
     EXPECT_EQ(test::bytesOf(folder.dir() / "findings.csv"),
+              "\xEF\xBB\xBF"
               "规则,级别,表,企业代码,库区编码,仓房或油罐编码,字段,说明\r\n"
               "empty-depot,警告,tz_kudian,41010500X,002,,,库区下没有仓房，也没有油罐\r\n");
 }
