@@ -24,11 +24,20 @@ struct WorkbookDump {
     struct Print {
         std::string paper, orientation, fitWidth, fitHeight, titleRows, area;
     };
+    // How a sheet's pages are cut and how large its cells are.
+    struct Pages {
+        int scale = 100;                           // per cent
+        double left = 0, right = 0, top = 0, bottom = 0; // margins, inches
+        std::vector<int> rowBreaks;                // a page ends below each of these rows (from 1)
+        std::vector<int> columnPixels;             // columns A.. to the last used
+        std::vector<double> rowPoints;             // rows 1.. to the last used
+    };
     std::vector<std::string> sheets;
     std::map<std::string, std::map<std::string, Cell>> cells; // sheet → "B3" → cell
     std::map<std::string, std::vector<std::string>> merges;  // sheet → "A1:N1"
     std::vector<Image> images;
     std::map<std::string, Print> prints; // sheet → print setup
+    std::map<std::string, Pages> pages;  // sheet → page geometry
 
     // The value of a cell, "" when empty; `present` tells absent from "".
     std::string value(const std::string& sheet, const std::string& ref) const
@@ -57,6 +66,22 @@ struct WorkbookDump {
             out += c == 'n' ? '\n' : c == 't' ? '\t' : c == 'r' ? '\r' : c;
         }
         return out;
+    }
+
+    // The items of a comma-separated list ("-" or "" for none).
+    static std::vector<std::string> numbers(const std::string& list)
+    {
+        std::vector<std::string> items;
+        if (list == "-" || list.empty())
+            return items;
+        std::size_t start = 0;
+        while (true) {
+            const std::size_t comma = list.find(',', start);
+            items.push_back(list.substr(start, comma - start));
+            if (comma == std::string::npos)
+                return items;
+            start = comma + 1;
+        }
     }
 
     static WorkbookDump read(const std::filesystem::path& workbook, const std::filesystem::path& imageDir = {})
@@ -101,7 +126,22 @@ struct WorkbookDump {
                 dump.merges[f.at(1)].push_back(f.at(2));
             else if (f[0] == "print")
                 dump.prints[f.at(1)] = {f.at(2), f.at(3), f.at(4), f.at(5), f.at(6), f.at(7)};
-            else if (f[0] == "image")
+            else if (f[0] == "pages") {
+                Pages& p = dump.pages[f.at(1)];
+                p.scale = std::stoi(f.at(2));
+                p.left = std::stod(f.at(3));
+                p.right = std::stod(f.at(4));
+                p.top = std::stod(f.at(5));
+                p.bottom = std::stod(f.at(6));
+                for (const auto& b : numbers(f.at(7)))
+                    p.rowBreaks.push_back(std::stoi(b));
+            } else if (f[0] == "sizes") {
+                Pages& p = dump.pages[f.at(1)];
+                for (const auto& w : numbers(f.at(2)))
+                    p.columnPixels.push_back(std::stoi(w));
+                for (const auto& h : numbers(f.at(3)))
+                    p.rowPoints.push_back(std::stod(h));
+            } else if (f[0] == "image")
                 dump.images.push_back({f.at(1), std::stoi(f.at(2)), std::stoi(f.at(3)), f.at(4)});
         }
         return dump;

@@ -5,6 +5,10 @@ fields separated by tabs (newlines and tabs inside values escaped):
   merge SHEET RANGE
   image SHEET ROW COL FILE   (row and column from 1; the picture extracted to FILE)
   print SHEET PAPER ORIENTATION FIT_WIDTH FIT_HEIGHT TITLE_ROWS AREA   (print setup; "-" when unset)
+  pages SHEET SCALE LEFT RIGHT TOP BOTTOM BREAKS   (scale in per cent, margins in inches, the
+        rows a manual page break falls below, comma-separated, "-" when none)
+  sizes SHEET COLUMN_PIXELS ROW_POINTS   (widths of columns A.. and heights of rows 1.. up to the
+        last used, comma-separated, as a spreadsheet program lays them out)
 usage: xlsx_dump.py WORKBOOK [IMAGE_DIR]"""
 import os
 import posixpath
@@ -62,6 +66,26 @@ def images(path, out_dir):
                 print("image", esc(sheet.get("name")), row, col, target, sep="\t")
 
 
+def column_pixels(ws):
+    """Pixel widths of columns A to the last used: 7 pixels a character of the
+    stored width (which includes the padding), 64 for a column of default width."""
+    widths = {}
+    for dim in ws.column_dimensions.values():
+        if dim.width:
+            for c in range(dim.min, dim.max + 1):
+                widths[c] = int(dim.width * 7 + 0.5)
+    return [widths.get(c, 64) for c in range(1, ws.max_column + 1)]
+
+
+def row_points(ws):
+    default = ws.sheet_format.defaultRowHeight or 15
+    heights = []
+    for r in range(1, ws.max_row + 1):
+        dim = ws.row_dimensions.get(r)
+        heights.append(dim.height if dim is not None and dim.height else default)
+    return heights
+
+
 def main():
     path = sys.argv[1]
     book = openpyxl.load_workbook(path)
@@ -85,6 +109,12 @@ def main():
               (setup.fitToWidth if setup.fitToWidth is not None else 1) if fits else "-",
               (setup.fitToHeight if setup.fitToHeight is not None else 1) if fits else "-",
               ws.print_title_rows or "-", area or "-", sep="\t")
+    for ws in book.worksheets:
+        m = ws.page_margins
+        breaks = ",".join(str(b.id) for b in ws.row_breaks.brk) or "-"
+        print("pages", esc(ws.title), ws.page_setup.scale or 100, m.left, m.right, m.top, m.bottom, breaks, sep="\t")
+        print("sizes", esc(ws.title), ",".join(str(p) for p in column_pixels(ws)),
+              ",".join(str(h) for h in row_points(ws)), sep="\t")
     if len(sys.argv) > 2:
         images(path, sys.argv[2])
 

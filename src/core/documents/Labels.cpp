@@ -23,8 +23,18 @@ namespace {
 // prints square; the columns between labels are narrow.
 constexpr double kLabelColumnWidth = 25;
 constexpr double kGapColumnWidth = 2;
+constexpr double kRowPoints = 15;
 constexpr double kRangePixels = 180;
 constexpr int kLabelColumns = 12; // A to L
+
+// A page holds three block rows and the five empty rows after them: 35 rows
+// of 15 points (525) by the twelve columns' 872 pixels (654 points). A
+// program that lacks the sheet's font lays the columns out wider, up to a
+// point a pixel (LibreOffice: 872 points). On A4 landscape with half-inch
+// margins (770 by 523 points inside) both fit at 85 %.
+constexpr std::size_t kLabelsPerPage = 12;
+constexpr int kPrintScale = 85;
+constexpr double kMarginInches = 0.5;
 
 using text::trimmed;
 
@@ -129,6 +139,16 @@ std::size_t writeLabelSheet(db::Database& db, const std::string& qyzzjgdm, const
     const int sheet = book.addSheet("Sheet1");
     for (int col = 0; col < kLabelColumns; ++col)
         book.setColumnWidth(sheet, col, col, col % 3 == 2 ? kLabelColumnWidth : kGapColumnWidth);
+    book.setDefaultRowHeight(sheet, kRowPoints);
+    sheets::XlsxWriter::FixedPages pages;
+    pages.landscape = true;
+    pages.scalePercent = kPrintScale;
+    pages.marginInches = kMarginInches;
+    for (std::size_t first = kLabelsPerPage; first < rows.size(); first += kLabelsPerPage)
+        pages.rowBreaks.push_back(labelPlace(first).startRow - 1);
+    if (pages.rowBreaks.size() > sheets::XlsxWriter::kMaxPageBreaks)
+        pages.rowBreaks.resize(sheets::XlsxWriter::kMaxPageBreaks); // pages beyond the limit are cut by the program
+    book.printFixedPages(sheet, std::move(pages));
     sheets::CellFormat keyFormat;
     keyFormat.numberFormat = "@";
     keyFormat.align = sheets::CellFormat::Align::Center;

@@ -26,7 +26,9 @@ std::vector<LabelRow> labelRows(db::Database& db, const std::string& qyzzjgdm);
 // Where label number `index` (from 0) goes, rows and columns counted from 1:
 // the symbol covers rows startRow to startRow + 8 of `column`, the key sits in
 // startRow + 9. Four labels a block row (C, F, I, L); block rows 10 rows
-// apart with 5 more after every third (1, 11, 21, 36, 46, 56, 71, …).
+// apart with 5 more after every third (1, 11, 21, 36, 46, 56, 71, …). Every
+// third block row begins a printed page (A4 landscape at a fixed scale), so
+// a page break never cuts a label.
 struct LabelPlace {
     int startRow;
     int column;

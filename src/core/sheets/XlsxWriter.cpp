@@ -110,7 +110,7 @@ int XlsxWriter::addSheet(const std::string& name)
     lxw_worksheet* sheet = workbook_add_worksheet(workbook_, name.c_str());
     if (!sheet)
         throw Failure(FailureKind::Internal, generalMessage(FailureKind::Internal), "cannot add sheet " + name);
-    sheets_.push_back({sheet, -1, -1, {}});
+    sheets_.push_back({sheet, -1, -1, {}, {}});
     return static_cast<int>(sheets_.size()) - 1;
 }
 
@@ -217,7 +217,8 @@ void XlsxWriter::writeNumber(int sheet, int row, int col, double value, const Ce
 void XlsxWriter::writeBlank(int sheet, int row, int col, const CellFormat& format)
 {
     Sheet& s = sheetAt(sheet);
-    cover(s, row, col);
+    if (format.border > 0 || format.bottomBorder > 0 || format.fillColor >= 0)
+        cover(s, row, col);
     check(worksheet_write_blank(s.worksheet, row, static_cast<lxw_col_t>(col), formatFor(format)), "write blank");
 }
 
@@ -272,21 +273,45 @@ void XlsxWriter::repeatRows(int sheet, int firstRow, int lastRow)
           "repeat rows");
 }
 
+void XlsxWriter::printFixedPages(int sheet, FixedPages pages)
+{
+    if (pages.rowBreaks.size() > kMaxPageBreaks)
+        throw std::invalid_argument("more page breaks than a sheet holds");
+    sheetAt(sheet).fixedPages = std::move(pages);
+}
+
 void XlsxWriter::setUpPrinting(Sheet& sheet)
 {
     worksheet_set_paper(sheet.worksheet, kPaperA4);
-    worksheet_fit_to_pages(sheet.worksheet, 1, 0);
+    if (const auto& pages = sheet.fixedPages) {
+        if (pages->landscape)
+            worksheet_set_landscape(sheet.worksheet);
+        else
+            worksheet_set_portrait(sheet.worksheet);
+        worksheet_set_print_scale(sheet.worksheet, static_cast<uint16_t>(pages->scalePercent));
+        const double m = pages->marginInches;
+        worksheet_set_margins(sheet.worksheet, m, m, m, m);
+        if (!pages->rowBreaks.empty()) {
+            std::vector<lxw_row_t> breaks(pages->rowBreaks.begin(), pages->rowBreaks.end());
+            breaks.push_back(0); // the list's end
+            check(worksheet_set_h_pagebreaks(sheet.worksheet, breaks.data()), "page breaks");
+        }
+    } else {
+        worksheet_fit_to_pages(sheet.worksheet, 1, 0);
+    }
     if (sheet.lastRow < 0)
         return;
-    std::vector<double> widths;
-    for (int c = 0; c <= sheet.lastCol; ++c) {
-        auto it = sheet.widths.find(c);
-        widths.push_back(it == sheet.widths.end() ? kDefaultColumnWidth : it->second);
+    if (!sheet.fixedPages) {
+        std::vector<double> widths;
+        for (int c = 0; c <= sheet.lastCol; ++c) {
+            auto it = sheet.widths.find(c);
+            widths.push_back(it == sheet.widths.end() ? kDefaultColumnWidth : it->second);
+        }
+        if (fitsPortraitA4(widths))
+            worksheet_set_portrait(sheet.worksheet);
+        else
+            worksheet_set_landscape(sheet.worksheet);
     }
-    if (fitsPortraitA4(widths))
-        worksheet_set_portrait(sheet.worksheet);
-    else
-        worksheet_set_landscape(sheet.worksheet);
     check(worksheet_print_area(sheet.worksheet, 0, 0, static_cast<lxw_row_t>(sheet.lastRow),
                                static_cast<lxw_col_t>(sheet.lastCol)),
           "print area");

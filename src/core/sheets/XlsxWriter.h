@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,9 +53,11 @@ bool fitsPortraitA4(const std::vector<double>& columnWidths);
 // before it wait in unnamed temporary files in the target's folder.
 //
 // Every sheet is set up for printing when the workbook is written: A4, one
-// page wide, upright unless its columns are too wide for that, the print
-// area over every cell written; heading rows repeat on every page once
-// repeatRows names them.
+// page wide, upright unless its columns are too wide for that (or in the
+// fixed pages printFixedPages gives), the print area over every cell that
+// shows something (a value, a merge, a picture, a blank with a border or
+// fill: blanks that only carry a number format or font reach no further);
+// heading rows repeat on every page once repeatRows names them.
 class XlsxWriter {
 public:
     enum class Rows { Any, InOrder };
@@ -86,6 +89,19 @@ public:
     void setDefaultRowHeight(int sheet, double height);
     // Rows printed at the top of every page (the headings of a list or table).
     void repeatRows(int sheet, int firstRow, int lastRow);
+
+    // Pages the sheet cuts itself, for a layout that must not be split at
+    // random: printed on A4 at a fixed scale, a page starting at each row of
+    // rowBreaks (a spreadsheet program ignores manual breaks on a sheet fitted
+    // to pages, so this replaces the one-page-wide fit).
+    struct FixedPages {
+        bool landscape = false;
+        int scalePercent = 100;
+        double marginInches = 0.5; // each of the four sides
+        std::vector<int> rowBreaks; // rows that begin a page, increasing, at most kMaxPageBreaks
+    };
+    static constexpr std::size_t kMaxPageBreaks = 1023; // the file format's limit
+    void printFixedPages(int sheet, FixedPages pages);
     // Places a PNG or JPEG with its top-left corner in the cell, scaled.
     void insertImage(int sheet, int row, int col, const std::filesystem::path& image, double xScale = 1.0,
                      double yScale = 1.0, double xOffset = 0, double yOffset = 0);
@@ -98,6 +114,7 @@ private:
         lxw_worksheet* worksheet = nullptr;
         int lastRow = -1, lastCol = -1; // the extent of what was written
         std::map<int, double> widths;    // column → width set
+        std::optional<FixedPages> fixedPages;
     };
 
     Sheet& sheetAt(int sheet);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace fs = std::filesystem;
 using namespace veltora;
 
@@ -93,8 +95,8 @@ TEST(Labels, EverySymbolOfTheSheetDecodesToItsText)
         EXPECT_EQ(dump.cells.at("Sheet1").at(ref).numberFormat, "@") << ref;
     }
     EXPECT_FALSE(dump.present("Sheet1", "L20"));
-    // Printed one page wide over the last key row; no headings to repeat.
-    EXPECT_EQ(dump.prints.at("Sheet1").fitWidth, "1");
+    // Printed over the last key row in pages of its own; no headings to repeat.
+    EXPECT_EQ(dump.prints.at("Sheet1").fitWidth, "-");
     EXPECT_EQ(dump.prints.at("Sheet1").titleRows, "-");
     EXPECT_EQ(dump.prints.at("Sheet1").area, "$A$1:$L$20");
 
@@ -108,6 +110,55 @@ TEST(Labels, EverySymbolOfTheSheetDecodesToItsText)
         EXPECT_EQ(text::fromGbk(test::decodeQr(image.file)).value_or("not GBK"), row->text()) << key;
         EXPECT_TRUE(fs::exists(folder.dir() / "temp" / documents::symbolFileName(key)));
     }
+}
+
+// Each printed page holds three whole block rows: the breaks fall between
+// them, and what lies between two breaks fits inside the margins of A4 at
+// the sheet's scale, as the row heights and column widths read back say.
+TEST(Labels, EveryPageHoldsWholeLabelsOnA4)
+{
+    test::TestFolder folder;
+    constexpr int kLabels = 25; // three pages, the last holding one label
+    for (int i = 1; i <= kLabels; ++i)
+        test::addPosition(folder.db(), kCode, "001", "001", "001", (i < 10 ? "0" : "") + std::to_string(i));
+    const fs::path target = folder.dir() / "labels.xlsx";
+    documents::writeLabelSheet(folder.db(), kCode, folder.dir() / "temp", target);
+    const auto dump = test::WorkbookDump::read(target);
+    const auto& print = dump.prints.at("Sheet1");
+    EXPECT_EQ(print.paper, "9");
+    EXPECT_EQ(print.orientation, "landscape");
+    EXPECT_EQ(print.fitWidth, "-") << "a sheet fitted to pages loses its manual breaks";
+    const auto& pages = dump.pages.at("Sheet1");
+    EXPECT_EQ(pages.rowBreaks, (std::vector<int>{35, 70}));
+
+    constexpr double kA4Long = 841.89, kA4Short = 595.28; // points
+    const double scale = pages.scale / 100.0;
+    // A program without the sheet's font draws a column's pixel as wide as a
+    // point (LibreOffice does), a third more than the 0.75 point of a pixel.
+    double columnPoints = 0;
+    for (int pixels : pages.columnPixels)
+        columnPoints += pixels;
+    EXPECT_EQ(pages.columnPixels.size(), 12u) << "labels in columns A to L";
+    EXPECT_LE(columnPoints * scale, kA4Long - 72 * (pages.left + pages.right));
+
+    std::vector<int> pageEnds = pages.rowBreaks;
+    pageEnds.push_back(static_cast<int>(pages.rowPoints.size()));
+    auto pageOf = [&](int row) {
+        return std::lower_bound(pageEnds.begin(), pageEnds.end(), row) - pageEnds.begin();
+    };
+    int first = 1;
+    for (int last : pageEnds) {
+        double rowPoints = 0;
+        for (int r = first; r <= last; ++r)
+            rowPoints += pages.rowPoints.at(static_cast<std::size_t>(r - 1));
+        EXPECT_LE(rowPoints * scale, kA4Short - 72 * (pages.top + pages.bottom)) << "page of rows " << first << "–" << last;
+        first = last + 1;
+    }
+    for (std::size_t n = 0; n < kLabels; ++n) {
+        const auto place = documents::labelPlace(n);
+        EXPECT_EQ(pageOf(place.startRow), pageOf(place.startRow + 9)) << "label " << n << " cut by a page break";
+    }
+    EXPECT_EQ(pageOf(documents::labelPlace(kLabels - 1).startRow), 2);
 }
 
 TEST(Labels, ThirteenthLabelStartsAtRow36)
