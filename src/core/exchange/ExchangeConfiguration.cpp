@@ -144,6 +144,7 @@ void buildConfigurationWorkbook(const fs::path& tableList, const fs::path& targe
     writer.setColumnWidth(listSheet, 0, 1, 16);
     for (const auto* survey : listed) {
         const int sheet = writer.addSheet(std::string(survey->name));
+        writer.repeatRows(sheet, 0, 0);
         for (std::size_t c = 0; c < kColumnSheetHeading.size(); ++c)
             writer.writeText(sheet, 0, static_cast<int>(c), kColumnSheetHeading[c], textFormat);
         int r = 1;

@@ -50,8 +50,7 @@ struct AccountLine {
     std::string reason;
 };
 
-// Writes the lines as UTF-8 CSV with the header 文件,企业代码,企业名称,动作,原因,
-// through an AtomicFile.
+// Writes the lines as CSV (text::CsvFile) with the header 文件,企业代码,企业名称,动作,原因.
 void writeAccountCsv(const std::filesystem::path& target, const std::vector<AccountLine>& lines);
 
 } // namespace veltora::exchange

@@ -47,6 +47,7 @@ void writeUploadSpreadsheet(db::Database& db, const ExchangeConfiguration& confi
         if (!table.exchanged)
             continue;
         const int sheet = writer.addSheet(table.caption);
+        writer.repeatRows(sheet, 0, 0);
         names.insert(table.caption);
         std::string columns;
         for (const auto& column : table.columns) {

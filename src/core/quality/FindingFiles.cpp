@@ -24,6 +24,7 @@ void writeFindingsWorkbook(const std::vector<Finding>& findings, const std::file
 {
     sheets::XlsxWriter book(target);
     const int sheet = book.addSheet("数据质量检查");
+    book.repeatRows(sheet, 0, 0);
     sheets::CellFormat heading;
     heading.bold = true;
     sheets::CellFormat textCell;
