@@ -3,6 +3,8 @@
 #include "exchange/ExchangeConfiguration.h"
 #include "text/Gbk.h"
 
+#include <cstdio>
+
 namespace veltora::exchange {
 
 namespace {
@@ -41,6 +43,20 @@ std::string MergedValueRules::overLength(std::size_t index) const
     return captionOf(table_.columns[index]) + " 超过 " + std::to_string(limits_[index]) + " 个字节";
 }
 
+std::string valueText(const db::Value& value)
+{
+    if (const auto* text = std::get_if<std::string>(&value))
+        return *text;
+    if (const auto* whole = std::get_if<std::int64_t>(&value))
+        return std::to_string(*whole);
+    if (const auto* decimal = std::get_if<double>(&value)) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.15g", *decimal);
+        return buffer;
+    }
+    return {};
+}
+
 const std::string& captionOf(const ExchangeColumn& column)
 {
     return column.caption.empty() ? column.name : column.caption;
@@ -53,7 +69,9 @@ std::string keyText(const ExchangeTable& table, const std::vector<std::string>& 
     for (const auto& column : table.columns) {
         if (!column.key || k >= keyValues.size())
             continue;
-        keys += (keys.empty() ? "" : "，") + captionOf(column) + "=" + keyValues[k++].substr(0, 40);
+        const std::string& value = keyValues[k++];
+        if (!value.empty())
+            keys += (keys.empty() ? "" : "，") + captionOf(column) + "=" + value.substr(0, 40);
     }
     return keys;
 }
@@ -65,7 +83,19 @@ std::string recordName(const ExchangeTable& table)
 
 std::string describeRow(const ExchangeTable& table, const std::vector<std::string>& keyValues)
 {
-    return recordName(table) + "记录（" + keyText(table, keyValues) + "）";
+    const std::string key = keyText(table, keyValues);
+    return recordName(table) + "记录" + (key.empty() ? "" : "（" + key + "）");
+}
+
+const db::SurveyTable* parentOf(const db::SurveyTable& table)
+{
+    if (table.key.size() < 2)
+        return nullptr;
+    const std::vector<std::string_view> key(table.key.begin(), table.key.end() - 1);
+    for (const auto& candidate : db::surveyTables())
+        if (candidate.key == key)
+            return &candidate;
+    return nullptr;
 }
 
 } // namespace veltora::exchange

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -113,8 +112,6 @@ SpreadsheetTable planTable(const ExchangeTable& table, const sheets::XlsxReader&
         for (std::size_t i = 0; i < table.columns.size(); ++i)
             if (table.columns[i].key)
                 keys.push_back(rowKeys.count(i) ? trimmed(rowKeys[i]) : "");
-        while (!keys.empty() && keys.back().empty())
-            keys.pop_back();
         throw SpreadsheetError(rowName(table, fault->sheetRow, keys) + "的 " + fault->text);
     };
     bounds.keep = [&](int sheetRow, int sheetColumn, const std::string& cell) {
@@ -266,41 +263,13 @@ void writeTable(db::Database& db, const SpreadsheetTable& plan, const OverwriteQ
     }
 }
 
-// A planned value as text, for messages ("" for NULL).
-std::string valueText(const db::Value& value)
-{
-    switch (value.index()) {
-    case 1: return std::to_string(std::get<std::int64_t>(value));
-    case 2: {
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%.15g", std::get<double>(value));
-        return buffer;
-    }
-    case 3: return trimmed(std::get<std::string>(value));
-    default: return {};
-    }
-}
-
 std::vector<std::string> rowKey(const SpreadsheetTable& plan, const SpreadsheetRow& row)
 {
     std::vector<std::string> keys;
     for (std::size_t i = 0; i < plan.table->columns.size(); ++i)
         if (plan.table->columns[i].key)
-            keys.push_back(valueText(row.values[i]));
+            keys.push_back(trimmed(valueText(row.values[i])));
     return keys;
-}
-
-// The survey table one level up: the one whose key is the table's key
-// without its last column (tz_youguan and tz_cangfang hang under tz_kudian).
-const db::SurveyTable* parentOf(const db::SurveyTable& table)
-{
-    if (table.key.size() < 2)
-        return nullptr;
-    const std::vector<std::string_view> key(table.key.begin(), table.key.end() - 1);
-    for (const auto& candidate : db::surveyTables())
-        if (candidate.key == key)
-            return &candidate;
-    return nullptr;
 }
 
 // Every written row below the enterprise hangs under a parent that is stored
