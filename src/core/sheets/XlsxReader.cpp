@@ -181,6 +181,10 @@ private:
     StringItem item_;
 };
 
+// Spreadsheet programs keep at most about 64,000 cell formats; a styles part
+// claiming more is hostile, and the formats past this bound show no dates.
+constexpr long kMostStyles = 65536;
+
 // Which cell formats (cellXfs, by index) show their number as a date: from
 // styleSheet > numFmts > numFmt and styleSheet > cellXfs > xf.
 class StylesHandler : public XmlHandler {
@@ -200,9 +204,9 @@ public:
         ++depth_;
         if (depth_ == 2)
             section_ = name;
-        else if (depth_ == 3 && section_ == "numFmts" && name == "numFmt")
-            codes_[formatId(attributes)] = attributes.find("formatCode") ? attributes.find("formatCode") : "";
-        else if (depth_ == 3 && section_ == "cellXfs" && name == "xf")
+        else if (depth_ == 3 && section_ == "numFmts" && name == "numFmt" && codes_.size() < kMostStyles)
+            codes_[formatId(attributes)] = formatCode(attributes);
+        else if (depth_ == 3 && section_ == "cellXfs" && name == "xf" && formatIds_.size() < kMostStyles)
             formatIds_.push_back(formatId(attributes));
     }
     void end(std::string_view) override { --depth_; }
@@ -212,7 +216,14 @@ private:
     static int formatId(const XmlAttributes& attributes)
     {
         const char* id = attributes.find("numFmtId");
-        return static_cast<int>(digitsValue(id ? id : "", 100000).value_or(0));
+        return static_cast<int>(digitsValue(id ? id : "", kMostStyles).value_or(0));
+    }
+    // A code longer than a spreadsheet program allows (255) is kept as none.
+    static std::string formatCode(const XmlAttributes& attributes)
+    {
+        const char* code = attributes.find("formatCode");
+        const std::string_view text = code ? code : "";
+        return text.size() <= 255 ? std::string(text) : std::string();
     }
 
     int depth_ = 0;
@@ -327,7 +338,7 @@ private:
         const char* type = attributes.find("t");
         type_ = type ? type : "";
         const char* style = attributes.find("s");
-        style_ = static_cast<std::size_t>(digitsValue(style ? style : "", kMaxColumns * 4L).value_or(0));
+        style_ = static_cast<std::size_t>(digitsValue(style ? style : "", kMostStyles).value_or(0));
         skipping_ = column_ > bounds_.columns;
         value_.clear();
         item_.take();
