@@ -1,5 +1,6 @@
 // import: merge upload archives (or file photo archives) into the database.
 #include "Commands.h"
+#include "exchange/ArchiveFolder.h"
 #include "exchange/ArchiveImport.h"
 #include "exchange/Messages.h"
 #include "exchange/RunAccount.h"
@@ -48,11 +49,11 @@ std::optional<Failure> finishRun(Context& context, const ImportOptions& options,
         const auto& result = run.results[i];
         const auto& outcome = result.outcome;
         if (outcome.failed()) {
-            context.err << options.archives[i] << ": " << outcome.fullText() << "\n";
+            context.err << archives[i].string() << ": " << outcome.fullText() << "\n";
         } else if (archives.size() == 1 || result.skipped) {
-            context.out << (archives.size() == 1 ? "" : options.archives[i] + ": ") << outcome.fullText() << "\n";
+            context.out << (archives.size() == 1 ? "" : archives[i].string() + ": ") << outcome.fullText() << "\n";
         } else if (!outcome.detail.empty()) {
-            context.out << options.archives[i] << ": " << outcome.detail << "\n";
+            context.out << archives[i].string() << ": " << outcome.detail << "\n";
         }
     }
     if (archives.size() > 1)
@@ -77,7 +78,9 @@ void addImportCommand(CLI::App& app, Context& context)
 {
     auto options = std::make_shared<ImportOptions>();
     auto* cmd = app.add_subcommand("import", "merge upload archives into the database, then compact it once");
-    cmd->add_option("archives", options->archives, "upload archives (.zip)")->required();
+    cmd->add_option("archives", options->archives,
+                    "upload archives (.zip), or with --photos photo archives; a folder stands for its *.zip files")
+        ->required();
     cmd->add_flag("--photos", options->photos, "the archives are photo archives: only file their photos");
     cmd->add_flag("--keep-existing", options->keepExisting,
                   "answer No when a spreadsheet names an enterprise already stored (default: replace it)");
@@ -95,7 +98,8 @@ void addImportCommand(CLI::App& app, Context& context)
         choices.dryRun = options->dryRun;
         if (options->again)
             choices.importAgain = [](const std::string&, const std::string&) { return true; };
-        const std::vector<std::filesystem::path> archives(options->archives.begin(), options->archives.end());
+        const auto archives = exchange::expandArchiveFolders(
+            std::vector<std::filesystem::path>(options->archives.begin(), options->archives.end()));
         const auto total = static_cast<double>(archives.size());
         auto progress = [report = context.progress("importing"), total](std::size_t i, int percent) {
             report((static_cast<double>(i) + percent / 100.0) / total);

@@ -190,3 +190,54 @@ TEST(CliImport, DryRunForetellsTheRunAndTheHistoryKeepsAnArchiveFromLandingTwice
     expected.insert(expected.begin(), "动作");
     EXPECT_EQ(actions(out.path() / "again.csv"), expected);
 }
+
+// A folder stands for its archives, in name order (not those of its
+// subfolders). A photo archive found among upload archives files its photos
+// and counts as imported; an archive that brings nothing counts as refused:
+// the count, the lines of the account and the exit status agree.
+TEST(CliImport, AFolderOfArchivesCountsAsItsLinesSay)
+{
+    test::TempDir out;
+    const fs::path folder = out.path() / "archives";
+    fs::create_directories(folder / "older");
+    const std::string photo = "110101_91000001X_001_p.jpg", tank = "110101_91000001X_001_001_y.jpg";
+    writeZip(folder / "a.zip", {{"20240101120000.mdb", sampleCopy()}});
+    writeZip(folder / "b.zip", {{photo, smallJpeg()}});
+    writeZip(folder / "c.ZIP", {{"readme.txt", "nothing to import"}});
+    writeZip(folder / "older" / "d.zip", {{tank, smallJpeg()}});
+    std::ofstream(folder / "notes.txt") << "not an archive";
+    test::TestFolder office;
+    office.closeDb();
+    const fs::path images = office.dir() / "upload/images/北京市/市辖区/东城区";
+
+    const auto run = test::runInProcess({"--dir", office.dir().string(), "import", folder.string(), "--report",
+                                         (out.path() / "account.csv").string()});
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    EXPECT_NE(run.out.find("2 of 3 archives imported"), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find((folder / "c.ZIP").string() + ": 没有找到相应文件，导入结束"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("1 个数据包未能导入。"), std::string::npos) << run.err;
+    EXPECT_TRUE(fs::exists(images / photo));
+    EXPECT_FALSE(fs::exists(images / tank)) << "subfolders are not imported";
+    EXPECT_EQ(countOf(office.databaseFile(), "tz_qiye"), 300);
+    std::map<std::string, std::vector<std::string>> lines; // archive → its lines' 动作 and 原因
+    for (const auto& row : text::readCsvFile(out.path() / "account.csv"))
+        lines[row.at(0)].push_back(row.at(3) + " " + row.at(4));
+    EXPECT_EQ(lines.size(), 4u) << "the header and three archives";
+    EXPECT_EQ(lines["a.zip"].size(), 300u);
+    EXPECT_EQ(lines["b.zip"], std::vector<std::string>{"新增 文件导入成功！"});
+    EXPECT_EQ(lines["c.ZIP"], std::vector<std::string>{"拒绝 没有找到相应文件，导入结束\n未导入的文件：\nreadme.txt：不是JPG照片"});
+
+    // Photo archives take a folder too; one without archives is refused
+    // before anything is imported.
+    const auto photos = test::runInProcess({"--dir", office.dir().string(), "import", "--photos",
+                                            (folder / "older").string(), (folder / "b.zip").string()});
+    EXPECT_EQ(photos.status, 0) << photos.out << photos.err;
+    EXPECT_NE(photos.out.find("2 of 2 archives imported"), std::string::npos) << photos.out;
+    EXPECT_TRUE(fs::exists(images / tank));
+    fs::create_directories(out.path() / "empty");
+    const auto refused = test::runInProcess(
+        {"--dir", office.dir().string(), "import", "--photos", (out.path() / "empty").string(), (folder / "b.zip").string()});
+    EXPECT_EQ(refused.status, 1) << refused.err;
+    EXPECT_NE(refused.err.find("文件夹“" + (out.path() / "empty").string() + "”中没有数据包（*.zip）。"), std::string::npos)
+        << refused.err;
+}

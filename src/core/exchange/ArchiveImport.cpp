@@ -123,12 +123,16 @@ void settleCommitted(const shell::RunContext& run, db::Database& db,
     }
 }
 
-ImportResult succeeded(ImportResult result, const std::vector<std::string>& skipped, bool found)
+// An archive that brought neither data nor photos is not imported: it
+// counts among the refused, so that a run's count and its lines agree.
+ImportResult succeeded(ImportResult result, const std::vector<std::string>& skipped)
 {
     std::string detail;
     for (const auto& line : skipped)
         detail += (detail.empty() ? "未导入的文件：\n" : "\n") + line;
-    result.outcome = {Severity::Information, found ? messages::kImported : messages::kNothingFound, detail};
+    const bool found = result.dataFound() || result.counts.photos > 0;
+    result.outcome = {found ? Severity::Information : Severity::Warning,
+                      found ? messages::kImported : messages::kNothingFound, detail};
     return result;
 }
 
@@ -252,9 +256,10 @@ ImportResult importPrepared(const shell::RunContext& run, db::Database& db, Prep
     }
     result.counts.photos = static_cast<int>(photos.size());
     report(progress, 100);
-    result = succeeded(result, prepared.skipped, result.dataFound());
+    result = succeeded(result, prepared.skipped);
     if (choices.dryRun) {
-        result.outcome.text = messages::kPreviewed;
+        if (!result.outcome.failed())
+            result.outcome.text = messages::kPreviewed;
         return result;
     }
     if (!staged)
@@ -403,7 +408,7 @@ ImportResult importPhotoArchive(const shell::RunContext& run, db::Database& db, 
         return failed(result, archive, Severity::Warning, messages::kImportFailed);
     }
     report(progress, 100);
-    result = succeeded(result, unpacked.skipped, result.counts.photos > 0);
+    result = succeeded(result, unpacked.skipped);
     if (choices.dryRun && result.counts.photos > 0)
         result.outcome.text = messages::kPreviewed;
     if (!committed.empty()) {

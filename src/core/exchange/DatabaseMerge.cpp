@@ -1,6 +1,7 @@
 #include "exchange/DatabaseMerge.h"
 #include "db/Database.h"
 #include "db/Error.h"
+#include "db/Schema.h"
 #include "db/Statement.h"
 #include "exchange/ExchangeConfiguration.h"
 #include "exchange/ImportAccount.h"
@@ -13,6 +14,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <unordered_set>
 
 namespace veltora::exchange {
 
@@ -101,13 +103,13 @@ void checkEnterprises(db::Database& foreign, const ExchangeTable& table)
     auto blank = foreign.prepare("SELECT " + keys + " FROM " + quoted +
                                  " NOT INDEXED WHERE qyzzjgdm IS NULL OR trim(qyzzjgdm) = '' LIMIT 1");
     if (blank.step())
-        throw MergeError(describeRow(table, rowKey(blank, keyCount(table))) + " 没有组织机构代码");
+        throw MergeError(describeRow(table, rowKey(blank, keyCount(table))) + "没有组织机构代码");
     if (table.name == "tz_qiye")
         return;
     auto orphan = foreign.prepare("SELECT " + keys + " FROM " + quoted +
                                   " NOT INDEXED WHERE qyzzjgdm NOT IN (SELECT qyzzjgdm FROM tz_qiye NOT INDEXED) LIMIT 1");
     if (orphan.step())
-        throw MergeError(describeRow(table, rowKey(orphan, keyCount(table))) + " 所属的企业不在数据包的企业表中");
+        throw MergeError(describeRow(table, rowKey(orphan, keyCount(table))) + "所属的企业不在数据包的企业表中");
 }
 
 // The row's sbbs is written with the row from the values bound for its key
@@ -159,12 +161,72 @@ CheckedTable readTable(db::Database& from, const ExchangeTable& table)
                 std::vector<std::string> key;
                 for (auto k : keys)
                     key.push_back(read.text(static_cast<int>(k)));
-                throw MergeError(describeRow(table, key) + " 的 " + *fault);
+                throw MergeError(describeRow(table, key) + "的 " + *fault);
             }
             checked.values.push_back(std::move(value));
         }
     }
     return checked;
+}
+
+// The key of the row at `offset` of a checked table, by the columns at `columns`, as one text.
+std::string joinedKey(const CheckedTable& table, std::size_t offset, const std::vector<std::size_t>& columns)
+{
+    std::string key;
+    for (const auto i : columns)
+        key += valueText(table.values[offset + i]) + '\x1f';
+    return key;
+}
+
+// The indexes of `names` among the table's columns; nothing when one is missing.
+std::optional<std::vector<std::size_t>> columnsOf(const ExchangeTable& table, const std::vector<std::string_view>& names)
+{
+    std::vector<std::size_t> found;
+    for (const auto name : names) {
+        const auto column = std::find_if(table.columns.begin(), table.columns.end(),
+                                         [&](const ExchangeColumn& c) { return c.name == name; });
+        if (column == table.columns.end())
+            return std::nullopt;
+        found.push_back(static_cast<std::size_t>(column - table.columns.begin()));
+    }
+    return found;
+}
+
+// Every row below the depot hangs under a parent the file carries: the
+// stored rows of the file's enterprises give way to the file's, so a
+// parent missing from the file is missing after the merge.
+void checkParents(const CheckedDatabase& checked, const ExchangeConfiguration& config)
+{
+    std::vector<const ExchangeTable*> exchanged;
+    for (const auto& table : config.tables)
+        if (table.exchanged)
+            exchanged.push_back(&table);
+    for (std::size_t t = 0; t < exchanged.size(); ++t) {
+        const auto& table = *exchanged[t];
+        const auto* parent = table.survey ? parentOf(*table.survey) : nullptr;
+        if (!parent || parent->name == "tz_qiye") // enterprises are checked by checkEnterprises
+            continue;
+        const auto above = std::find_if(exchanged.begin(), exchanged.end(),
+                                        [&](const ExchangeTable* c) { return c->name == parent->name; });
+        const auto childColumns = columnsOf(table, parent->key);
+        const auto parentColumns = above == exchanged.end() ? std::nullopt : columnsOf(**above, parent->key);
+        if (!childColumns || !parentColumns)
+            continue; // a configuration without the parent or its key: nothing to look up by
+        const auto& rows = checked.tables[t];
+        const auto& parents = checked.tables[static_cast<std::size_t>(above - exchanged.begin())];
+        std::unordered_set<std::string> carried;
+        for (std::size_t row = 0; row < parents.values.size(); row += parents.columns)
+            carried.insert(joinedKey(parents, row, *parentColumns));
+        for (std::size_t row = 0; row < rows.values.size(); row += rows.columns) {
+            if (carried.count(joinedKey(rows, row, *childColumns)))
+                continue;
+            std::vector<std::string> key;
+            for (std::size_t i = 0; i < table.columns.size(); ++i)
+                if (table.columns[i].key)
+                    key.push_back(valueText(rows.values[row + i]));
+            throw MergeError(describeRow(table, key) + "所属的" + std::string(parent->recordName) + "不在数据包中");
+        }
+    }
 }
 
 CheckedDatabase readChecked(db::Database& foreign, const ExchangeConfiguration& config)
@@ -181,6 +243,7 @@ CheckedDatabase readChecked(db::Database& foreign, const ExchangeConfiguration& 
     for (const auto& table : config.tables)
         if (table.exchanged)
             checked.tables.push_back(readTable(foreign, table));
+    checkParents(checked, config);
     return checked;
 }
 
@@ -234,7 +297,7 @@ void refuseOverlongValue(db::Database& from, const ExchangeConfiguration& config
                 key.push_back(values[i].value_or("…"));
         const auto culprit = std::find(values.begin(), values.end(), std::nullopt);
         if (culprit != values.end())
-            throw MergeError(describeRow(table, key) + " 的 " +
+            throw MergeError(describeRow(table, key) + "的 " +
                              MergedValueRules(table).overLength(static_cast<std::size_t>(culprit - values.begin())));
     }
 }

@@ -3,6 +3,8 @@
 #include "exchange/ExchangeConfiguration.h"
 #include "text/Gbk.h"
 
+#include <cstdio>
+
 namespace veltora::exchange {
 
 namespace {
@@ -25,7 +27,7 @@ std::optional<std::string> MergedValueRules::fault(std::size_t index, const db::
     const auto* text = std::get_if<std::string>(&value);
     if (!text)
         return std::nullopt;
-    const auto& name = table_.columns[index].name;
+    const auto& name = captionOf(table_.columns[index]);
     if (text->find('\0') != std::string::npos)
         return name + " 含有空字符";
     // A character takes at most twice its UTF-8 bytes in the count, so only
@@ -38,20 +40,62 @@ std::optional<std::string> MergedValueRules::fault(std::size_t index, const db::
 
 std::string MergedValueRules::overLength(std::size_t index) const
 {
-    return table_.columns[index].name + " 超过 " + std::to_string(limits_[index]) + " 个字节";
+    return captionOf(table_.columns[index]) + " 超过 " + std::to_string(limits_[index]) + " 个字节";
 }
 
-std::string describeRow(const ExchangeTable& table, const std::vector<std::string>& keyValues)
+std::string valueText(const db::Value& value)
+{
+    if (const auto* text = std::get_if<std::string>(&value))
+        return *text;
+    if (const auto* whole = std::get_if<std::int64_t>(&value))
+        return std::to_string(*whole);
+    if (const auto* decimal = std::get_if<double>(&value)) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.15g", *decimal);
+        return buffer;
+    }
+    return {};
+}
+
+const std::string& captionOf(const ExchangeColumn& column)
+{
+    return column.caption.empty() ? column.name : column.caption;
+}
+
+std::string keyText(const ExchangeTable& table, const std::vector<std::string>& keyValues)
 {
     std::string keys;
     std::size_t k = 0;
     for (const auto& column : table.columns) {
         if (!column.key || k >= keyValues.size())
             continue;
-        std::string shown = keyValues[k++].substr(0, 40);
-        keys += (keys.empty() ? "" : ", ") + column.name + "=" + shown;
+        const std::string& value = keyValues[k++];
+        if (!value.empty())
+            keys += (keys.empty() ? "" : "，") + captionOf(column) + "=" + value.substr(0, 40);
     }
-    return table.name + " 表的记录 (" + keys + ")";
+    return keys;
+}
+
+std::string recordName(const ExchangeTable& table)
+{
+    return table.survey ? std::string(table.survey->recordName) : table.name;
+}
+
+std::string describeRow(const ExchangeTable& table, const std::vector<std::string>& keyValues)
+{
+    const std::string key = keyText(table, keyValues);
+    return recordName(table) + "记录" + (key.empty() ? "" : "（" + key + "）");
+}
+
+const db::SurveyTable* parentOf(const db::SurveyTable& table)
+{
+    if (table.key.size() < 2)
+        return nullptr;
+    const std::vector<std::string_view> key(table.key.begin(), table.key.end() - 1);
+    for (const auto& candidate : db::surveyTables())
+        if (candidate.key == key)
+            return &candidate;
+    return nullptr;
 }
 
 } // namespace veltora::exchange

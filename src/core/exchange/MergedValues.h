@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace veltora::db { struct SurveyTable; }
+
 namespace veltora::exchange {
 
 struct ExchangeTable;
@@ -27,8 +29,29 @@ private:
     std::vector<std::size_t> limits_;
 };
 
-// Names a row of an archive's table in a message: "tz_kudian 表的记录
-// (qyzzjgdm=123456789, kdbm=001)", from the key columns' values.
+struct ExchangeColumn;
+
+// A value as text, for keys and messages ("" for NULL, decimals in their shortest form).
+std::string valueText(const db::Value& value);
+
+// What a clerk sees for a column: its caption ("设计罐容"), its name when it has none.
+const std::string& captionOf(const ExchangeColumn& column);
+
+// A record's key by the captions: "组织机构代码=123456789，库区编号=001",
+// from the key columns' values in configuration order (each cut at 40 bytes,
+// an empty one left out).
+std::string keyText(const ExchangeTable& table, const std::vector<std::string>& keyValues);
+
+// Names a row of an archive's table in a message: "库点记录（组织机构代码=123456789，
+// 库区编号=001）", from the key columns' values.
 std::string describeRow(const ExchangeTable& table, const std::vector<std::string>& keyValues);
+
+// What a record of the table is called: "库点" (the table's name when it is not a survey table).
+std::string recordName(const ExchangeTable& table);
+
+// The survey table one level up, whose key is the table's key without its
+// last column (tz_cangfang and tz_youguan hang under tz_kudian); nothing for
+// tz_qiye. An archive's row lands only under a parent that is stored then.
+const db::SurveyTable* parentOf(const db::SurveyTable& table);
 
 } // namespace veltora::exchange

@@ -1,4 +1,5 @@
 #include "exchange/RunAccount.h"
+#include "db/Schema.h"
 #include "exchange/Messages.h"
 #include "sheets/XlsxWriter.h"
 
@@ -46,6 +47,20 @@ void addArchiveLines(const std::string& archive, const ImportResult& result, std
         note(result.outcome.detail);
 }
 
+// The rows per table by record name, in the survey tables' order (parent
+// first); a table outside them keeps its own name, after them.
+std::vector<std::pair<std::string, std::int64_t>> namedRows(std::map<std::string, std::int64_t> rows)
+{
+    std::vector<std::pair<std::string, std::int64_t>> named;
+    for (const auto& table : db::surveyTables())
+        if (const auto found = rows.find(std::string(table.name)); found != rows.end()) {
+            named.emplace_back(std::string(table.recordName), found->second);
+            rows.erase(found);
+        }
+    named.insert(named.end(), rows.begin(), rows.end());
+    return named;
+}
+
 } // namespace
 
 RunAccount runAccount(const std::vector<fs::path>& archives, const ImportRun& run)
@@ -60,7 +75,7 @@ RunAccount runAccount(const std::vector<fs::path>& archives, const ImportRun& ru
         }
         const auto& result = run.results[i];
         addArchiveLines(name, result, account.lines);
-        account.archives.push_back({name, result.outcome.text, result.account.rows, result.account.photos});
+        account.archives.push_back({name, result.outcome.text, namedRows(result.account.rows), result.account.photos});
     }
     return account;
 }
@@ -119,7 +134,7 @@ void writeAccountWorkbook(const fs::path& target, const RunAccount& account, con
     book.setColumnWidth(enterprises, 4, 4, 60);
 
     const int archives = book.addSheet("数据包");
-    const char* const archiveColumns[] = {"文件", "结果", "表", "行数", "照片"};
+    const char* const archiveColumns[] = {"文件", "结果", "记录", "行数", "照片"};
     for (int c = 0; c < 5; ++c)
         book.writeText(archives, 0, c, archiveColumns[c], heading);
     book.repeatRows(archives, 0, 0);

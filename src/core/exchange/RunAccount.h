@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -13,11 +12,12 @@ namespace veltora::db { class Database; }
 namespace veltora::exchange {
 
 // What one archive of a run came to: its outcome, the rows it carried per
-// table and its photos.
+// table (by record name, parent first: 企业, 库点, 仓房, 廒间, 货位, 油罐) and
+// its photos.
 struct ArchiveSummary {
     std::string archive; // file name
     std::string outcome;
-    std::map<std::string, std::int64_t> rows;
+    std::vector<std::pair<std::string, std::int64_t>> rows;
     int photos = 0;
 };
 
@@ -43,7 +43,7 @@ std::string compactAfterRun(db::Database& db, const ImportRun& run);
 
 // Writes the account as a workbook: the sheet "企业" with the lines
 // (文件, 企业代码, 企业名称, 动作, 原因) and `closing` below them, and the sheet
-// "数据包" with the rows per table and the photos of each archive.
+// "数据包" with the rows per table (by record name) and the photos of each archive.
 void writeAccountWorkbook(const std::filesystem::path& target, const RunAccount& account, const std::string& closing);
 
 } // namespace veltora::exchange

@@ -1,10 +1,12 @@
 #include "exchange/SpreadsheetImport.h"
 #include "db/Database.h"
+#include "db/Schema.h"
 #include "db/Value.h"
 #include "exchange/ExchangeConfiguration.h"
 #include "exchange/ImportAccount.h"
 #include "exchange/MergedValues.h"
 #include "model/Sbbs.h"
+#include "sheets/CellDates.h"
 #include "sheets/XlsxReader.h"
 #include "text/Numbers.h"
 #include "text/Trim.h"
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <regex>
 #include <set>
@@ -42,9 +45,22 @@ bool parseNumber(const std::string& text, db::Value& out)
     return true;
 }
 
-std::string rowName(const ExchangeTable& table, int sheetRow)
+// "工作表 货位信息 第 5 行（组织机构代码=91000001X，库区编号=1，…）": the row
+// as the clerk finds it, with its record's key as far as the row holds it.
+std::string rowName(const ExchangeTable& table, int sheetRow, const std::vector<std::string>& keyValues)
 {
-    return "工作表 " + table.caption + " 第 " + std::to_string(sheetRow) + " 行";
+    const std::string key = keyText(table, keyValues);
+    return "工作表 " + table.caption + " 第 " + std::to_string(sheetRow) + " 行" + (key.empty() ? "" : "（" + key + "）");
+}
+
+// The key cells of a sheet row, trimmed, in configuration order.
+std::vector<std::string> keyCells(const ExchangeTable& table, const sheets::Worksheet::Row& row)
+{
+    std::vector<std::string> keys;
+    for (const auto& column : table.columns)
+        if (column.key)
+            keys.push_back(trimmed(row.cell(column.sheetRow)));
+    return keys;
 }
 
 // The cells an upload sheet can hold: the caption row and at most
@@ -82,24 +98,55 @@ SpreadsheetTable planTable(const ExchangeTable& table, const sheets::XlsxReader&
     std::vector<std::vector<std::size_t>> placed(static_cast<std::size_t>(bounds.columns) + 1);
     for (std::size_t i = 0; i < table.columns.size(); ++i)
         placed[static_cast<std::size_t>(table.columns[i].sheetRow)].push_back(i);
+    // A faulty cell is not kept; the refusal waits for the rest of its row,
+    // so that it names the record by its key.
+    struct Fault {
+        int sheetRow;
+        std::string text;
+    };
+    std::optional<Fault> fault;
+    int keysRow = 0;
+    std::map<std::size_t, std::string> rowKeys; // column index → key cell of row keysRow
+    auto refuse = [&] {
+        std::vector<std::string> keys;
+        for (std::size_t i = 0; i < table.columns.size(); ++i)
+            if (table.columns[i].key)
+                keys.push_back(rowKeys.count(i) ? trimmed(rowKeys[i]) : "");
+        throw SpreadsheetError(rowName(table, fault->sheetRow, keys) + "的 " + fault->text);
+    };
     bounds.keep = [&](int sheetRow, int sheetColumn, const std::string& cell) {
+        if (sheetRow != keysRow) {
+            if (fault)
+                refuse();
+            keysRow = sheetRow;
+            rowKeys.clear();
+        }
         const auto& columns = placed[static_cast<std::size_t>(sheetColumn)];
         if (sheetRow < 2 || columns.empty())
             return false;
+        bool kept = true;
         for (const auto i : columns) {
             // Text cells are taken as written; dates and numbers trimmed.
             const bool asWritten = table.columns[i].type == ExchangeType::String;
-            if (auto fault = rules.fault(i, asWritten ? db::Value(cell) : db::Value(trimmed(cell))))
-                throw SpreadsheetError(rowName(table, sheetRow) + "的 " + *fault);
+            if (auto found = rules.fault(i, asWritten ? db::Value(cell) : db::Value(trimmed(cell)))) {
+                kept = false;
+                if (!fault)
+                    fault = Fault{sheetRow, *found};
+            } else if (table.columns[i].key) {
+                rowKeys[i] = cell;
+            }
         }
-        return true;
+        return kept && !fault;
     };
     const auto sheet = workbook.sheet(table.caption, std::move(bounds));
     if (!sheet)
         throw SpreadsheetError("上报表格缺少工作表 " + table.caption);
+    if (fault)
+        refuse();
     // Rows without a value anywhere are not in the sheet's list, and are skipped as empty.
     for (const auto& sheetRow : sheet->rows) {
         const int d = sheetRow.number;
+        const auto where = [&] { return rowName(table, d, keyCells(table, sheetRow)); };
         SpreadsheetRow row{d, {}, {}};
         bool any = false;
         for (const auto& column : table.columns) {
@@ -111,11 +158,16 @@ SpreadsheetTable planTable(const ExchangeTable& table, const sheets::XlsxReader&
             case ExchangeType::Int:
             case ExchangeType::Float:
                 if (!text.empty() && !parseNumber(text, value))
-                    throw SpreadsheetError(rowName(table, d) + "的 " + column.name + " 不是数字: " + text.substr(0, 40));
+                    throw SpreadsheetError(where() + "的 " + captionOf(column) + " 不是数字: " + text.substr(0, 40));
                 break;
             case ExchangeType::Date:
-                if (!text.empty())
-                    value = std::move(text);
+                // A date cell reads as the stored form already; a text must name a day.
+                if (text.empty())
+                    break;
+                if (auto date = sheets::storedDateTime(text))
+                    value = std::move(*date);
+                else
+                    throw SpreadsheetError(where() + "的 " + captionOf(column) + " 不是日期: " + text.substr(0, 40));
                 break;
             case ExchangeType::String:
                 value = cell;
@@ -127,7 +179,7 @@ SpreadsheetTable planTable(const ExchangeTable& table, const sheets::XlsxReader&
             continue;
         for (std::size_t i = 0; i < table.columns.size(); ++i)
             if (table.columns[i].key && trimmed(sheetRow.cell(table.columns[i].sheetRow)).empty())
-                throw SpreadsheetError(rowName(table, d) + "缺少主键 " + table.columns[i].name);
+                throw SpreadsheetError(where() + "缺少主键 " + captionOf(table.columns[i]));
         if (plan.enterpriseColumn >= 0)
             row.enterprise =
                 trimmed(sheetRow.cell(table.columns[static_cast<std::size_t>(plan.enterpriseColumn)].sheetRow));
@@ -211,6 +263,52 @@ void writeTable(db::Database& db, const SpreadsheetTable& plan, const OverwriteQ
     }
 }
 
+std::vector<std::string> rowKey(const SpreadsheetTable& plan, const SpreadsheetRow& row)
+{
+    std::vector<std::string> keys;
+    for (std::size_t i = 0; i < plan.table->columns.size(); ++i)
+        if (plan.table->columns[i].key)
+            keys.push_back(trimmed(valueText(row.values[i])));
+    return keys;
+}
+
+// Every written row below the enterprise hangs under a parent that is stored
+// now, from the archive or from before: a depot code typed as the number 1
+// for 001 would leave its warehouses and positions under no depot.
+void checkParents(db::Database& db, const std::vector<SpreadsheetTable>& plans)
+{
+    for (const auto& plan : plans) {
+        const auto& table = *plan.table;
+        const auto* parent = table.survey ? parentOf(*table.survey) : nullptr;
+        if (!parent || parent->name == "tz_qiye") // enterprises are checked against the enterprise sheet
+            continue;
+        std::vector<std::size_t> columns;
+        std::string condition;
+        for (const auto name : parent->key) {
+            const auto column = std::find_if(table.columns.begin(), table.columns.end(),
+                                             [&](const ExchangeColumn& c) { return c.name == name; });
+            if (column == table.columns.end())
+                break; // a configuration without the parent's key: nothing to look up by
+            columns.push_back(static_cast<std::size_t>(column - table.columns.begin()));
+            condition += (condition.empty() ? "" : " AND ") + db::quoteIdentifier(std::string(name)) + " = ?";
+        }
+        if (columns.size() != parent->key.size())
+            continue;
+        auto& stored = db.cached("SELECT 1 FROM " + db::quoteIdentifier(std::string(parent->name)) + " WHERE " + condition);
+        for (const auto& row : plan.rows) {
+            stored.reset();
+            int position = 0;
+            for (const auto i : columns)
+                stored.bind(++position, row.values[i]);
+            const bool found = stored.step();
+            stored.reset(); // a cached statement keeps no read open
+            if (!found)
+                throw SpreadsheetError(rowName(table, row.sheetRow, rowKey(plan, row)) + "所属的" +
+                                       std::string(parent->recordName) + "既不在数据包中，也不在库中");
+        }
+    }
+}
+
 // Every row belongs to an enterprise of the enterprise sheet: a row naming
 // another would attach to a stored enterprise.
 void checkEnterprises(const std::vector<SpreadsheetTable>& plans)
@@ -225,7 +323,8 @@ void checkEnterprises(const std::vector<SpreadsheetTable>& plans)
             throw SpreadsheetError("交换配置的 " + plan.table->name + " 表没有组织机构代码列，不能导入该表");
         for (const auto& row : plan.rows)
             if (row.enterprise.empty() || !carried.count(row.enterprise))
-                throw SpreadsheetError(rowName(*plan.table, row.sheetRow) + "所属的企业不在上报表格的企业表中");
+                throw SpreadsheetError(rowName(*plan.table, row.sheetRow, rowKey(plan, row)) +
+                                       "所属的企业不在上报表格的企业表中");
     }
 }
 
@@ -257,6 +356,7 @@ void writeSpreadsheet(db::Database& db, const CheckedSpreadsheet& checked, const
     std::set<std::string> touched;
     for (const auto& plan : checked.tables)
         writeTable(db, plan, ask, touched, account);
+    checkParents(db, checked.tables);
     for (const auto& code : touched)
         model::refreshSbbsOfEnterprise(db, code);
 }

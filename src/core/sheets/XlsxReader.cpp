@@ -1,4 +1,5 @@
 #include "sheets/XlsxReader.h"
+#include "sheets/CellDates.h"
 #include "sheets/XlsxPackage.h"
 
 #include <algorithm>
@@ -6,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <utility>
 
 namespace veltora::sheets {
@@ -179,12 +181,84 @@ private:
     StringItem item_;
 };
 
+// Spreadsheet programs keep at most about 64,000 cell formats; a styles part
+// claiming more is hostile, and the formats past this bound show no dates.
+constexpr long kMostStyles = 65536;
+
+// Which cell formats (cellXfs, by index) show their number as a date: from
+// styleSheet > numFmts > numFmt and styleSheet > cellXfs > xf.
+class StylesHandler : public XmlHandler {
+public:
+    std::vector<bool> dateStyles() const
+    {
+        std::vector<bool> dates;
+        for (const int id : formatIds_) {
+            const auto code = codes_.find(id);
+            dates.push_back(isDateFormat(id, code == codes_.end() ? std::string_view() : code->second));
+        }
+        return dates;
+    }
+
+    void start(std::string_view name, const XmlAttributes& attributes) override
+    {
+        ++depth_;
+        if (depth_ == 2)
+            section_ = name;
+        else if (depth_ == 3 && section_ == "numFmts" && name == "numFmt" && codes_.size() < kMostStyles)
+            codes_[formatId(attributes)] = formatCode(attributes);
+        else if (depth_ == 3 && section_ == "cellXfs" && name == "xf" && formatIds_.size() < kMostStyles)
+            formatIds_.push_back(formatId(attributes));
+    }
+    void end(std::string_view) override { --depth_; }
+    void text(std::string_view) override {}
+
+private:
+    static int formatId(const XmlAttributes& attributes)
+    {
+        const char* id = attributes.find("numFmtId");
+        return static_cast<int>(digitsValue(id ? id : "", kMostStyles).value_or(0));
+    }
+    // A code longer than a spreadsheet program allows (255) is kept as none.
+    static std::string formatCode(const XmlAttributes& attributes)
+    {
+        const char* code = attributes.find("formatCode");
+        const std::string_view text = code ? code : "";
+        return text.size() <= 255 ? std::string(text) : std::string();
+    }
+
+    int depth_ = 0;
+    std::string section_;
+    std::map<int, std::string> codes_;
+    std::vector<int> formatIds_;
+};
+
+// How the cells of a workbook show numbers as dates.
+struct DateStyles {
+    std::vector<bool> styles; // per cell format: its number is a date
+    bool date1904 = false;    // the workbook counts days from 1904-01-01
+
+    bool isDate(std::size_t style) const { return style < styles.size() && styles[style]; }
+};
+
+// A date cell written as ISO 8601 text (t="d"), in the stored form.
+std::string isoDateTime(std::string value)
+{
+    if (value.size() >= 10 && value[4] == '-' && value[7] == '-') {
+        if (value.size() >= 19 && value[10] == 'T')
+            return value.substr(0, 10) + ' ' + value.substr(11, 8);
+        if (value.size() == 10)
+            return value + " 00:00:00";
+    }
+    return value;
+}
+
 // Reads worksheet > sheetData > row > c, keeping the non-empty cells within
 // the bounds.
 class SheetHandler : public XmlHandler {
 public:
-    SheetHandler(Worksheet& sheet, SheetBounds bounds, const SharedStrings& shared, std::size_t cellBytes)
-        : sheet_(sheet), bounds_(std::move(bounds)), shared_(shared), cellBytes_(cellBytes)
+    SheetHandler(Worksheet& sheet, SheetBounds bounds, const SharedStrings& shared, const DateStyles& dates,
+                 std::size_t cellBytes)
+        : sheet_(sheet), bounds_(std::move(bounds)), shared_(shared), dates_(dates), cellBytes_(cellBytes)
     {
     }
 
@@ -263,6 +337,8 @@ private:
         column_ = refColumn;
         const char* type = attributes.find("t");
         type_ = type ? type : "";
+        const char* style = attributes.find("s");
+        style_ = static_cast<std::size_t>(digitsValue(style ? style : "", kMostStyles).value_or(0));
         skipping_ = column_ > bounds_.columns;
         value_.clear();
         item_.take();
@@ -282,9 +358,18 @@ private:
         }
         if (type_ == "str")
             return decodeEscapes(value_);
+        if ((type_.empty() || type_ == "n") && dates_.isDate(style_)) {
+            char* end = nullptr;
+            const double serial = std::strtod(value_.c_str(), &end);
+            if (!value_.empty() && *end == '\0')
+                if (auto date = serialDateTime(serial, dates_.date1904))
+                    return *date;
+        }
         if (type_.empty() || type_ == "n")
             return numberText(value_);
-        return value_; // b, e, d: their stored text
+        if (type_ == "d")
+            return isoDateTime(value_);
+        return value_; // b, e: their stored text
     }
 
     void endCell()
@@ -317,11 +402,13 @@ private:
     Worksheet& sheet_;
     SheetBounds bounds_;
     const SharedStrings& shared_;
+    const DateStyles& dates_;
     std::size_t cellBytes_;
     std::vector<Kind> path_;
     int row_ = 0;
     int column_ = 0;
     std::string type_;
+    std::size_t style_ = 0;
     bool skipping_ = false;
     std::string value_;
     StringItem item_;
@@ -331,10 +418,15 @@ private:
 class SheetListHandler : public XmlHandler {
 public:
     std::vector<std::pair<std::string, std::string>> sheets;
+    bool date1904 = false;
 
     void start(std::string_view name, const XmlAttributes& attributes) override
     {
         ++depth_;
+        if (depth_ == 2 && name == "workbookPr") {
+            const char* system = attributes.find("date1904");
+            date1904 = system && (std::string_view(system) == "1" || std::string_view(system) == "true");
+        }
         if (depth_ == 2)
             inSheets_ = name == "sheets";
         else if (depth_ == 3 && inSheets_ && name == "sheet") {
@@ -376,12 +468,25 @@ struct XlsxReader::Workbook {
         return *shared;
     }
 
+    const DateStyles& dateStyles()
+    {
+        if (!stylesRead) {
+            stylesRead = true;
+            if (!stylesPart.empty()) {
+                StylesHandler handler;
+                package.parse(stylesPart, handler);
+                dates.styles = handler.dateStyles();
+            }
+        }
+        return dates;
+    }
+
     Worksheet read(const Sheet& entry, SheetBounds bounds)
     {
         Worksheet sheet;
         sheet.name = entry.name;
         if (!entry.part.empty()) {
-            SheetHandler handler(sheet, std::move(bounds), sharedStrings(), limits.cellBytes);
+            SheetHandler handler(sheet, std::move(bounds), sharedStrings(), dateStyles(), limits.cellBytes);
             package.parse(entry.part, handler);
         }
         return sheet;
@@ -392,6 +497,9 @@ struct XlsxReader::Workbook {
     std::vector<Sheet> sheets;
     std::string sharedStringsPart; // empty when the workbook has none
     std::optional<SharedStrings> shared;
+    std::string stylesPart; // empty when the workbook has none
+    bool stylesRead = false;
+    DateStyles dates;
 };
 
 bool parseCellReference(std::string_view ref, int& row, int& column)
@@ -451,11 +559,15 @@ void XlsxReader::readSheetList(const std::string& fileName)
         if (rel.type == "officeDocument")
             workbookPart = rel.target;
     const auto rels = package.relationships(workbookPart);
-    for (const auto& [id, rel] : rels)
+    for (const auto& [id, rel] : rels) {
         if (rel.type == "sharedStrings" && package.has(rel.target))
             workbook_->sharedStringsPart = rel.target;
+        if (rel.type == "styles" && package.has(rel.target))
+            workbook_->stylesPart = rel.target;
+    }
     SheetListHandler list;
     package.parse(workbookPart, list);
+    workbook_->dates.date1904 = list.date1904;
     for (const auto& [name, id] : list.sheets) {
         auto rel = rels.find(id);
         if (rel == rels.end())

@@ -27,7 +27,9 @@ struct SheetBounds {
 };
 
 // One worksheet's cell values as text, the way a spreadsheet shows them
-// when asked for text: strings as written, numbers in their shortest form.
+// when asked for text: strings as written, numbers in their shortest form,
+// dates (numbers in a date or time format, and ISO dates) as
+// "yyyy-MM-dd HH:mm:ss", the form the database stores.
 // Only non-empty cells are kept, so a sheet costs what it holds.
 struct Worksheet {
     struct Cell {

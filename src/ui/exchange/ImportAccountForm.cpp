@@ -27,8 +27,8 @@ void makeReadOnly(QTableView* table, const char* objectName)
     table->verticalHeader()->hide();
 }
 
-// "tz_qiye 2，tz_kudian 3"
-QString rowCounts(const std::map<std::string, std::int64_t>& rows)
+// "企业 2，库点 3"
+QString rowCounts(const std::vector<std::pair<std::string, std::int64_t>>& rows)
 {
     QStringList parts;
     for (const auto& [table, count] : rows)

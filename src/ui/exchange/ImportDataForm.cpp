@@ -1,4 +1,5 @@
 #include "ui/exchange/ImportDataForm.h"
+#include "exchange/ArchiveFolder.h"
 #include "exchange/ArchiveImport.h"
 #include "exchange/RunAccount.h"
 #include "exchange/Messages.h"
@@ -11,10 +12,7 @@
 
 #include <QPushButton>
 
-#include <algorithm>
-#include <cctype>
 #include <optional>
-#include <system_error>
 
 namespace fs = std::filesystem;
 
@@ -30,25 +28,6 @@ std::vector<fs::path> paths(const QStringList& files)
     for (const auto& file : files)
         out.push_back(fs::path(file.toStdString()));
     return out;
-}
-
-// The *.zip files of `folder` (not of its subfolders), in name order;
-// nothing when the folder cannot be read.
-std::optional<std::vector<fs::path>> archivesIn(const fs::path& folder)
-{
-    std::vector<fs::path> archives;
-    std::error_code error;
-    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
-        std::string extension = entry->path().extension().string();
-        std::transform(extension.begin(), extension.end(), extension.begin(),
-                       [](unsigned char c) { return char(std::tolower(c)); });
-        if (extension == ".zip" && entry->is_regular_file())
-            archives.push_back(entry->path());
-    }
-    if (error)
-        return std::nullopt;
-    std::sort(archives.begin(), archives.end());
-    return archives;
 }
 
 // A run over archives and the closing line of its account, made on the worker.
@@ -67,10 +46,13 @@ TImportDataForm::TImportDataForm(shell::RunContext& run, db::Database& db, Promp
     FolderButton = addButton("文件夹入库", "FolderButton");
     PreviewButton = addButton("预览", "PreviewButton");
     BitBtn2->setText(" 图片入库");
+    PhotoFolderButton = addButton("图片文件夹入库", "PhotoFolderButton");
     HistoryButton = addButton("导入记录", "HistoryButton");
     connect(BitBtn1, &QPushButton::clicked, this, guarded(prompter_, this, &TImportDataForm::BitBtn1Click));
     connect(BitBtn2, &QPushButton::clicked, this, guarded(prompter_, this, &TImportDataForm::BitBtn2Click));
     connect(FolderButton, &QPushButton::clicked, this, guarded(prompter_, this, &TImportDataForm::importFolder));
+    connect(PhotoFolderButton, &QPushButton::clicked, this,
+            guarded(prompter_, this, &TImportDataForm::importPhotoFolder));
     connect(PreviewButton, &QPushButton::clicked, this, guarded(prompter_, this, &TImportDataForm::preview));
     connect(HistoryButton, &QPushButton::clicked, this, guarded(prompter_, this, &TImportDataForm::showHistory));
 }
@@ -92,34 +74,46 @@ void TImportDataForm::BitBtn1Click()
         compact();
         return;
     }
-    importArchives(paths(files), false);
+    importArchives(paths(files), exchange::ArchiveKind::Upload, false);
+}
+
+std::optional<std::vector<fs::path>> TImportDataForm::chooseArchiveFolder(const QString& title)
+{
+    const QString folder = prompter_.chooseFolder(this, title);
+    if (folder.isEmpty())
+        return std::nullopt;
+    auto archives = exchange::archivesIn(toPath(folder));
+    if (!archives) {
+        prompter_.warning(this, "提示", "无法读取文件夹“" + folder + "”。");
+        return std::nullopt;
+    }
+    if (archives->empty()) {
+        prompter_.information(this, "提示", "该文件夹中没有数据包（*.zip）。");
+        return std::nullopt;
+    }
+    return archives;
 }
 
 void TImportDataForm::importFolder()
 {
-    const QString folder = prompter_.chooseFolder(this, "选择存放上报数据包的文件夹");
-    if (folder.isEmpty())
-        return;
-    auto archives = archivesIn(toPath(folder));
-    if (!archives) {
-        prompter_.warning(this, "提示", "无法读取文件夹“" + folder + "”。");
-        return;
-    }
-    if (archives->empty()) {
-        prompter_.information(this, "提示", "该文件夹中没有数据包（*.zip）。");
-        return;
-    }
-    importArchives(std::move(*archives), false);
+    if (auto archives = chooseArchiveFolder("选择存放上报数据包的文件夹"))
+        importArchives(std::move(*archives), exchange::ArchiveKind::Upload, false);
+}
+
+void TImportDataForm::importPhotoFolder()
+{
+    if (auto archives = chooseArchiveFolder("选择存放图片包的文件夹"))
+        importArchives(std::move(*archives), exchange::ArchiveKind::Photos, false);
 }
 
 void TImportDataForm::preview()
 {
     const QStringList files = prompter_.openFiles(this, "选择要预览的上报数据包", kFilter);
     if (!files.isEmpty())
-        importArchives(paths(files), true);
+        importArchives(paths(files), exchange::ArchiveKind::Upload, true);
 }
 
-void TImportDataForm::importArchives(std::vector<fs::path> archives, bool preview)
+void TImportDataForm::importArchives(std::vector<fs::path> archives, exchange::ArchiveKind kind, bool preview)
 {
     // The questions are asked here, on the window's thread, while the worker waits.
     auto overwrite = [this](const TaskControl& control) -> exchange::OverwriteQuestion {
@@ -139,7 +133,7 @@ void TImportDataForm::importArchives(std::vector<fs::path> archives, bool previe
     };
     runInBackground(
         0,
-        [run = run_, archives, preview, overwrite, again](db::Database& db, const TaskControl& control) {
+        [run = run_, archives, kind, preview, overwrite, again](db::Database& db, const TaskControl& control) {
             exchange::ImportChoices choices;
             choices.dryRun = preview;
             choices.importAgain = again(control);
@@ -152,11 +146,13 @@ void TImportDataForm::importArchives(std::vector<fs::path> archives, bool previe
             auto progress = [&control, total](std::size_t i, int percent) {
                 control.progress((double(i) + percent / 100.0) / total);
             };
-            const auto result =
-                exchange::importArchives(run, db, archives, exchange::ArchiveKind::Upload, ask, progress, choices);
+            const auto result = exchange::importArchives(run, db, archives, kind, ask, progress, choices);
             AccountedRun done{exchange::runAccount(archives, result), exchange::runSummary(result, preview)};
-            done.closing += preview ? std::string(exchange::messages::kPreviewed) + "。"
-                                    : exchange::compactAfterRun(db, result);
+            // Photos leave the database's size as it was: only data runs compact it.
+            if (preview)
+                done.closing += std::string(exchange::messages::kPreviewed) + "。";
+            else if (kind == exchange::ArchiveKind::Upload)
+                done.closing += exchange::compactAfterRun(db, result);
             return done;
         },
         [this, preview](const AccountedRun& done) {
@@ -171,15 +167,9 @@ void TImportDataForm::importArchives(std::vector<fs::path> archives, bool previe
 
 void TImportDataForm::BitBtn2Click()
 {
-    const QString file = prompter_.openFile(this, "选择图片包", kFilter);
-    if (file.isEmpty())
-        return;
-    runInBackground(
-        10,
-        [run = run_, archive = toPath(file)](db::Database& db, const TaskControl& control) {
-            return exchange::importPhotoArchive(run, db, archive, percentTo(control));
-        },
-        [this](const exchange::ImportResult& result) { report(result.outcome); });
+    const QStringList files = prompter_.openFiles(this, "选择图片包", kFilter);
+    if (!files.isEmpty())
+        importArchives(paths(files), exchange::ArchiveKind::Photos, false);
 }
 
 void TImportDataForm::showHistory()

@@ -152,19 +152,19 @@ TEST(OversizedEntry, RefusedWhileReadingWithTheDatabaseUnchanged)
              rows += "<row r=\"2002\"><c r=\"" + column + "2002\" t=\"s\"><v>0</v></c></row>";
              test::writeZip(archive, {{xlsx, uploadWorkbook(office, rows, {std::string(200'000, 'x')}, scratch)}});
          },
-         "工作表 企业信息 第 2002 行的 qymc 超过 127 个字节"},
+         "工作表 企业信息 第 2002 行的 企业名称 超过 127 个字节"},
         {"a database copy, read in memory, whose enterprise name is 6 MiB",
          [&](test::TestFolder&, const fs::path& archive, const fs::path&) {
              test::writeZip(archive, {{mdb, test::databaseCopyBytes({"91000002X"}, "UPDATE tz_qiye SET qymc = "
                                                                                    "printf('%.*c', 6291456, 'x')")}});
          },
-         "tz_qiye 表的记录 (qyzzjgdm=91000002X) 的 qymc 超过 127 个字节"},
+         "企业记录（组织机构代码=91000002X）的 企业名称 超过 127 个字节"},
         {"a database copy, unpacked to a file, whose warehouse name is 6 MiB",
          [&](test::TestFolder&, const fs::path& archive, const fs::path&) {
              test::writeZip(archive, {{mdb, test::databaseCopyBytes({"91000002X"}, "UPDATE tz_cangfang SET cfmc = "
                                                                                    "printf('%.*c', 6291456, 'x')")}});
          },
-         " 的 cfmc 超过 ", "[exchange]\nmaxMemoryEntryBytes=1048576\n"},
+         "）的 仓房名称 超过 ", "[exchange]\nmaxMemoryEntryBytes=1048576\n"},
         {"a database copy whose enterprise name of 40 MiB packs a thousand times smaller",
          [&](test::TestFolder&, const fs::path& archive, const fs::path&) {
              test::writeZip(archive, {{mdb, test::databaseCopyBytes({"91000002X"}, "UPDATE tz_qiye SET qymc = "

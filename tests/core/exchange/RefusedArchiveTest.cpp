@@ -155,13 +155,14 @@ TEST(RefusedArchive, LeavesDatabaseAndFoldersUnchanged)
     }
 }
 
+// An archive that brings nothing is not imported: it says so and counts as refused.
 TEST(RefusedArchive, ArchiveWithoutDataSaysSo)
 {
     test::ExchangeFolder office(1);
-    const auto archive = office.dir() / "temp" / "photos-only.zip";
+    const auto archive = office.dir() / "temp" / "nothing.zip";
     test::writeZip(archive, {{"folder/20240101.mdb", "ignored: not at the top"}});
     const auto result = exchange::importUploadArchive(office.run(), office.db(), archive, replaceAll);
-    EXPECT_FALSE(result.outcome.failed());
+    EXPECT_TRUE(result.outcome.failed());
     EXPECT_EQ(result.outcome.text, exchange::messages::kNothingFound);
 }
 

@@ -1,3 +1,4 @@
+#include "sheets/CellDates.h"
 #include "sheets/XlsxReader.h"
 #include "sheets/XlsxWriter.h"
 #include "support/TestFolder.h"
@@ -315,5 +316,94 @@ TEST(XlsxReader, CellReferences)
             EXPECT_EQ(row, c.row);
             EXPECT_EQ(column, c.column);
         }
+    }
+}
+
+// A number in a date or time format reads as the date it shows, in the
+// stored form; other numbers as numbers. The formats are those a
+// spreadsheet program writes when a clerk types a date.
+TEST(XlsxReader, DateCellsReadAsStoredDates)
+{
+    const std::string styles = R"X(<?xml version="1.0" encoding="UTF-8"?>
+<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
+<numFmts count="4"><numFmt numFmtId="176" formatCode="yyyy&quot;年&quot;m&quot;月&quot;d&quot;日&quot;"/>
+<numFmt numFmtId="177" formatCode="0.00_);[Red]\(0.00\)"/><numFmt numFmtId="178" formatCode="&quot;d&quot;0"/>
+<numFmt numFmtId="179" formatCode="[h]:mm"/></numFmts>
+<cellXfs count="8"><xf numFmtId="0"/><xf numFmtId="14" applyNumberFormat="1"/><xf numFmtId="176"/><xf numFmtId="177"/>
+<xf numFmtId="178"/><xf numFmtId="31"/><xf numFmtId="22"/><xf numFmtId="179"/></cellXfs></styleSheet>)X";
+    struct Case {
+        const char* what;
+        const char* cell; // the <c> element in A1
+        const char* date1904;
+        const char* shows;
+    };
+    const Case cases[] = {
+        {"built-in short date", R"(<c r="A1" s="1"><v>45356</v></c>)", "0", "2024-03-05 00:00:00"},
+        {"date and time, rounded to the second", R"(<c r="A1" s="6"><v>46137.5502546296</v></c>)", "0", "2026-04-25 13:12:22"},
+        {"Chinese year-month-day format", R"(<c r="A1" s="2"><v>45356.33969907407</v></c>)", "0", "2024-03-05 08:09:10"},
+        {"built-in Chinese date format", R"(<c r="A1" s="5"><v>45356</v></c>)", "0", "2024-03-05 00:00:00"},
+        {"elapsed hours (day 0 is the day before 1900-01-01)", R"(<c r="A1" s="7"><v>0.5</v></c>)", "0", "1899-12-31 12:00:00"},
+        {"the 1904 date system", R"(<c r="A1" s="1"><v>43894.25</v></c>)", "1", "2024-03-05 06:00:00"},
+        {"ISO date cell", R"(<c r="A1" t="d"><v>2024-03-05T08:09:10</v></c>)", "0", "2024-03-05 08:09:10"},
+        {"general number", R"(<c r="A1"><v>46137.5502546296</v></c>)", "0", "46137.5502546296"},
+        {"decimal format with a colour", R"(<c r="A1" s="3"><v>45356.5</v></c>)", "0", "45356.5"},
+        {"a d in quotes only", R"(<c r="A1" s="4"><v>45356</v></c>)", "0", "45356"},
+        {"a date format on a negative number", R"(<c r="A1" s="1"><v>-3</v></c>)", "0", "-3"},
+        {"a date format on text", R"(<c r="A1" s="1" t="inlineStr"><is><t>明天</t></is></c>)", "0", "明天"},
+        {"a style the workbook lacks", R"(<c r="A1" s="40"><v>45356</v></c>)", "0", "45356"},
+    };
+    test::TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string workbook =
+            std::string(R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><workbookPr date1904=")") +
+            c.date1904 + R"("/><sheets><sheet name="a" sheetId="1" r:id="rId1"/><sheet name="b" sheetId="2" r:id="rId2"/></sheets></workbook>)";
+        std::string rels = workbookRels("worksheets/sheet1.xml", "worksheets/sheet1.xml", "");
+        rels.insert(rels.find("</Relationships>"),
+                    R"(<Relationship Id="rId9" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/>)");
+        const Parts parts = {{"_rels/.rels", kRootRels},
+                             {"xl/workbook.xml", workbook},
+                             {"xl/_rels/workbook.xml.rels", rels},
+                             {"xl/styles.xml", styles},
+                             {"xl/worksheets/sheet1.xml", sheetXml(std::string("<row r=\"1\">") + c.cell + "</row>")}};
+        sheets::XlsxReader reader(writePackage(dir.path() / "dates.xlsx", parts));
+        EXPECT_EQ(reader.sheetAt(0, kWhole).cell(1, 1), c.shows);
+    }
+
+    // As a spreadsheet program writes a typed date: a number in a custom format.
+    const fs::path file = dir.path() / "written.xlsx";
+    sheets::XlsxWriter writer(file);
+    const int sheet = writer.addSheet("企业信息");
+    sheets::CellFormat dateFormat;
+    dateFormat.numberFormat = "yyyy/m/d h:mm";
+    writer.writeNumber(sheet, 0, 0, 46137.5502546296, dateFormat);
+    writer.writeNumber(sheet, 0, 1, 46137.5502546296);
+    writer.close();
+    const auto written = sheets::XlsxReader(file).sheetAt(0, kWhole);
+    EXPECT_EQ(written.cell(1, 1), "2026-04-25 13:12:22");
+    EXPECT_EQ(written.cell(1, 2), "46137.5502546296");
+}
+
+// Dates typed as text are taken in the stored form when they name a day.
+TEST(CellDates, TypedDatesInTheStoredForm)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"2024-03-05 08:09:10", "2024-03-05 08:09:10"},
+        {"2024-3-5", "2024-03-05 00:00:00"},
+        {"2024/3/5 8:09", "2024-03-05 08:09:00"},
+        {"2024-02-29", "2024-02-29 00:00:00"},
+        {"2023-02-29", ""},
+        {"2024-13-01", ""},
+        {"2024-03-05 24:00:00", ""},
+        {"2024-03/05", ""},
+        {"2024-03-05T08:09:10", ""},
+        {"2024-03-05 08", ""},
+        {"46137.5502546296", ""},
+        {"明天", ""},
+        {"24-03-05", ""},
+    };
+    for (const auto& [typed, stored] : cases) {
+        const auto date = sheets::storedDateTime(typed);
+        EXPECT_EQ(date.value_or(""), stored) << typed;
     }
 }

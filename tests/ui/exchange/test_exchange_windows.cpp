@@ -198,7 +198,8 @@ private slots:
         prompter.answers.enqueue(ui::Answer::Ok);
         form.show();
         form.BitBtn1->click();
-        for (auto* button : {form.BitBtn1, form.BitBtn2, form.FolderButton, form.PreviewButton, form.HistoryButton})
+        for (auto* button : {form.BitBtn1, form.BitBtn2, form.FolderButton, form.PreviewButton, form.PhotoFolderButton,
+                             form.HistoryButton})
             QVERIFY(!button->isEnabled());
         QVERIFY(form.PB->isVisible());
         QVERIFY(!form.close()); // held back until the import and compaction are done
@@ -245,7 +246,7 @@ private slots:
         QVERIFY(reason(*account, 2).startsWith("文件导入失败！\nbad.zip: "));
         QCOMPARE(account->AccountTable->model()->index(0, 2).data().toString(), QString("粮库91000001X"));
         QCOMPARE(account->ArchiveTable->rowCount(), 4);
-        QVERIFY(account->ArchiveTable->item(0, 3)->text().contains("tz_kudian 1"));
+        QCOMPARE(account->ArchiveTable->item(0, 3)->text(), QString("企业 1，库点 1")); // record names, parent first
         QVERIFY(account->ClosingLabel->text().startsWith("共4个数据包：导入3个，拒绝1个，未再导入0个。"));
         QVERIFY(account->ClosingLabel->text().contains("压缩"));
         QCOMPARE(office.count("tz_qiye"), std::string("3"));
@@ -261,6 +262,10 @@ private slots:
         for (int r = 2; r <= 5; ++r)
             savedRows.append(QString::fromStdString(sheet.cell(r, 1) + " " + sheet.cell(r, 2) + " " + sheet.cell(r, 4)));
         QCOMPARE(savedRows, actions(*account));
+        const auto archives = sheets::XlsxReader(saved).sheetAt(1, {20, 5});
+        QCOMPARE(archives.cell(1, 3), std::string("记录"));
+        QCOMPARE(archives.cell(2, 3) + " " + archives.cell(2, 4), std::string("企业 1"));
+        QCOMPARE(archives.cell(3, 3) + " " + archives.cell(3, 4), std::string("库点 1"));
         const auto print = test::WorkbookDump::read(saved).prints;
         QCOMPARE(print.at("企业").titleRows, std::string("$1:$1"));
         QCOMPARE(print.at("数据包").titleRows, std::string("$1:$1"));
@@ -270,11 +275,25 @@ private slots:
         auto* history = form.findChild<ui::TImportHistoryForm*>();
         QVERIFY(history);
         QCOMPARE(history->HistoryTable->rowCount(), 3);
+        QStringList headings;
+        for (int c = 0; c < history->HistoryTable->columnCount(); ++c)
+            headings.append(history->HistoryTable->horizontalHeaderItem(c)->text());
+        QCOMPARE(headings, QStringList({"导入时间", "文件", "结果", "企业数"}));
         QStringList historyFiles;
-        for (int r = 0; r < 3; ++r)
-            historyFiles.append(history->HistoryTable->item(r, 1)->text());
+        for (int r = 0; r < 3; ++r) {
+            historyFiles.append(history->HistoryTable->item(r, 1)->text() + " " +
+                                history->HistoryTable->item(r, 2)->text() + " " +
+                                history->HistoryTable->item(r, 3)->text());
+            // The selected archive's enterprises, by code and stored name, in the pane below.
+            history->HistoryTable->selectRow(r);
+            QCOMPARE(history->EnterpriseTable->rowCount(), 1);
+            const QString code = history->EnterpriseTable->item(0, 0)->text();
+            QCOMPARE(history->EnterpriseTable->item(0, 1)->text(), "粮库" + code);
+            QVERIFY(history->HistoryTable->item(r, 1)->text() ==
+                    QString(code == "91000001X" ? "a.zip" : code == "91000002Y" ? "b.zip" : "c.zip"));
+        }
         historyFiles.sort();
-        QCOMPARE(historyFiles, QStringList({"a.zip", "b.zip", "c.zip"}));
+        QCOMPARE(historyFiles, QStringList({"a.zip 文件导入成功！ 1", "b.zip 文件导入成功！ 1", "c.zip 文件导入成功！ 1"}));
 
         // The whole folder again, in name order: a.zip is imported again, b.zip and c.zip not.
         prompter.files.enqueue(q(batch));
@@ -349,23 +368,49 @@ private slots:
         QCOMPARE(office.count("tz_qiye"), std::string("2"));
     }
 
-    void importPhotoArchive()
+    // Photo archives chosen together, or every one of a folder, are filed
+    // and accounted for like upload archives; one without photos is refused.
+    void importPhotoArchives()
     {
         Folder office(1);
-        const auto archive = office.folder.dir() / "temp" / "photos.zip";
-        {
-            zip::ZipWriter writer(archive);
-            writer.addData("110101_91000001X_001_p.jpg",
-                           test::bytesOf(test::TestFolder::fixtures() / "photos" / "no_exif.jpg"));
+        const auto batch = office.folder.dir() / "photos";
+        fs::create_directories(batch);
+        const std::string jpeg = test::bytesOf(test::TestFolder::fixtures() / "photos" / "no_exif.jpg");
+        const std::string names[] = {"110101_91000001X_001_p.jpg", "110101_91000001X_001_n.jpg",
+                                     "110101_91000001X_001_001_f.jpg"};
+        for (int i = 0; i < 3; ++i) {
+            zip::ZipWriter writer(batch / (std::to_string(i) + ".zip"));
+            writer.addData(names[i], jpeg);
             writer.commit();
         }
+        {
+            zip::ZipWriter writer(batch / "empty.zip");
+            writer.addData("readme.txt", "no photo");
+            writer.commit();
+        }
+        const fs::path images = office.folder.dir() / "upload/images/北京市/市辖区/东城区";
         ui::ScriptedPrompter prompter;
         ui::TImportDataForm form(office.run, office.db(), prompter);
-        prompter.files.enqueue(q(archive));
+
+        prompter.fileLists.enqueue({q(batch / "0.zip"), q(batch / "1.zip")});
         form.BitBtn2->click();
         finish(form);
-        QCOMPARE(prompter.lastText(), QString("文件导入成功！"));
-        QVERIFY(fs::exists(office.folder.dir() / "upload/images/北京市/市辖区/东城区/110101_91000001X_001_p.jpg"));
+        QCOMPARE(prompter.fileDialogs.last().filter, QString("ZIP文件(*.zip)"));
+        auto* account = lastAccount(form);
+        QVERIFY(account);
+        QCOMPARE(actions(*account), QStringList({"0.zip  新增", "1.zip  新增"}));
+        QCOMPARE(account->ClosingLabel->text(), QString("共2个数据包：导入2个，拒绝0个，未再导入0个。"));
+        QVERIFY(fs::exists(images / names[0]) && fs::exists(images / names[1]));
+
+        prompter.files.enqueue(q(batch));
+        form.PhotoFolderButton->click();
+        finish(form);
+        account = lastAccount(form);
+        QCOMPARE(actions(*account), QStringList({"0.zip  新增", "1.zip  新增", "2.zip  新增", "empty.zip  拒绝"}));
+        QVERIFY(reason(*account, 3).startsWith("没有找到相应文件，导入结束"));
+        QCOMPARE(account->ClosingLabel->text(), QString("共4个数据包：导入3个，拒绝1个，未再导入0个。"));
+        QCOMPARE(account->ArchiveTable->item(2, 2)->text(), QString("1"));
+        QVERIFY(fs::exists(images / names[2]));
     }
 };
 
