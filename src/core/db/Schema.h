@@ -19,13 +19,15 @@ struct Column {
 };
 
 // One of the six survey tables: its merge columns in merge order, its key,
-// the record-number column ("ID", "id" or none) and whether it carries sbbs.
+// the record-number column ("ID", "id" or none), whether it carries sbbs and
+// what the windows call one of its records ("企业", "库区", "仓房", …).
 struct SurveyTable {
     std::string_view name;
     std::vector<Column> columns;
     std::vector<std::string_view> key;
     std::string_view recordNumber;
     bool hasSbbs;
+    std::string_view caption;
 
     const Column* column(std::string_view columnName) const;
 };

@@ -275,12 +275,12 @@ const Column* SurveyTable::column(std::string_view columnName) const
 const std::vector<SurveyTable>& surveyTables()
 {
     static const std::vector<SurveyTable> tables = {
-        {"tz_qiye", enterpriseColumns(), {"qyzzjgdm"}, "", true},
-        {"tz_kudian", depotColumns(), {"qyzzjgdm", "kdbm"}, "", true},
-        {"tz_cangfang", warehouseColumns(), {"qyzzjgdm", "kdbm", "cfbm"}, "ID", true},
-        {"tz_aojian", bayColumns(), {"qyzzjgdm", "kdbm", "cfbm", "ajbh"}, "ID", true},
-        {"tz_huowei", positionColumns(), {"qyzzjgdm", "kdbm", "cfbm", "ajbh", "hwbh"}, "ID", true},
-        {"tz_youguan", tankColumns(), {"qyzzjgdm", "kdbm", "ygbm"}, "id", false},
+        {"tz_qiye", enterpriseColumns(), {"qyzzjgdm"}, "", true, "企业"},
+        {"tz_kudian", depotColumns(), {"qyzzjgdm", "kdbm"}, "", true, "库区"},
+        {"tz_cangfang", warehouseColumns(), {"qyzzjgdm", "kdbm", "cfbm"}, "ID", true, "仓房"},
+        {"tz_aojian", bayColumns(), {"qyzzjgdm", "kdbm", "cfbm", "ajbh"}, "ID", true, "廒间"},
+        {"tz_huowei", positionColumns(), {"qyzzjgdm", "kdbm", "cfbm", "ajbh", "hwbh"}, "ID", true, "货位"},
+        {"tz_youguan", tankColumns(), {"qyzzjgdm", "kdbm", "ygbm"}, "id", false, "油罐"},
     };
     return tables;
 }

@@ -94,10 +94,6 @@ int TableScan::compare(std::initializer_list<std::string_view> key) const
 
 bool TableScan::matches(std::initializer_list<std::string_view> key) const { return compare(key) == 0; }
 
-void TableScan::skipBefore(std::initializer_list<std::string_view> key)
-{
-    while (has_ && compare(key) < 0)
-        next();
-}
+bool TableScan::before(std::initializer_list<std::string_view> key) const { return compare(key) < 0; }
 
 } // namespace veltora::quality

@@ -42,8 +42,8 @@ public:
 
     // The row's leading key columns equal `key`.
     bool matches(std::initializer_list<std::string_view> key) const;
-    // Steps past the rows whose leading key columns sort before `key`.
-    void skipBefore(std::initializer_list<std::string_view> key);
+    // The row's leading key columns sort before `key`.
+    bool before(std::initializer_list<std::string_view> key) const;
 
 private:
     int compare(std::initializer_list<std::string_view> key) const;
