@@ -144,6 +144,15 @@ public:
 
     std::vector<Finding>& findings() { return findings_; }
 
+    // The statements of the passes over the whole survey.
+    std::vector<std::string> statements() const
+    {
+        std::vector<std::string> all;
+        for (const auto* scan : {&enterprises_, &depots_, &warehouses_, &tanks_, &bays_, &positions_})
+            all.push_back(scan->statement(false, false));
+        return all;
+    }
+
     // Takes in the names another part noted; its enterprises follow these.
     void addNames(Checker& other)
     {
@@ -801,6 +810,12 @@ void replaceFindingsOf(std::vector<Finding>& all, const std::string& qyzzjgdm, s
             merged.push_back(std::move(*it));
     }
     all = std::move(merged);
+}
+
+std::vector<std::string> checkStatements(db::Database& db, const std::vector<Rule>& rules)
+{
+    const CheckOptions options;
+    return Checker(db, rules, options).statements();
 }
 
 std::vector<const Finding*> inRuleOrder(const std::vector<Finding>& findings)

@@ -50,6 +50,10 @@ std::vector<Finding> checkWithDeliveredRules(db::Database& db, const std::filesy
 // that enterprise's findings among `all`, the rest untouched and in order.
 void replaceFindingsOf(std::vector<Finding>& all, const std::string& qyzzjgdm, std::vector<Finding> fresh);
 
+// The statements the checks step through over the whole survey, one per
+// survey table: what the rules read, with nothing checked (for benchmarks).
+std::vector<std::string> checkStatements(db::Database& db, const std::vector<Rule>& rules);
+
 // The findings in the order of their rules, each rule's in the order given.
 std::vector<const Finding*> inRuleOrder(const std::vector<Finding>& findings);
 

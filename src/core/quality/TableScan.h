@@ -30,6 +30,8 @@ public:
     void readStoredColumns(std::string_view selectList);
     int storedFrom() const { return storedFrom_; }
 
+    // The pass's SELECT, bounded below and above by ?1 and ?2 where asked.
+    std::string statement(bool from, bool to) const;
     // Starts the pass over the rows whose enterprise code lies in [from, to);
     // an empty bound leaves that side open.
     void start(db::Database& db, const std::string& from = {}, const std::string& to = {});
