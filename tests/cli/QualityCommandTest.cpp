@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kHeader = "\xEF\xBB\xBF"
-                                "规则,级别,表,企业代码,库区编码,仓房或油罐编码,字段,说明\r\n";
+                                "规则,规则名称,级别,表,记录,企业代码,库区编码,仓房或油罐编码,字段,字段名称,说明\r\n";
 
 // An enterprise of 金水区 whose legal representative is missing: one error.
 void storeEnterpriseWithAnError(test::TestFolder& folder)
@@ -34,7 +34,8 @@ TEST(CliQuality, FindingsFileAndExitStatus)
     clean.closeDb();
     test::TempDir out;
     const std::string csv = (out.path() / "findings.csv").string();
-    const std::string errorLine = "required,错误,tz_qiye,41010500X,,,fddbr,企业信息维护要求填写的内容为空：请输入法人代表\r\n";
+    const std::string errorLine = "required,必填内容为空,错误,tz_qiye,企业,41010500X,,,fddbr,法定代表人,"
+                                  "企业信息维护要求填写的内容为空：请输入法人代表\r\n";
 
     struct Case {
         const char* what;
@@ -86,10 +87,12 @@ TEST(CliQuality, WritesTheFindingsAsAWorkbook)
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "1 findings: 1 errors, 0 warnings\n");
     const sheets::XlsxReader book(xlsx);
-    const auto sheet = book.sheetAt(0, {10, 8});
+    const auto sheet = book.sheetAt(0, {10, 11});
     EXPECT_EQ(sheet.cell(1, 1), "规则");
-    EXPECT_EQ(sheet.cell(1, 8), "说明");
+    EXPECT_EQ(sheet.cell(1, 11), "说明");
     EXPECT_EQ(sheet.cell(2, 1), "required");
-    EXPECT_EQ(sheet.cell(2, 4), "41010500X");
+    EXPECT_EQ(sheet.cell(2, 2), "必填内容为空");
+    EXPECT_EQ(sheet.cell(2, 6), "41010500X");
+    EXPECT_EQ(sheet.cell(2, 10), "法定代表人");
     EXPECT_EQ(sheet.lastRow(), 2);
 }

@@ -19,8 +19,8 @@ struct Column {
 };
 
 // One of the six survey tables: its merge columns in merge order, its key,
-// the record-number column ("ID", "id" or none), whether it carries sbbs,
-// and what windows and files call one of its records ("企业", "库点", …).
+// the record-number column ("ID", "id" or none), whether it carries sbbs and
+// what the windows call one of its records ("企业", "库区", "仓房", …).
 struct SurveyTable {
     std::string_view name;
     std::vector<Column> columns;

@@ -276,7 +276,7 @@ const std::vector<SurveyTable>& surveyTables()
 {
     static const std::vector<SurveyTable> tables = {
         {"tz_qiye", enterpriseColumns(), {"qyzzjgdm"}, "", true, "企业"},
-        {"tz_kudian", depotColumns(), {"qyzzjgdm", "kdbm"}, "", true, "库点"},
+        {"tz_kudian", depotColumns(), {"qyzzjgdm", "kdbm"}, "", true, "库区"},
         {"tz_cangfang", warehouseColumns(), {"qyzzjgdm", "kdbm", "cfbm"}, "ID", true, "仓房"},
         {"tz_aojian", bayColumns(), {"qyzzjgdm", "kdbm", "cfbm", "ajbh"}, "ID", true, "廒间"},
         {"tz_huowei", positionColumns(), {"qyzzjgdm", "kdbm", "cfbm", "ajbh", "hwbh"}, "ID", true, "货位"},

@@ -42,11 +42,11 @@ const std::string& captionOf(const ExchangeColumn& column);
 // an empty one left out).
 std::string keyText(const ExchangeTable& table, const std::vector<std::string>& keyValues);
 
-// Names a row of an archive's table in a message: "库点记录（组织机构代码=123456789，
+// Names a row of an archive's table in a message: "库区记录（组织机构代码=123456789，
 // 库区编号=001）", from the key columns' values.
 std::string describeRow(const ExchangeTable& table, const std::vector<std::string>& keyValues);
 
-// What a record of the table is called: "库点" (the table's name when it is not a survey table).
+// What a record of the table is called: "库区" (the table's name when it is not a survey table).
 std::string recordName(const ExchangeTable& table);
 
 // The survey table one level up, whose key is the table's key without its

@@ -12,7 +12,7 @@ namespace veltora::db { class Database; }
 namespace veltora::exchange {
 
 // What one archive of a run came to: its outcome, the rows it carried per
-// table (by record name, parent first: 企业, 库点, 仓房, 廒间, 货位, 油罐) and
+// table (by record name, parent first: 企业, 库区, 仓房, 廒间, 货位, 油罐) and
 // its photos.
 struct ArchiveSummary {
     std::string archive; // file name

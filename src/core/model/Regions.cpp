@@ -94,4 +94,18 @@ std::optional<County> Regions::countyByCode(const std::string& code) const
     return firstCounty(stmt);
 }
 
+std::vector<std::string> Regions::codePrefixesNamed(const std::string& part) const
+{
+    std::vector<std::string> prefixes;
+    if (part.empty())
+        return prefixes;
+    auto stmt = db_.prepare("SELECT substr(代码, 1, 2) FROM province WHERE instr(名称, ?1) > 0"
+                            " UNION SELECT substr(代码, 1, 4) FROM city WHERE instr(名称, ?1) > 0"
+                            " UNION SELECT 代码 FROM county WHERE instr(名称, ?1) > 0");
+    stmt.bind(1, part);
+    while (stmt.step())
+        prefixes.push_back(stmt.text(0));
+    return prefixes;
+}
+
 } // namespace veltora::model

@@ -35,6 +35,9 @@ public:
     std::optional<County> countyByNames(const std::string& province, const std::string& city,
                                         const std::string& county) const;
     std::optional<County> countyByCode(const std::string& code) const;
+    // The regions whose names hold `part`, each as the start of the codes
+    // within it: two characters of a province, four of a city, six of a county.
+    std::vector<std::string> codePrefixesNamed(const std::string& part) const;
 
 private:
     db::Database& db_;

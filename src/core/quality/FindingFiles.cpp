@@ -5,10 +5,19 @@
 
 namespace veltora::quality {
 
-std::array<std::string, 8> findingCells(const Finding& f)
+std::array<std::string, 11> findingCells(const Finding& f)
 {
-    return {f.ruleId(), std::string(severityText(f.severity())), f.table(), f.qyzzjgdm, f.kdbm, f.code,
-            std::string(f.column), f.message()};
+    return {f.ruleId(),
+            f.title(),
+            std::string(severityText(f.severity())),
+            f.table(),
+            std::string(f.recordCaption()),
+            f.qyzzjgdm,
+            f.kdbm,
+            f.code,
+            std::string(f.column),
+            f.column.empty() ? std::string() : std::string(f.columnCaption()),
+            f.message()};
 }
 
 void writeFindingsCsv(const std::vector<Finding>& findings, const std::filesystem::path& target)
@@ -31,7 +40,7 @@ void writeFindingsWorkbook(const std::vector<Finding>& findings, const std::file
     textCell.numberFormat = "@";
     for (std::size_t c = 0; c < kFindingColumns.size(); ++c)
         book.writeText(sheet, 0, int(c), std::string(kFindingColumns[c]), heading);
-    constexpr double widths[] = {20, 6, 12, 12, 10, 14, 12, 70};
+    constexpr double widths[] = {20, 20, 6, 12, 6, 12, 10, 14, 12, 14, 70};
     for (int c = 0; c < int(std::size(widths)); ++c)
         book.setColumnWidth(sheet, c, c, widths[c]);
     int row = 1;

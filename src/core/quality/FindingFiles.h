@@ -8,13 +8,15 @@
 
 namespace veltora::quality {
 
-// The columns of a findings file, in order.
-inline constexpr std::array<std::string_view, 8> kFindingColumns = {
-    "规则", "级别", "表", "企业代码", "库区编码", "仓房或油罐编码", "字段", "说明",
+// The columns of a findings file, in order: the stable ids of the rule,
+// table and column, each followed by what the windows call it.
+inline constexpr std::array<std::string_view, 11> kFindingColumns = {
+    "规则",     "规则名称",       "级别", "表",       "记录", "企业代码",
+    "库区编码", "仓房或油罐编码", "字段", "字段名称", "说明",
 };
 
 // The cells of one finding under kFindingColumns.
-std::array<std::string, 8> findingCells(const Finding& finding);
+std::array<std::string, 11> findingCells(const Finding& finding);
 
 // UTF-8 CSV with the header line, one line per finding in the order of the
 // rules; written whole or not at all.

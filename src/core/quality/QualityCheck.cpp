@@ -18,6 +18,7 @@
 #include "text/Trim.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <exception>
 #include <memory>
@@ -106,6 +107,11 @@ public:
         depotRegion_ = depots_.column("xzqhdm");
         sameNameRule_ = lastOfKind(enterpriseRules_, RuleKind::SameNameInCounty);
         eachChildRule_ = lastOfKind(warehouseRules_, RuleKind::NeedsEachChild);
+        parentRules_ = {{{&depots_, lastOfKind(depotRules_, RuleKind::ParentStored)},
+                     {&warehouses_, lastOfKind(warehouseRules_, RuleKind::ParentStored)},
+                     {&tanks_, lastOfKind(tankRules_, RuleKind::ParentStored)},
+                     {&bays_, lastOfKind(bayRules_, RuleKind::ParentStored)},
+                     {&positions_, lastOfKind(positionRules_, RuleKind::ParentStored)}}};
     }
 
     // Checks the enterprises whose codes lie in [from, to) (an empty bound
@@ -113,6 +119,9 @@ public:
     void run(const reports::SummaryLevel& level, const std::string& from, const std::string& to, RunState& state,
              bool reportsProgress)
     {
+        using K = reports::SummaryLevel::Kind;
+        // Rows of enterprises not stored are in no region or organisation: seen only when all is checked.
+        wholeSurvey_ = (level.kind == K::None || level.kind == K::National) && options_.enterprise.empty();
         for (auto* scan : {&enterprises_, &depots_, &warehouses_, &tanks_, &bays_, &positions_})
             scan->start(db_, from, to);
         std::int64_t done = 0;
@@ -126,9 +135,23 @@ public:
             if (reportsProgress && options_.progress)
                 options_.progress(std::min(share, 1.0));
         }
+        // What remains lies after the range's last enterprise.
+        for (auto* scan : {&depots_, &warehouses_, &tanks_, &bays_, &positions_})
+            for (; scan->has(); scan->next())
+                if (wholeSurvey_)
+                    orphan(*scan, {});
     }
 
     std::vector<Finding>& findings() { return findings_; }
+
+    // The statements of the passes over the whole survey.
+    std::vector<std::string> statements() const
+    {
+        std::vector<std::string> all;
+        for (const auto* scan : {&enterprises_, &depots_, &warehouses_, &tanks_, &bays_, &positions_})
+            all.push_back(scan->statement(false, false));
+        return all;
+    }
 
     // Takes in the names another part noted; its enterprises follow these.
     void addNames(Checker& other)
@@ -137,6 +160,29 @@ public:
             auto& mine = names_[name];
             mine.insert(mine.end(), std::make_move_iterator(keys.begin()), std::make_move_iterator(keys.end()));
         }
+    }
+
+    // Checking one enterprise, the others of its county are not passed: their
+    // names come from the database.
+    void noteStoredNamesakes(db::Database& db)
+    {
+        if (!sameNameRule_ || names_.empty())
+            return;
+        auto& keys = names_.begin()->second;
+        const std::string region = keys.front().region;
+        const std::string name = names_.begin()->first.substr(region.size() + 1);
+        auto county = db.prepare("SELECT qyzzjgdm, qymc FROM tz_qiye WHERE xzqhdm = ? ORDER BY qyzzjgdm");
+        county.bind(1, region);
+        std::vector<RecordKey> all;
+        while (county.step()) {
+            if (text::trimmed(county.text(1)) != name)
+                continue;
+            if (county.text(0) == keys.front().qyzzjgdm)
+                all.push_back(keys.front());
+            else
+                all.push_back({county.text(0), {}, {}, region});
+        }
+        keys = std::move(all);
     }
 
     void reportSameNames()
@@ -148,6 +194,8 @@ public:
             if (keys.size() < 2)
                 continue;
             for (const auto& key : keys) {
+                if (!options_.enterprise.empty() && key.qyzzjgdm != options_.enterprise)
+                    continue;
                 std::string others;
                 for (const auto& other : keys)
                     if (&other != &key)
@@ -178,6 +226,10 @@ private:
             return depots_;
         if (table == "tz_cangfang")
             return warehouses_;
+        if (table == "tz_aojian")
+            return bays_;
+        if (table == "tz_huowei")
+            return positions_;
         return tanks_;
     }
 
@@ -189,6 +241,10 @@ private:
             return depotRules_;
         if (table == "tz_cangfang")
             return warehouseRules_;
+        if (table == "tz_aojian")
+            return bayRules_;
+        if (table == "tz_huowei")
+            return positionRules_;
         return tankRules_;
     }
 
@@ -232,6 +288,13 @@ private:
             for (auto& item : model::codeList(db_, p[1]))
                 a.codes.insert(std::move(item.code));
             break;
+        case RuleKind::ParentStored:
+            // A bay or cargo position is named by its own code beside its warehouse's key.
+            if (&scan == &bays_)
+                a.column = scan.column("ajbh");
+            else if (&scan == &positions_)
+                a.column = scan.column("hwbh");
+            break;
         }
         rulesOf(rule.table).push_back(std::move(a));
     }
@@ -265,25 +328,17 @@ private:
     // The rules that look at one row alone.
     void checkRow(const Rules& rules, const TableScan& scan, const RecordKey& key)
     {
-        std::optional<records::FieldFailure> editorFailure;
         bool editorChecked = false;
         std::optional<geo::StoredPosition> position;
         for (const auto& a : rules) {
             const Rule& r = *a.rule;
             switch (r.kind) {
             case RuleKind::EditorRequired:
-            case RuleKind::EditorAccepts: {
-                if (!editorChecked) {
-                    editorFailure = editorCheck(r.table, scan);
-                    editorChecked = true;
-                }
-                if (!editorFailure)
-                    break;
-                const auto column = records::columnOfControl(r.table, editorFailure->field);
-                if (isEmptyField(scan, column, editorFailure->message) == (r.kind == RuleKind::EditorRequired))
-                    add(a, key, column, text::trimmed(editorFailure->message));
+            case RuleKind::EditorAccepts:
+                if (!editorChecked)
+                    checkAsEditor(rules, scan, key);
+                editorChecked = true;
                 break;
-            }
             case RuleKind::NotFuture: {
                 const auto value = scan.text(a.column);
                 if (!value.empty() && value > options_.now)
@@ -330,43 +385,86 @@ private:
             case RuleKind::SameNameInCounty:
             case RuleKind::NeedsAnyChild:
             case RuleKind::NeedsEachChild:
+            case RuleKind::ParentStored:
                 break;
             }
         }
     }
 
+    // Every failing check of the record's editor, in the editor's order, each
+    // under the rule for an empty field or the rule for a refused value.
+    void checkAsEditor(const Rules& rules, const TableScan& scan, const RecordKey& key)
+    {
+        records::FieldFailures failures(records::FieldFailures::Keep::EachField);
+        editorCheck(rules.front().rule->table, scan, failures);
+        for (const auto& failure : failures.all()) {
+            const auto column = records::columnOfControl(rules.front().rule->table, failure.field);
+            const auto kind =
+                isEmptyField(scan, column, failure.message) ? RuleKind::EditorRequired : RuleKind::EditorAccepts;
+            const auto rule =
+                std::find_if(rules.begin(), rules.end(), [kind](const Applied& a) { return a.rule->kind == kind; });
+            if (rule != rules.end())
+                add(*rule, key, column, text::trimmed(failure.message));
+        }
+    }
+
     // The editor's checks over the stored row, both stages, as the editor
     // would run them on the record it loads.
-    std::optional<records::FieldFailure> editorCheck(const std::string& table, const TableScan& scan) const
+    static void editorCheck(const std::string& table, const TableScan& scan, records::FieldFailures& out)
     {
         const int from = scan.storedFrom();
         const db::Statement& row = scan.statement();
         if (table == "tz_qiye") {
             const auto e = records::storedEnterpriseColumns().read(row, from);
-            if (auto failure = records::checkEnterpriseFields(e))
-                return failure;
-            return records::checkEnterpriseForWriting(e);
-        }
-        if (table == "tz_kudian") {
+            records::checkEnterpriseFields(e, out);
+            records::checkEnterpriseForWriting(e, out);
+        } else if (table == "tz_kudian") {
             records::DepotEntry entry{records::storedDepotColumns().read(row, from), {}, {}};
             entry.sketchName = fs::path(entry.depot.kdsypath).filename().string();
             entry.photoName = fs::path(entry.depot.kdqmpath).filename().string();
-            if (auto failure = records::checkDepotFields(entry))
-                return failure;
-            return records::checkDepotForWriting(entry.depot);
-        }
-        if (table == "tz_cangfang") {
+            records::checkDepotFields(entry, out);
+            records::checkDepotForWriting(entry.depot, out);
+        } else if (table == "tz_cangfang") {
             auto w = records::storedWarehouseColumns().read(row, from);
             w.fields.jd = w.jd.text.value_or("");
             w.fields.wd = w.wd.text.value_or("");
-            return records::checkWarehouseFields(w.fields);
+            records::checkWarehouseFields(w.fields, out);
+        } else {
+            auto t = records::storedTankColumns().read(row, from);
+            t.fields.jd = t.jd.text.value_or("");
+            t.fields.wd = t.wd.text.value_or("");
+            records::checkTankFields(t.fields, out);
+            records::checkTankCompleteness(t.fields, out);
         }
-        auto t = records::storedTankColumns().read(row, from);
-        t.fields.jd = t.jd.text.value_or("");
-        t.fields.wd = t.wd.text.value_or("");
-        if (auto failure = records::checkTankFields(t.fields))
-            return failure;
-        return records::checkTankCompleteness(t.fields);
+    }
+
+    // A row whose parent is not stored; `region` is its enterprise's where that is stored.
+    void orphan(const TableScan& scan, const std::string& region)
+    {
+        const auto entry = std::find_if(parentRules_.begin(), parentRules_.end(),
+                                        [&scan](const auto& e) { return e.first == &scan; });
+        const Applied* rule = entry == parentRules_.end() ? nullptr : entry->second;
+        if (!rule)
+            return;
+        const bool depot = &scan == &depots_, child = !depot && &scan != &warehouses_ && &scan != &tanks_;
+        RecordKey key{std::string(scan.text(0)), std::string(scan.text(1)),
+                      depot ? std::string() : std::string(scan.text(2)),
+                      depot ? std::string(scan.text(depotRegion_)) : region};
+        std::string detail;
+        if (child)
+            detail = (&scan == &bays_ ? "廒间编号 " : "货位编号 ") + std::string(scan.text(rule->column));
+        add(*rule, key, {}, std::move(detail));
+    }
+
+    // Steps past the rows of `scan` before `key`: their parent is not stored.
+    void skipOrphansBefore(TableScan& scan, std::initializer_list<std::string_view> key, bool report,
+                           const std::string& region)
+    {
+        while (scan.has() && scan.before(key)) {
+            if (report)
+                orphan(scan, region);
+            scan.next();
+        }
     }
 
     // Whether an editor's failure is about an empty field: the stored column
@@ -421,6 +519,8 @@ private:
     {
         const std::string q(enterprises_.text(0));
         RecordKey key{q, {}, {}, std::string(enterprises_.text(enterpriseRegion_))};
+        for (auto* scan : {&depots_, &warehouses_, &tanks_, &bays_, &positions_})
+            skipOrphansBefore(*scan, {q}, wholeSurvey_, {});
         std::vector<PendingTotal> totals;
         if (inScope) {
             checkRow(enterpriseRules_, enterprises_, key);
@@ -429,7 +529,6 @@ private:
         }
 
         std::vector<DepotState> depots;
-        depots_.skipBefore({q});
         for (; depots_.has() && depots_.matches({q}); depots_.next()) {
             if (!inScope)
                 continue;
@@ -439,8 +538,13 @@ private:
             depots.push_back(std::move(d));
         }
 
-        checkChildren(warehouses_, warehouseRules_, q, inScope, depots, totals, &DepotState::warehouses);
-        checkChildren(tanks_, tankRules_, q, inScope, depots, totals, &DepotState::tanks);
+        checkChildren(warehouses_, warehouseRules_, key, inScope, depots, totals, &DepotState::warehouses);
+        checkChildren(tanks_, tankRules_, key, inScope, depots, totals, &DepotState::tanks);
+        // Bays and cargo positions after the enterprise's last warehouse have no warehouse.
+        for (auto* scan : {&bays_, &positions_})
+            for (; scan->has() && scan->matches({q}); scan->next())
+                if (inScope)
+                    orphan(*scan, key.region);
         if (!inScope)
             return;
 
@@ -456,10 +560,10 @@ private:
 
     // The warehouses or tanks of one enterprise, each checked with its depot's
     // region and adding to its depot's and enterprise's totals.
-    void checkChildren(TableScan& scan, const Rules& rules, const std::string& q, bool inScope,
+    void checkChildren(TableScan& scan, const Rules& rules, const RecordKey& enterprise, bool inScope,
                        std::vector<DepotState>& depots, std::vector<PendingTotal>& totals, int DepotState::*count)
     {
-        scan.skipBefore({q});
+        const std::string& q = enterprise.qyzzjgdm;
         auto depot = depots.begin();
         for (; scan.has() && scan.matches({q}); scan.next()) {
             if (!inScope)
@@ -468,7 +572,10 @@ private:
             while (depot != depots.end() && depot->kdbm < kdbm)
                 ++depot;
             DepotState* parent = depot != depots.end() && depot->kdbm == kdbm ? &*depot : nullptr;
-            const RecordKey key{q, std::string(kdbm), std::string(scan.text(2)), parent ? parent->region : std::string()};
+            const RecordKey key{q, std::string(kdbm), std::string(scan.text(2)),
+                                parent ? parent->region : enterprise.region};
+            if (!parent)
+                orphan(scan, enterprise.region);
             checkRow(rules, scan, key);
             if (&scan == &warehouses_)
                 checkBaysAndPositions(key);
@@ -480,16 +587,20 @@ private:
         }
     }
 
+    // The bays and cargo positions of one warehouse; those met before it have none.
     void checkBaysAndPositions(const RecordKey& key)
     {
+        const auto k = {std::string_view(key.qyzzjgdm), std::string_view(key.kdbm), std::string_view(key.code)};
+        skipOrphansBefore(bays_, k, true, key.region);
+        skipOrphansBefore(positions_, k, true, key.region);
+        const bool hasBay = bays_.has() && bays_.matches(k);
+        const bool hasPosition = positions_.has() && positions_.matches(k);
+        for (auto* scan : {&bays_, &positions_})
+            while (scan->has() && scan->matches(k))
+                scan->next();
         const Applied* rule = eachChildRule_;
         if (!rule)
             return;
-        const auto k = {std::string_view(key.qyzzjgdm), std::string_view(key.kdbm), std::string_view(key.code)};
-        bays_.skipBefore(k);
-        positions_.skipBefore(k);
-        const bool hasBay = bays_.has() && bays_.matches(k);
-        const bool hasPosition = positions_.has() && positions_.matches(k);
         for (const auto& child : rule->rule->parameters)
             if ((child == "tz_aojian" && !hasBay) || (child == "tz_huowei" && !hasPosition)) {
                 add(*rule, key, {}, child == "tz_aojian" ? "没有廒间" : "没有货位");
@@ -532,7 +643,10 @@ private:
     const CheckOptions& options_;
     const int year_;
     TableScan enterprises_, depots_, warehouses_, tanks_, bays_, positions_;
-    Rules enterpriseRules_, depotRules_, warehouseRules_, tankRules_;
+    Rules enterpriseRules_, depotRules_, warehouseRules_, tankRules_, bayRules_, positionRules_;
+    // Each child table with its parent-stored rule (or nullptr): depots, warehouses, tanks, bays, positions.
+    std::array<std::pair<const TableScan*, const Applied*>, 5> parentRules_{};
+    bool wholeSurvey_ = true;
     const Applied* sameNameRule_ = nullptr;  // of enterpriseRules_, looked up once
     const Applied* eachChildRule_ = nullptr; // of warehouseRules_
     int enterpriseName_ = -1, enterpriseRegion_ = -1, enterpriseCompany_ = -1, depotRegion_ = -1;
@@ -585,7 +699,9 @@ std::vector<Finding> checkQuality(db::Database& db, const std::vector<Rule>& rul
     count.step();
     const std::int64_t enterprises = count.integer(0);
     state.enterprises = double(std::max<std::int64_t>(1, enterprises));
-    const auto bounds = partBounds(db, partCount(options, enterprises), enterprises);
+    const bool one = !options.enterprise.empty();
+    const auto bounds =
+        one ? std::vector<std::string>() : partBounds(db, partCount(options, enterprises), enterprises);
     // Room for a finding per record, reserved but not touched: it costs
     // address space only until it is used, and spares the copies of a growing
     // vector when a survey has findings everywhere.
@@ -602,8 +718,11 @@ std::vector<Finding> checkQuality(db::Database& db, const std::vector<Rule>& rul
             std::make_unique<Checker>(connections.emplace_back(db.file(), db::Database::Mode::ReadOnly), rules, options));
     for (auto& checker : checkers)
         checker->findings().reserve(records / checkers.size());
-    auto from = [&](std::size_t k) { return k == 0 ? std::string() : bounds[k - 1]; };
-    auto to = [&](std::size_t k) { return k == bounds.size() ? std::string() : bounds[k]; };
+    // One enterprise: the codes from its own up to the first that sorts after it.
+    auto from = [&](std::size_t k) { return one ? options.enterprise : k == 0 ? std::string() : bounds[k - 1]; };
+    auto to = [&](std::size_t k) {
+        return one ? options.enterprise + '\x01' : k == bounds.size() ? std::string() : bounds[k];
+    };
     std::vector<std::exception_ptr> failures(checkers.size());
     {
         std::vector<std::jthread> threads;
@@ -642,6 +761,8 @@ std::vector<Finding> checkQuality(db::Database& db, const std::vector<Rule>& rul
         checkers[0]->addNames(*checkers[k]);
     }
     checkers[0]->findings().clear();
+    if (one)
+        checkers[0]->noteStoredNamesakes(db);
     checkers[0]->reportSameNames();
     auto& sameNames = checkers[0]->findings();
     findings.insert(findings.end(), std::make_move_iterator(sameNames.begin()), std::make_move_iterator(sameNames.end()));
@@ -652,12 +773,49 @@ std::vector<Finding> checkQuality(db::Database& db, const std::vector<Rule>& rul
 
 std::vector<Finding> checkWithDeliveredRules(db::Database& db, const std::filesystem::path& appDir,
                                              const shell::SummaryScope& scope,
-                                             const std::function<void(double share)>& progress)
+                                             const std::function<void(double share)>& progress,
+                                             const std::string& enterprise)
 {
     // Read once per run of the program: the findings refer to the rules.
     static const auto rules = loadRules(rulesFile(shell::deliveredDir()));
     static const auto outlines = geo::ProvinceOutlines::load(geo::outlinesFile(shell::deliveredDir()));
-    return checkQuality(db, rules, scope, {appDir, &outlines, db::currentDateTime(), progress});
+    return checkQuality(db, rules, scope, {appDir, &outlines, db::currentDateTime(), progress, 0, enterprise});
+}
+
+void replaceFindingsOf(std::vector<Finding>& all, const std::string& qyzzjgdm, std::vector<Finding> fresh)
+{
+    // Same names come after the records' findings, in both lists.
+    auto sameName = [](const Finding& f) { return f.rule->kind == RuleKind::SameNameInCounty; };
+    const auto freshNames = std::stable_partition(fresh.begin(), fresh.end(), [&](const Finding& f) { return !sameName(f); });
+    const auto names = std::find_if(all.begin(), all.end(), sameName);
+    // Where the enterprise's findings were, or where its code sorts among the others.
+    auto place = [&](auto from, auto to) {
+        const auto own = std::find_if(from, to, [&](const Finding& f) { return f.qyzzjgdm == qyzzjgdm; });
+        return own != to ? own : std::find_if(from, to, [&](const Finding& f) { return f.qyzzjgdm > qyzzjgdm; });
+    };
+    const auto recordsAt = place(all.begin(), names), namesAt = place(names, all.end());
+    std::vector<Finding> merged;
+    merged.reserve(all.size() + fresh.size());
+    auto insertFresh = [&](auto from, auto to) {
+        merged.insert(merged.end(), std::make_move_iterator(from), std::make_move_iterator(to));
+    };
+    for (auto it = all.begin();; ++it) {
+        if (it == recordsAt)
+            insertFresh(fresh.begin(), freshNames);
+        if (it == namesAt)
+            insertFresh(freshNames, fresh.end());
+        if (it == all.end())
+            break;
+        if (it->qyzzjgdm != qyzzjgdm)
+            merged.push_back(std::move(*it));
+    }
+    all = std::move(merged);
+}
+
+std::vector<std::string> checkStatements(db::Database& db, const std::vector<Rule>& rules)
+{
+    const CheckOptions options;
+    return Checker(db, rules, options).statements();
 }
 
 std::vector<const Finding*> inRuleOrder(const std::vector<Finding>& findings)

@@ -22,6 +22,10 @@ struct CheckOptions {
     // on a connection of its own; 0: one per processor, at most four, where
     // the survey is large enough to gain from it.
     unsigned parts = 0;
+    // Set: only this enterprise and what lies below it is checked (after a
+    // save), on the calling thread; its same-name finding still names the
+    // other enterprises of its county.
+    std::string enterprise = {};
 };
 
 // Applies the rules to the enterprises of `scope` (every enterprise when no
@@ -35,10 +39,20 @@ std::vector<Finding> checkQuality(db::Database& db, const std::vector<Rule>& rul
                                   const CheckOptions& options);
 
 // The delivered rules and province outlines (read on the first call) applied
-// as of now, photo paths taken under `appDir`.
+// as of now, photo paths taken under `appDir`; to one enterprise when
+// `enterprise` is set.
 std::vector<Finding> checkWithDeliveredRules(db::Database& db, const std::filesystem::path& appDir,
                                              const shell::SummaryScope& scope,
-                                             const std::function<void(double share)>& progress = {});
+                                             const std::function<void(double share)>& progress = {},
+                                             const std::string& enterprise = {});
+
+// Puts `fresh`, the findings of checking `qyzzjgdm` alone, in the place of
+// that enterprise's findings among `all`, the rest untouched and in order.
+void replaceFindingsOf(std::vector<Finding>& all, const std::string& qyzzjgdm, std::vector<Finding> fresh);
+
+// The statements the checks step through over the whole survey, one per
+// survey table: what the rules read, with nothing checked (for benchmarks).
+std::vector<std::string> checkStatements(db::Database& db, const std::vector<Rule>& rules);
 
 // The findings in the order of their rules, each rule's in the order given.
 std::vector<const Finding*> inRuleOrder(const std::vector<Finding>& findings);

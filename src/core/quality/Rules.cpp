@@ -12,7 +12,11 @@ namespace veltora::quality {
 
 namespace {
 
-constexpr std::string_view kRuleTables[] = {"tz_qiye", "tz_kudian", "tz_cangfang", "tz_youguan"};
+constexpr std::string_view kRuleTables[] = {"tz_qiye",   "tz_kudian", "tz_cangfang",
+                                            "tz_youguan", "tz_aojian", "tz_huowei"};
+
+// Bays and cargo positions have no editor of their own: only their parent is checked.
+bool isBayOrPosition(std::string_view table) { return table == "tz_aojian" || table == "tz_huowei"; }
 
 struct KindName {
     std::string_view name;
@@ -26,7 +30,7 @@ constexpr KindName kKinds[] = {
     {"position", RuleKind::Position},              {"inside-province", RuleKind::InsideProvince},
     {"photo-file", RuleKind::PhotoFile},           {"same-name-in-county", RuleKind::SameNameInCounty},
     {"needs-any-child", RuleKind::NeedsAnyChild},  {"needs-each-child", RuleKind::NeedsEachChild},
-    {"code-list", RuleKind::CodeList},
+    {"code-list", RuleKind::CodeList},             {"parent-stored", RuleKind::ParentStored},
 };
 
 // "a;b;c" → a, b, c.
@@ -66,6 +70,13 @@ bool isCodeTable(std::string_view table)
 std::string parameterProblem(const Rule& r)
 {
     const auto& p = r.parameters;
+    if (r.kind == RuleKind::ParentStored) {
+        if (!p.empty())
+            return "此类规则不带参数";
+        return r.table == "tz_qiye" ? "企业没有上级记录" : "";
+    }
+    if (isBayOrPosition(r.table))
+        return "表 " + r.table + " 只用于上级记录检查";
     auto columns = [&](std::size_t from, std::size_t to) {
         for (std::size_t i = from; i < to && i < p.size(); ++i)
             if (!isColumn(r.table, p[i]))
@@ -112,6 +123,8 @@ std::string parameterProblem(const Rule& r)
         if (p.size() != 2 || !isCodeTable(p[1]))
             return "须给出代码列和代码表";
         return columns(0, 1);
+    case RuleKind::ParentStored:
+        break;
     }
     return {};
 }
@@ -137,28 +150,32 @@ std::vector<Rule> parseRules(std::string_view csvText, const std::string& source
             return Failure(FailureKind::Corrupt, "检查规则文件有误：" + source + " 第 " + std::to_string(line + 1) +
                                                      " 行：" + why);
         };
-        if (row.size() != 6)
-            throw refuse("应有 6 列");
+        if (row.size() != 7)
+            throw refuse("应有 7 列");
         Rule r;
         r.id = row[0];
-        r.table = row[1];
-        r.message = row[5];
-        if (r.id.empty() || r.message.empty())
-            throw refuse("规则编号和说明不能为空");
+        r.title = row[1];
+        r.table = row[2];
+        r.message = row[6];
+        if (r.id.empty() || r.title.empty() || r.message.empty())
+            throw refuse("规则编号、名称和说明不能为空");
+        for (const auto& other : rules)
+            if (other.id == r.id && other.title != r.title)
+                throw refuse("规则 " + r.id + " 已有名称 " + other.title);
         if (std::find(std::begin(kRuleTables), std::end(kRuleTables), r.table) == std::end(kRuleTables))
             throw refuse("未知的表 " + r.table);
-        if (row[2] == "错误")
+        if (row[3] == "错误")
             r.severity = Severity::Error;
-        else if (row[2] == "警告")
+        else if (row[3] == "警告")
             r.severity = Severity::Warning;
         else
             throw refuse("级别应为 错误 或 警告");
-        auto kind = std::find_if(std::begin(kKinds), std::end(kKinds), [&](const KindName& k) { return k.name == row[3]; });
+        auto kind = std::find_if(std::begin(kKinds), std::end(kKinds), [&](const KindName& k) { return k.name == row[4]; });
         if (kind == std::end(kKinds))
-            throw refuse("未知的规则类型 " + row[3]);
+            throw refuse("未知的规则类型 " + row[4]);
         r.kind = kind->kind;
-        if (!row[4].empty())
-            r.parameters = parameterList(row[4]);
+        if (!row[5].empty())
+            r.parameters = parameterList(row[5]);
         if (const auto problem = parameterProblem(r); !problem.empty())
             throw refuse(problem);
         rules.push_back(std::move(r));

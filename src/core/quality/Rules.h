@@ -5,8 +5,8 @@
 #include <vector>
 
 // The data checks as data: data/quality/rules.csv, delivered as
-// quality/rules.csv, lists each rule with its table, severity, kind and the
-// kind's parameters.
+// quality/rules.csv, lists each rule with its title, table, severity, kind and
+// the kind's parameters.
 namespace veltora::quality {
 
 enum class Severity { Error, Warning };
@@ -28,11 +28,14 @@ enum class RuleKind {
     NeedsAnyChild,   // child tables…: a row in at least one of them
     NeedsEachChild,  // child tables…: a row in each of them
     CodeList,        // column; code table: the code is in the code table
+    ParentStored,    // the record above (enterprise of a depot, depot of a warehouse or tank, warehouse of a
+                     // bay or cargo position) is stored
 };
 
 struct Rule {
     std::string id;    // short and stable: "required", "outside-province", …
-    std::string table; // tz_qiye, tz_kudian, tz_cangfang or tz_youguan
+    std::string title; // what the windows call it: "必填内容为空", …; the same for every rule of an id
+    std::string table; // tz_qiye, tz_kudian, tz_cangfang or tz_youguan; tz_aojian or tz_huowei for parent-stored
     Severity severity = Severity::Error;
     RuleKind kind = RuleKind::EditorRequired;
     std::vector<std::string> parameters;
@@ -43,8 +46,8 @@ struct Rule {
 std::filesystem::path rulesFile(const std::filesystem::path& deliveredDir);
 
 // Reads the rules; a file that cannot be read, an unknown table, severity or
-// kind, or parameters that do not fit their kind throw Failure (Corrupt)
-// naming the file and line.
+// kind, parameters that do not fit their kind, or an id given two titles throw
+// Failure (Corrupt) naming the file and line.
 std::vector<Rule> loadRules(const std::filesystem::path& csv);
 
 // The same from CSV text; `source` names it in messages.

@@ -40,21 +40,26 @@ void TableScan::readStoredColumns(std::string_view selectList)
     }
 }
 
-void TableScan::start(db::Database& db, const std::string& from, const std::string& to)
+std::string TableScan::statement(bool from, bool to) const
 {
     std::string sql = "SELECT ";
     for (std::size_t i = 0; i < columns_.size(); ++i)
         sql += (i ? ", " : "") + columns_[i];
     // Bounds only where set, so that the planner walks the key's index over the range alone.
     sql += " FROM " + table_ + " WHERE 1";
-    if (!from.empty())
+    if (from)
         sql += " AND qyzzjgdm >= ?1";
-    if (!to.empty())
+    if (to)
         sql += " AND qyzzjgdm < ?2";
     sql += " ORDER BY ";
     for (std::size_t i = 0; i < keyCount_; ++i)
         sql += (i ? ", " : "") + columns_[i];
-    stmt_.emplace(db.prepare(sql));
+    return sql;
+}
+
+void TableScan::start(db::Database& db, const std::string& from, const std::string& to)
+{
+    stmt_.emplace(db.prepare(statement(!from.empty(), !to.empty())));
     if (!from.empty())
         stmt_->bind(1, from);
     if (!to.empty())
@@ -94,10 +99,6 @@ int TableScan::compare(std::initializer_list<std::string_view> key) const
 
 bool TableScan::matches(std::initializer_list<std::string_view> key) const { return compare(key) == 0; }
 
-void TableScan::skipBefore(std::initializer_list<std::string_view> key)
-{
-    while (has_ && compare(key) < 0)
-        next();
-}
+bool TableScan::before(std::initializer_list<std::string_view> key) const { return compare(key) < 0; }
 
 } // namespace veltora::quality

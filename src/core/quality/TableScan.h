@@ -30,6 +30,8 @@ public:
     void readStoredColumns(std::string_view selectList);
     int storedFrom() const { return storedFrom_; }
 
+    // The pass's SELECT, bounded below and above by ?1 and ?2 where asked.
+    std::string statement(bool from, bool to) const;
     // Starts the pass over the rows whose enterprise code lies in [from, to);
     // an empty bound leaves that side open.
     void start(db::Database& db, const std::string& from = {}, const std::string& to = {});
@@ -42,8 +44,8 @@ public:
 
     // The row's leading key columns equal `key`.
     bool matches(std::initializer_list<std::string_view> key) const;
-    // Steps past the rows whose leading key columns sort before `key`.
-    void skipBefore(std::initializer_list<std::string_view> key);
+    // The row's leading key columns sort before `key`.
+    bool before(std::initializer_list<std::string_view> key) const;
 
 private:
     int compare(std::initializer_list<std::string_view> key) const;

@@ -12,9 +12,12 @@ struct DepotEntry {
     std::string photoName;  // Edit8
 };
 
-// Before the existence question: the fixed list of field checks.
+// Before the existence question: the fixed list of field checks. Each
+// returns the first failure, or puts its failures into `out`.
 CheckResult checkDepotFields(const DepotEntry& entry);
+void checkDepotFields(const DepotEntry& entry, FieldFailures& out);
 // After it: completeness, enterprise code length, region code.
 CheckResult checkDepotForWriting(const Depot& depot);
+void checkDepotForWriting(const Depot& depot, FieldFailures& out);
 
 } // namespace veltora::records

@@ -13,7 +13,7 @@ bool isValidConstructionYear(const std::string& trimmedYear);
 // reason of five Chinese characters or more in the remark, and a position is
 // typed with six decimals. `noun` ("仓房", "油罐") names the record in the
 // messages.
-CheckResult checkPhotoRemarkAndPosition(const char* noun, const std::string& photoName, const std::string& remark,
-                                        const std::string& jd, const std::string& wd);
+void checkPhotoRemarkAndPosition(const char* noun, const std::string& photoName, const std::string& remark,
+                                 const std::string& jd, const std::string& wd, FieldFailures& out);
 
 } // namespace veltora::records

@@ -19,10 +19,13 @@ struct TankFields {
     std::string jd, wd;    // longitude, latitude as typed
 };
 
-// The checks of "保存" before the overwrite question, in their fixed order.
+// The checks of "保存" before the overwrite question, in their fixed order:
+// the first failure, or every failure into `out`.
 CheckResult checkTankFields(const TankFields& f);
+void checkTankFields(const TankFields& f, FieldFailures& out);
 // The completeness and length checks that follow the overwrite question; they
 // move no focus.
 CheckResult checkTankCompleteness(const TankFields& f);
+void checkTankCompleteness(const TankFields& f, FieldFailures& out);
 
 } // namespace veltora::records

@@ -21,7 +21,8 @@ struct WarehouseFields {
 };
 
 // The checks of "保存" before the overwrite question, in their fixed order;
-// the first failure or nothing.
+// the first failure or nothing, or every failure into `out`.
 CheckResult checkWarehouseFields(const WarehouseFields& f);
+void checkWarehouseFields(const WarehouseFields& f, FieldFailures& out);
 
 } // namespace veltora::records

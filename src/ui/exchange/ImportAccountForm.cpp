@@ -27,7 +27,7 @@ void makeReadOnly(QTableView* table, const char* objectName)
     table->verticalHeader()->hide();
 }
 
-// "企业 2，库点 3"
+// "企业 2，库区 3"
 QString rowCounts(const std::vector<std::pair<std::string, std::int64_t>>& rows)
 {
     QStringList parts;

@@ -1,9 +1,13 @@
 #pragma once
+#include "quality/EnterpriseNames.h"
 #include "quality/Finding.h"
 #include "shell/RunContext.h"
 
 #include <QDialog>
 
+#include <set>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 class QComboBox;
@@ -24,10 +28,12 @@ class RecordOpener;
 
 // "数据质量检查": runs the data checks over the summary scope (the summary
 // edition) or over the whole database (the enterprise edition) on a
-// background task, shows the findings grouped by rule with their counts,
-// filtered by severity, rule and region code, opens the record of a finding
-// in its editor on a double click, looks again after the editor saved, and
-// saves the findings as a workbook.
+// background task, shows the findings grouped by rule title with their counts
+// (each row with the enterprise's name and province and the field's caption),
+// filtered by severity, rule and region (code or name), opens the record of a
+// finding in its editor on a double click, checks the saved record's
+// enterprise again after each save made from there (groups opened and the
+// selected row kept), and saves the findings as a workbook.
 class TQualityForm : public QDialog {
     Q_OBJECT
 public:
@@ -37,6 +43,8 @@ public:
     bool isChecking() const;
     // Starts a check; refused while one runs.
     void check();
+    // Checks the enterprises of `codes` again, in place of their findings.
+    void recheck(const std::vector<std::string>& codes);
 
     // Findings listed under one rule at most; the workbook holds them all.
     static constexpr int kListedPerRule = 2000;
@@ -46,7 +54,16 @@ signals:
     void checked();
 
 private:
+    // What one check hands back to the window.
+    struct Checked {
+        std::vector<quality::Finding> findings;
+        std::unordered_map<std::string, quality::EnterpriseName> names;
+    };
+
     void showFindings();
+    void listRules();
+    bool passesFilters(const quality::Finding& f, const std::vector<std::string>& regions) const;
+    void rememberSelection();
     void openFinding(QTreeWidgetItem* item);
     void saveWorkbook();
     void setBusy(bool busy);
@@ -57,6 +74,13 @@ private:
     BackgroundTask* task_;
     RecordOpener* opener_;
     std::vector<quality::Finding> findings_;
+    std::unordered_map<std::string, quality::EnterpriseName> names_;
+    std::string openedEnterprise_;    // of the finding whose editor was opened last
+    std::vector<std::string> waiting_; // enterprises saved while other work ran: checked after it
+    std::set<std::string> openGroups_; // rule ids of the groups the user opened
+    std::string selectedFinding_;     // the selected row's finding (findingKey), "" for none
+    std::string selectedGroup_;
+    int selectedRow_ = -1;
 
     QComboBox *severity_, *rule_;
     QLineEdit* region_;

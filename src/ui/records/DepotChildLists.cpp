@@ -17,13 +17,15 @@ TQIYEEditForm* enterpriseEditorAbove(QObject* object)
     return nullptr;
 }
 
-void openList(TKdEditForm* depotEditor, DepotChildList* list)
+void openList(TKdEditForm* depotEditor, DepotChildList* list, const std::function<void()>& changed)
 {
     list->setAttribute(Qt::WA_DeleteOnClose);
-    auto reload = [depotEditor] {
+    auto reload = [depotEditor, changed] {
         depotEditor->reloadDerivedIndicators();
         if (auto* enterprise = enterpriseEditorAbove(depotEditor))
             enterprise->reloadIndicators();
+        if (changed)
+            changed();
     };
     QObject::connect(list, &DepotChildList::totalsChanged, depotEditor, reload);
     QObject::connect(list, &QDialog::finished, depotEditor, reload);
@@ -33,19 +35,19 @@ void openList(TKdEditForm* depotEditor, DepotChildList* list)
 } // namespace
 
 void openDepotChildListsOnRequest(TKdEditForm* depotEditor, shell::RunContext& ctx, db::Database& db,
-                                  Prompter& prompter)
+                                  Prompter& prompter, const std::function<void()>& changed)
 {
     QObject::connect(depotEditor, &TKdEditForm::warehouseListRequested, depotEditor,
                      [=, &ctx, &db, &prompter](const QString& qyzzjgdm, const QString& kdbm, const QString& kdmc,
                                                const QString& xzqhdm) {
                          openList(depotEditor,
-                                  new TCFForm(ctx, db, prompter, qyzzjgdm, kdbm, kdmc, xzqhdm, depotEditor));
+                                  new TCFForm(ctx, db, prompter, qyzzjgdm, kdbm, kdmc, xzqhdm, depotEditor), changed);
                      });
     QObject::connect(depotEditor, &TKdEditForm::tankListRequested, depotEditor,
                      [=, &ctx, &db, &prompter](const QString& qyzzjgdm, const QString& kdbm, const QString& kdmc,
                                                const QString& xzqhdm) {
                          openList(depotEditor,
-                                  new TYGForm(ctx, db, prompter, qyzzjgdm, kdbm, kdmc, xzqhdm, depotEditor));
+                                  new TYGForm(ctx, db, prompter, qyzzjgdm, kdbm, kdmc, xzqhdm, depotEditor), changed);
                      });
 }
 

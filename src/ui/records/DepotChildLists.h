@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 
 namespace veltora::db { class Database; }
 namespace veltora::shell { struct RunContext; }
@@ -12,7 +13,8 @@ class TKdEditForm;
 // or tank list of its depot as a window-modal child. While a list is open,
 // every warehouse or tank save and delete reloads the derived totals of the
 // depot editor and of the enterprise editor above it; so does closing it.
+// `changed`, when given, is called at the same times.
 void openDepotChildListsOnRequest(TKdEditForm* depotEditor, shell::RunContext& ctx, db::Database& db,
-                                  Prompter& prompter);
+                                  Prompter& prompter, const std::function<void()>& changed = {});
 
 } // namespace veltora::ui

@@ -90,8 +90,9 @@ QDialog* RecordOpener::create(const RecordRef& r)
         if (!records::depotExists(db_, q, k))
             return nullptr;
         auto* editor = new TKdEditForm(context_, db_, prompter_, r.qyzzjgdm, r.kdbm, parent_);
-        connect(editor, &TKdEditForm::saved, this, &RecordOpener::saved);
-        openDepotChildListsOnRequest(editor, context_, db_, prompter_);
+        const QString q = r.qyzzjgdm;
+        connect(editor, &TKdEditForm::saved, this, [this, q] { emit saved(q); });
+        openDepotChildListsOnRequest(editor, context_, db_, prompter_, [this, q] { emit saved(q); });
         return editor;
     }
     case RecordKind::Warehouse:
@@ -110,7 +111,7 @@ QDialog* RecordOpener::create(const RecordRef& r)
         editor = new TCFEditForm(context_, db_, prompter_, r.qyzzjgdm, r.kdbm, kdmc, r.code, xzqhdm, parent_);
     else
         editor = new TYGEditForm(context_, db_, prompter_, r.qyzzjgdm, r.kdbm, kdmc, r.code, xzqhdm, parent_);
-    connect(editor, &DepotChildEditor::saved, this, &RecordOpener::saved);
+    connect(editor, &DepotChildEditor::saved, this, [this, q = r.qyzzjgdm] { emit saved(q); });
     return editor;
 }
 

@@ -32,7 +32,10 @@ struct RecordRef {
 // Opens the editor of a record from outside the record lists (the data
 // checks, the map), built and wired as the lists build theirs, window-modal
 // over `parent`, with the control that shows a given column focused. Emits
-// saved() whenever an editor it opened saves, so its owner can look again.
+// saved() with the enterprise's code whenever an editor it opened saves, and
+// whenever a warehouse or tank list reached from a depot editor it opened may
+// have changed its records (a save, a delete, its closing), so its owner can
+// look again.
 class RecordOpener : public QObject {
     Q_OBJECT
 public:
@@ -44,7 +47,8 @@ public:
     QDialog* open(const RecordRef& record, const QString& column = {});
 
 signals:
-    void saved();
+    // The enterprise code as stored after the save.
+    void saved(const QString& qyzzjgdm);
 
 private:
     QDialog* create(const RecordRef& record);

@@ -282,7 +282,7 @@ TEST(SpreadsheetImport, ChildRowsNeedTheirParent)
          test::uploadSpreadsheetBytes("91000001X", moveToDepot2), false, ""},
         {"children of a depot only the office holds, the stored enterprise replaced", "20240101120000.xlsx",
          test::uploadSpreadsheetBytes("91000001X", moveToDepot2), true,
-         "工作表 仓房信息 第 2 行（组织机构代码=91000001X，库区编号=002，仓房编号=001）所属的库点既不在数据包中，也不在库中"},
+         "工作表 仓房信息 第 2 行（组织机构代码=91000001X，库区编号=002，仓房编号=001）所属的库区既不在数据包中，也不在库中"},
         {"a database copy whose positions name depot 1", "20240101120000.mdb",
          test::databaseCopyBytes({"91000001X"}, "UPDATE tz_huowei SET kdbm = '1'"), true,
          "货位记录（组织机构代码=91000001X，库区编号=1，仓房编号=001，廒间编号=001，货位编号=01）所属的廒间不在数据包中"},

@@ -246,7 +246,7 @@ private slots:
         QVERIFY(reason(*account, 2).startsWith("文件导入失败！\nbad.zip: "));
         QCOMPARE(account->AccountTable->model()->index(0, 2).data().toString(), QString("粮库91000001X"));
         QCOMPARE(account->ArchiveTable->rowCount(), 4);
-        QCOMPARE(account->ArchiveTable->item(0, 3)->text(), QString("企业 1，库点 1")); // record names, parent first
+        QCOMPARE(account->ArchiveTable->item(0, 3)->text(), QString("企业 1，库区 1")); // record names, parent first
         QVERIFY(account->ClosingLabel->text().startsWith("共4个数据包：导入3个，拒绝1个，未再导入0个。"));
         QVERIFY(account->ClosingLabel->text().contains("压缩"));
         QCOMPARE(office.count("tz_qiye"), std::string("3"));
@@ -265,7 +265,7 @@ private slots:
         const auto archives = sheets::XlsxReader(saved).sheetAt(1, {20, 5});
         QCOMPARE(archives.cell(1, 3), std::string("记录"));
         QCOMPARE(archives.cell(2, 3) + " " + archives.cell(2, 4), std::string("企业 1"));
-        QCOMPARE(archives.cell(3, 3) + " " + archives.cell(3, 4), std::string("库点 1"));
+        QCOMPARE(archives.cell(3, 3) + " " + archives.cell(3, 4), std::string("库区 1"));
         const auto print = test::WorkbookDump::read(saved).prints;
         QCOMPARE(print.at("企业").titleRows, std::string("$1:$1"));
         QCOMPARE(print.at("数据包").titleRows, std::string("$1:$1"));
