@@ -274,8 +274,6 @@ private slots:
         QVERIFY(jump.elapsed() < kLongestAllowedStall);
 
         QAbstractItemModel* grid = window.AdvStringGrid1->model();
-        while (grid->canFetchMore({}))
-            grid->fetchMore({});
         int r = ui::THzForm3_4::kFixedRows;
         reports::forEachCodeComparisonRow(sample_->db(), {}, [&](const reports::CodeComparisonRow& row) {
             const auto cells = reports::codeComparisonCells(row, r - ui::THzForm3_4::kFixedRows + 1);

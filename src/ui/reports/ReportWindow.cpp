@@ -118,7 +118,7 @@ ReportWindow::ReportWindow(const reports::ReportDefinition& definition, shell::R
     selection.setColor(QPalette::HighlightedText, Qt::black);
     grid_widget_->setPalette(selection);
     layout->addWidget(grid_widget_, 1);
-    fixed_rows_ = new FixedRows(grid_widget_, definition.fixedRows + 1);
+    fixed_rows_ = new FixedRows(grid_widget_, definition.fixedRows + 1, 1);
 
     connect(save_, &QPushButton::clicked, this, &ReportWindow::save);
     connect(close_, &QPushButton::clicked, this, &QDialog::close);

@@ -20,7 +20,8 @@ class Prompter;
 
 // The window of one summary table: the title block, the headings with their
 // merges and colours, the 总计 row and one row per region, unit or branch;
-// everything down to 总计 stays in place while the body scrolls.
+// everything down to 总计 stays in place while the body scrolls, and the first
+// column (地区) while it scrolls sideways.
 // It opens at once and builds the table on a BackgroundTask, with its
 // neighbours of the menu in the same pass (ReportShelf: their windows then
 // open built), showing

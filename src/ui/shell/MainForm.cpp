@@ -1,5 +1,6 @@
 #include "ui/shell/MainForm.h"
 #include "base/Failure.h"
+#include "reports/CodeComparison.h"
 #include "reports/ReportDefinition.h"
 #include "shell/Accounts.h"
 #include "shell/Maintenance.h"
@@ -134,7 +135,7 @@ void TMainForm::buildMenu()
     }
     QAction* N21 = addItem(N18, "N21", QStringLiteral("代码对照汇总"), nullptr);
     connect(N21, &QAction::triggered, this, [this] {
-        run_.reportTitle = kCodeComparisonTitle;
+        run_.reportTitle = reports::kCodeComparisonTitle;
         emit openCodeComparison();
     });
     QAction* allReports = addItem(N18, "NAllReports", QStringLiteral("全部表格"), nullptr);

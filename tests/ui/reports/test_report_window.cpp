@@ -111,7 +111,7 @@ private slots:
     }
 
     // Scrolled to the far corner, the title, headings and 总计 still cover the
-    // top of the grid, column for column over the body.
+    // top of the grid, column for column over the body, and 地区 its left edge.
     void headingsStayWhileTheBodyScrolls()
     {
         QMainWindow main;
@@ -149,6 +149,24 @@ private slots:
         // The last body row shows in full below the fixed rows.
         QVERIFY(grid->rowViewportPosition(last) >= fixedHeight);
         QVERIFY(grid->rowViewportPosition(last) + grid->rowHeight(last) <= viewport.height());
+
+        // 地区 stays at the left edge, row for row beside the scrolled body,
+        // with its heading above it; a click on it selects that row.
+        auto* regions = window->findChild<QTableView*>("AdvStringGrid1FixedColumns");
+        auto* corner = window->findChild<QTableView*>("AdvStringGrid1FixedCorner");
+        QVERIFY(regions && corner && regions->isVisible() && corner->isVisible());
+        QCOMPARE(regions->width(), grid->columnWidth(0));
+        const QPoint lastRegion(2, grid->rowViewportPosition(last) + 2);
+        QCOMPARE(grid->childAt(viewport.topLeft() + lastRegion), regions->viewport());
+        QCOMPARE(regions->indexAt(lastRegion).row(), last);
+        QCOMPARE(regions->indexAt(lastRegion).data().toString(), grid->item(last, 0)->text());
+        QVERIFY(!grid->item(last, 0)->text().isEmpty());
+        const QPoint heading(2, fixed->rowViewportPosition(4) + 2);
+        QCOMPARE(grid->childAt(viewport.topLeft() + heading), corner->viewport());
+        QCOMPARE(corner->indexAt(heading).data().toString(), QString("总计"));
+        QTest::mouseClick(regions->viewport(), Qt::LeftButton, {}, lastRegion);
+        QCOMPARE(grid->currentRow(), last);
+        QCOMPARE(grid->item(last, 1)->background().color(), QColor(Qt::yellow));
 
         // A row made current from below the fixed rows is scrolled out from under them.
         grid->setCurrentCell(6, 1);
