@@ -8,6 +8,7 @@
 #include "text/Trim.h"
 #include "ui/common/Prompter.h"
 #include "ui/common/TextConversions.h"
+#include "ui/reports/ReportStock.h"
 #include "ui/shell/AboutForm.h"
 #include "ui/shell/HzjbForm.h"
 #include "ui/shell/MainMenuItems.h"
@@ -87,6 +88,7 @@ TMainForm::TMainForm(shell::RunContext& run, db::Database& db, Prompter& prompte
     layout->addWidget(PB);
     setCentralWidget(Image7);
 
+    stock_ = new ReportStock(this, db_, run_);
     buildMenu();
     applyScope();
     resize(1024, 700);
@@ -124,6 +126,8 @@ void TMainForm::buildMenu()
     N18 = addMenu(nullptr, "N18", QStringLiteral("统计报表"));
     QMenu* N19 = addMenu(N18, "N19", QStringLiteral("基本情况汇总"));
     QMenu* N20 = addMenu(N18, "N20", QStringLiteral("仓房(油罐)汇总"));
+    // A look at the tables' menu after the data changed starts building them.
+    connect(N18, &QMenu::aboutToShow, stock_, &ReportStock::refresh);
     for (const auto& report : reports::reportDefinitions()) {
         QAction* action = addItem(report.table <= kBasicReportCount ? N19 : N20, std::string(report.menuItem).c_str(),
                                   QString::fromUtf8(report.menuCaption.data(), int(report.menuCaption.size())),
@@ -174,6 +178,7 @@ void TMainForm::applyScope()
     if (summary && scoped) {
         setWindowTitle(toQString(shell::mainWindowCaption(run_.scope)));
         run_.summaryUnitCaption = shell::summaryUnitCaption(run_.scope);
+        stock_->refresh();
     } else {
         setWindowTitle(QStringLiteral("Veltora"));
         run_.summaryUnitCaption.clear();
