@@ -5,8 +5,10 @@
 // (ReportStock, started when the program starts) has ended first, and its
 // own time is shown too. Beside them, in the same run, the sqlite3 shell
 // scanning the tables' source table (tz_cangfang, 1.5 million warehouses)
-// once: the least a window that reads its table itself would need.
+// once, every column of every row: what a window that reads its table itself
+// is compared with.
 #include "db/Database.h"
+#include "db/Statement.h"
 #include "reports/ReportDefinition.h"
 #include "shell/RunContext.h"
 #include "shell/Settings.h"
@@ -16,10 +18,12 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QProcess>
-#include <QSignalSpy>
+#include <QStringList>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
@@ -32,17 +36,31 @@ constexpr int kTables[] = {11, 23, 27};
 
 double seconds(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e9; }
 
-// The sqlite3 shell reading every row and column of a table, output thrown away.
-double shellScan(const QString& database, const char* table)
+// The sqlite3 shell reading every row and column of a table, summing the
+// lengths of the values, so the time is the scan's and not the printing's.
+double shellScan(db::Database& db, const QString& database, const char* table)
 {
+    QStringList lengths;
+    auto columns = db.prepare(std::string("SELECT name FROM pragma_table_info('") + table + "')");
+    while (columns.step())
+        lengths << QString("length(\"%1\")").arg(QString::fromStdString(columns.text(0)));
     QElapsedTimer timer;
     timer.start();
     QProcess shell;
     shell.setStandardOutputFile(QProcess::nullDevice());
-    shell.start("sqlite3", {"-readonly", database, QString("SELECT * FROM %1").arg(table)});
+    shell.start("sqlite3", {"-readonly", database, QString("SELECT sum(%1) FROM %2").arg(lengths.join('+'), table)});
     if (!shell.waitForFinished(-1) || shell.exitCode() != 0)
         throw std::runtime_error("sqlite3 failed");
     return seconds(timer);
+}
+
+// Runs the event loop until `sender` emits `signal`.
+template <class Sender, class Signal>
+void waitFor(Sender* sender, Signal signal)
+{
+    QEventLoop loop;
+    QObject::connect(sender, signal, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 // Opens the window of `table` and waits until it is built and painted.
@@ -52,11 +70,8 @@ double openTable(int table, shell::RunContext& run, db::Database& db, ui::Prompt
     timer.start();
     ui::ReportWindow* window = ui::openReportWindow(table, run, db, prompter, nullptr);
     window->show();
-    if (!window->isBuilt()) {
-        QSignalSpy built(window, &ui::ReportWindow::built);
-        if (!built.wait(600000))
-            throw std::runtime_error("the table was not built");
-    }
+    if (!window->isBuilt())
+        waitFor(window, &ui::ReportWindow::built);
     window->grab();
     const double took = seconds(timer);
     window->close();
@@ -84,7 +99,7 @@ int main(int argc, char** argv)
     run.summaryUnitCaption = shell::summaryUnitCaption(run.scope);
     ui::ScriptedPrompter prompter;
 
-    const double scan = shellScan(database, "tz_cangfang");
+    const double scan = shellScan(db, database, "tz_cangfang");
     std::printf("sqlite3 shell, one scan of tz_cangfang:           %7.3f s\n", scan);
 
     std::printf("first open without the tables built ahead (each window builds its own):\n");
@@ -97,12 +112,12 @@ int main(int argc, char** argv)
     // data, so the pass is timed for all 27 and the windows then find theirs.
     QWidget mainWindow;
     ui::ReportStock stock(&mainWindow, db, run);
-    QSignalSpy stocked(&stock, &ui::ReportStock::finished);
     QElapsedTimer pass;
     pass.start();
+    QEventLoop loop;
+    QObject::connect(&stock, &ui::ReportStock::finished, &loop, &QEventLoop::quit);
     stock.refresh();
-    if (!stocked.wait(600000))
-        throw std::runtime_error("the tables were not built ahead");
+    loop.exec();
     const double ahead = seconds(pass);
     std::printf("every table built ahead, beside the main window:  %7.3f s   ratio to the scan %.2fx\n", ahead,
                 ahead / scan);
