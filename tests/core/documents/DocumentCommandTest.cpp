@@ -69,7 +69,7 @@ TEST_F(DocumentCommand, WritesLabelsWorkbookAndCodes)
     const auto book = cli("report codes --scope county:410204 --xlsx " + quoted(out.path() / "c.xlsx"));
     EXPECT_EQ(book.status, 0) << book.output;
     const auto sheet = test::WorkbookDump::read(out.path() / "c.xlsx");
-    EXPECT_EQ(sheet.value("Sheet1", "A2"), "河南省开封市鼓楼区Veltora汇总表--代码对照表");
+    EXPECT_EQ(sheet.value("Sheet1", "A1"), "河南省开封市鼓楼区Veltora汇总表--代码对照表");
     for (const auto& [ref, code] : {std::pair<std::string, std::string>{"G5", "001"}, {"N5", "12345678900100100001"}}) {
         EXPECT_EQ(sheet.value("Sheet1", ref), code) << ref;
         EXPECT_EQ(sheet.cells.at("Sheet1").at(ref).numberFormat, "@") << ref;
