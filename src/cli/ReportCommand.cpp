@@ -67,7 +67,7 @@ void runReport(Context& context, const ReportOptions& o)
     if (reports::summaryLevel(scope).kind == reports::SummaryLevel::Kind::None)
         context.err << "no summary level is set: the table has only its header and zero totals\n";
     if (o.table == "codes")
-        return writeCodeComparisonReport(context, scope, o.csv);
+        return writeCodeComparisonReport(context, scope, o.csv, o.xlsx);
     if (o.table == "all")
         return writeAllWorkbooks(context, scope, o.xlsxDir);
     const auto& d = reports::reportDefinition(number);

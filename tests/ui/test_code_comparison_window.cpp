@@ -120,9 +120,10 @@ private slots:
         QVERIFY(cityWindow.ComboBox03->findText("阿荣旗") > 0);
     }
 
-    // The whole country on a lazy grid: the count is shown, the grid takes
-    // more rows as it is scrolled to its end, rows far down appear while the
-    // headings stay on top, and the list is saved whole from the database.
+    // The whole country on a lazy grid: the count is shown, the grid holds
+    // every row at once so Ctrl+End and the scroll bar reach the last, rows far
+    // down appear while the headings stay on top, and the list is saved whole
+    // from the database.
     void wholeScopeScrollsAndSaves()
     {
         test::TestFolder folder;
@@ -155,22 +156,28 @@ private slots:
         QTRY_VERIFY(!window.isBusy());
         QCOMPARE(window.LabelRows->text(), QString("共 %1 条").arg(listed));
         QTableView* grid = window.AdvStringGrid1;
-        const int first = ui::THzForm3_4::kFixedRows + int(ui::CodeComparisonModel::kFetchRows);
-        QCOMPARE(grid->model()->rowCount(), first);
-
-        // Scrolling to the end gives the grid the rows after the first block.
-        for (int tries = 0; tries < 5 && grid->model()->rowCount() < ui::THzForm3_4::kFixedRows + listed; ++tries) {
-            grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
-            QApplication::processEvents();
-        }
         QCOMPARE(grid->model()->rowCount(), ui::THzForm3_4::kFixedRows + listed);
-        grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+
+        // One Ctrl+End reaches the last row, more rows down than a page holds,
+        // and its serial number fits its column.
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(ui::THzForm3_4::kFixedRows, 0));
+        QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
         QApplication::processEvents();
+        QCOMPARE(grid->currentIndex().row(), ui::THzForm3_4::kFixedRows + listed - 1);
+        QCOMPARE(grid->verticalScrollBar()->value(), grid->verticalScrollBar()->maximum());
         const QRect viewport = grid->viewport()->rect();
-        const QModelIndex bottom = grid->indexAt(QPoint(5, viewport.bottom() - 2));
+        const QModelIndex bottom = grid->indexAt(QPoint(5, viewport.bottom() - 2)).siblingAtColumn(0);
         QCOMPARE(bottom.row(), ui::THzForm3_4::kFixedRows + listed - 1);
         QCOMPARE(bottom.data().toString(), QString::number(listed));
+        QVERIFY(grid->fontMetrics().horizontalAdvance(QString::number(listed)) < grid->columnWidth(0) - 6);
+        QVERIFY(grid->fontMetrics().horizontalAdvance(bottom.siblingAtColumn(13).data().toString()) <=
+                grid->columnWidth(13));
         QCOMPARE(bottom.siblingAtColumn(13).data().toString().trimmed(), QString("13900000000100100060"));
+        // The scroll bar's end is the list's end too.
+        grid->verticalScrollBar()->setValue(0);
+        grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+        QCOMPARE(grid->indexAt(QPoint(5, viewport.bottom() - 2)).row(), ui::THzForm3_4::kFixedRows + listed - 1);
         const QModelIndex middle = grid->model()->index(ui::THzForm3_4::kFixedRows + 1234, 12);
         QCOMPARE(middle.data().toString(), QString("35"));
 

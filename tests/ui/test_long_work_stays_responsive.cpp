@@ -3,7 +3,7 @@
 // compaction after it), a label sheet is written and the code comparison of
 // the whole country runs, the window's event loop never stalls for 200 ms or more, and what the
 // window produced equals what the core functions produce when called
-// directly. The sample is made once per run (3–9 s on two shared cores); the
+// directly; a save of the code comparison closed midway is cancelled or waited for. The sample is made once per run (3–9 s on two shared cores); the
 // whole test takes about 75 s, the batch a third of it.
 #include "db/Database.h"
 #include "db/Schema.h"
@@ -28,10 +28,12 @@
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 
@@ -274,8 +276,6 @@ private slots:
         QVERIFY(jump.elapsed() < kLongestAllowedStall);
 
         QAbstractItemModel* grid = window.AdvStringGrid1->model();
-        while (grid->canFetchMore({}))
-            grid->fetchMore({});
         int r = ui::THzForm3_4::kFixedRows;
         reports::forEachCodeComparisonRow(sample_->db(), {}, [&](const reports::CodeComparisonRow& row) {
             const auto cells = reports::codeComparisonCells(row, r - ui::THzForm3_4::kFixedRows + 1);
@@ -289,6 +289,70 @@ private slots:
         });
         QVERIFY(r > 100000);
         QCOMPARE(grid->rowCount(), r);
+    }
+
+    // Closing the code comparison window while it saves the whole country
+    // asks first. Cancelling, even while the workbook is being compressed,
+    // stops the save within moments and leaves neither the file nor a
+    // temporary; waiting keeps the window until the workbook is complete,
+    // its progress moving through the compression up to the end.
+    void closingWhileCodesAreSavedAsks()
+    {
+        shell::RunContext run = sample_->run;
+        run.scope = {"国家汇总", "", "", "", ""};
+        run.reportTitle = "代码对照汇总";
+        ui::ScriptedPrompter prompter;
+        ui::THzForm3_4 window(sample_->db(), run, prompter);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QSignalSpy shown(&window, &ui::THzForm3_4::queryShown);
+        window.BitBtn3->click();
+        QVERIFY(shown.wait(kRunTimeout));
+        const int listed = window.findChild<QLabel*>("LabelRows")->text().mid(2).chopped(2).toInt();
+        QVERIFY(listed > 100000);
+        auto* progress = window.findChild<QProgressBar*>("PB");
+        std::vector<int> seen;
+        connect(progress, &QProgressBar::valueChanged, &window, [&seen](int value) { seen.push_back(value); });
+        const fs::path folder = out_.path() / "codes";
+        fs::create_directories(folder);
+        const QString question = "正在保存文件，是否取消保存？";
+
+        // Cancelled once the rows are written and the workbook is being compressed.
+        prompter.files.enqueue(q(folder / "cancelled.xlsx"));
+        window.BitBtn1->click();
+        QTRY_VERIFY_WITH_TIMEOUT(progress->value() > 500, kRunTimeout);
+        prompter.answers.enqueue(ui::Answer::Yes);
+        QElapsedTimer clock;
+        clock.start();
+        window.BitBtn2->click();
+        QCOMPARE(prompter.lastText(), question);
+        QVERIFY(window.isVisible());
+        QTRY_VERIFY(!window.isVisible());
+        qInfo("code comparison: the save stopped %lld ms after its cancel", clock.elapsed());
+        QVERIFY(clock.elapsed() < 2000);
+        QCOMPARE(prompter.lastText(), question);
+        QVERIFY(fs::is_empty(folder));
+
+        // Waited for: the window stays busy until the file is complete.
+        window.show();
+        seen.clear();
+        prompter.files.enqueue(q(folder / "waited.xlsx"));
+        window.BitBtn1->click();
+        prompter.answers.enqueue(ui::Answer::No);
+        window.BitBtn2->click();
+        QCOMPARE(prompter.lastText(), question);
+        QVERIFY(window.isVisible() && window.isBusy());
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), kRunTimeout);
+        QCOMPARE(prompter.lastText(), QString("保存成功！"));
+        QVERIFY(std::any_of(seen.begin(), seen.end(), [](int v) { return v > 500 && v < 950; }));
+        QVERIFY(std::find(seen.begin(), seen.end(), 1000) != seen.end());
+        sheets::WorkbookLimits large;
+        large.partBytes = 1ull << 30;
+        const auto sheet = sheets::XlsxReader(folder / "waited.xlsx", large)
+                               .sheetAt(0, {listed + 4, 14, [](int, int column, const std::string&) { return column == 1; }});
+        QCOMPARE(sheet.lastRow(), listed + 4);
+        QCOMPARE(sheet.cell(listed + 4, 1), std::to_string(listed));
+        QCOMPARE(int(std::distance(fs::directory_iterator(folder), fs::directory_iterator())), 1);
     }
 
     // Closing a report window while its national table is built stops the

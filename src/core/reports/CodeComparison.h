@@ -60,6 +60,9 @@ RegionChoices initialRegionChoices(db::Database& db, const shell::SummaryScope& 
 std::vector<std::string> citiesOfProvince(db::Database& db, const std::string& province);
 std::vector<std::string> countiesOfCity(db::Database& db, const std::string& province, const std::string& city);
 
+// The list's title after the region's name, in the window and its files.
+inline constexpr const char* kCodeComparisonTitle = "Veltora汇总表--代码对照表";
+
 inline constexpr int kCodeComparisonColumns = 14;
 const std::array<const char*, kCodeComparisonColumns>& codeComparisonHeadings();
 

@@ -128,12 +128,12 @@ void CodeComparisonWorkbook::add(const CodeComparisonRow& row)
     held_ = row;
 }
 
-std::size_t CodeComparisonWorkbook::commit()
+std::size_t CodeComparisonWorkbook::commit(const std::function<void(double)>& progress)
 {
     if (held_)
         write(*held_, true);
     held_.reset();
-    book_.close();
+    book_.close(progress);
     return rows_;
 }
 

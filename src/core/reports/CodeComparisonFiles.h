@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 namespace veltora::reports {
 
@@ -37,10 +38,15 @@ public:
     // Body rows a sheet holds below its four heading rows, at most.
     static constexpr int kSheetRows = 1048576 - 4;
 
+    // The share of the work the rows take while they are added; compressing
+    // them when the workbook is written takes the rest.
+    static constexpr double kRowsShare = 0.4;
+
     CodeComparisonWorkbook(const std::filesystem::path& file, std::string title, std::string summaryUnitCaption,
                            int sheetRows = kSheetRows);
     void add(const CodeComparisonRow& row);
-    std::size_t commit();
+    // `progress` (0..1) follows the writing of the workbook.
+    std::size_t commit(const std::function<void(double)>& progress = {});
 
 private:
     void startSheet();
@@ -59,17 +65,28 @@ private:
 
 // Streams the rows of a filter into `out` (a CodeComparisonCsv or
 // CodeComparisonWorkbook) and commits it. Returns the number of rows.
+// `progress` reaches 1 when the file is complete; an exception it throws
+// stops the writing and leaves no file.
 template <typename Out>
 std::size_t writeCodeComparison(db::Database& db, const CodeComparisonFilter& filter, Out& out,
                                 const std::function<void(double)>& progress = {})
 {
+    constexpr bool closeTakesLong = std::is_same_v<Out, CodeComparisonWorkbook>;
+    const double rowsShare = closeTakesLong ? CodeComparisonWorkbook::kRowsShare : 1.0;
+    std::function<void(double)> rowsProgress;
+    if (progress)
+        rowsProgress = [&](double share) { progress(share * rowsShare); };
     forEachCodeComparisonRow(
         db, filter,
         [&out](const CodeComparisonRow& row) {
             out.add(row);
             return true;
         },
-        {}, progress);
+        {}, rowsProgress);
+    if constexpr (closeTakesLong) {
+        if (progress)
+            return out.commit([&](double share) { progress(rowsShare + share * (1 - rowsShare)); });
+    }
     return out.commit();
 }
 

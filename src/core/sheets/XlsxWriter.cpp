@@ -1,12 +1,14 @@
 #include "sheets/XlsxWriter.h"
 
 #include "base/Failure.h"
+#include "sheets/CompressionWatch.h"
 
 #include <xlsxwriter.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <mutex>
 #include <stdexcept>
 
@@ -317,16 +319,28 @@ void XlsxWriter::setUpPrinting(Sheet& sheet)
           "print area");
 }
 
-void XlsxWriter::close()
+void XlsxWriter::close(const std::function<void(double)>& progress)
 {
     if (sheets_.empty())
         addSheet("Sheet1");
     for (auto& sheet : sheets_)
         setUpPrinting(sheet);
+    // The rows of an InOrder sheet wait in its temporary file, as the XML
+    // the close compresses: their size is the work ahead.
+    double rowBytes = 0;
+    if (!rowFolder_.empty())
+        for (const auto& sheet : sheets_)
+            if (FILE* rows = sheet.worksheet->optimize_tmpfile)
+                rowBytes += static_cast<double>(std::max<off_t>(0, ftello(rows)));
+    CompressionWatch watch([&](std::uint64_t bytes) {
+        if (progress && rowBytes > 0)
+            progress(std::min(1.0, static_cast<double>(bytes) / rowBytes));
+    });
     errno = 0;
     lxw_error error = closeWorkbook(workbook_);
     const int reason = errno;
     workbook_ = nullptr;
+    watch.rethrowIfStopped();
     if (error != LXW_NO_ERROR)
         throw file_.failure(reason, file_.target().string() + ": " + lxw_strerror(error));
     file_.commit();

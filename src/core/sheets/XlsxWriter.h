@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -107,7 +108,10 @@ public:
                      double yScale = 1.0, double xOffset = 0, double yOffset = 0);
 
     // Writes the workbook and moves it into place; throws veltora::Failure on failure.
-    void close();
+    // For a Rows::InOrder writer `progress` (0..1) follows the compression of
+    // the sheets' rows, the long step of a big workbook's close; an exception
+    // it throws stops the close, leaves no file and is passed on.
+    void close(const std::function<void(double)>& progress = {});
 
 private:
     struct Sheet {

@@ -119,7 +119,10 @@ BackgroundTask::BackgroundTask(QWidget* window, const db::Database& working)
     window_->installEventFilter(this);
     // A dialog rejected (Escape, a return button) stops a run that only reads.
     if (auto* dialog = qobject_cast<QDialog*>(window_))
-        connect(dialog, &QDialog::finished, this, &BackgroundTask::cancel);
+        connect(dialog, &QDialog::finished, this, [this] {
+            if (!decidesClose_)
+                cancel();
+        });
 }
 
 BackgroundTask::~BackgroundTask()
@@ -145,7 +148,8 @@ bool BackgroundTask::launch(Kind kind, ErasedWork work, std::function<void(std::
 {
     if (running_)
         return false;
-    state_ = std::make_shared<TaskControl::State>(this, kind == Kind::ReadsOnly);
+    state_ = std::make_shared<TaskControl::State>(this, kind != Kind::Writes);
+    decidesClose_ = kind == Kind::SavesFile;
     failed_ = std::move(failed);
     setRunning(true);
     thread_ = QThread::create([this, state = state_, work = std::move(work), folder = folder_] {
@@ -217,7 +221,7 @@ bool BackgroundTask::event(QEvent* event)
 
 bool BackgroundTask::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != window_ || !thread_)
+    if (watched != window_ || !thread_ || decidesClose_)
         return false;
     if (state_->cancellable) {
         if (event->type() == QEvent::Close)

@@ -47,12 +47,15 @@ private:
 // closing it is handled here: a cancellable run (one that only reads) is
 // cancelled — its statements stopped, its result dropped — and the window
 // closes; any other run is waited for (Escape is ignored, a close is held
-// back) and the window closes once the result has been shown. Destroying the
-// task waits for its worker, so nothing is left half written.
+// back) and the window closes once the result has been shown. A run that
+// saves a file of its own (SavesFile) may be cancelled too — the file is then
+// not made — but a close does not cancel it unasked: the window decides, and
+// cancel() stops it. Destroying the task waits for its worker, so nothing is
+// left half written.
 class BackgroundTask : public QObject {
     Q_OBJECT
 public:
-    enum class Kind { Writes, ReadsOnly };
+    enum class Kind { Writes, ReadsOnly, SavesFile };
 
     // `window` owns the task; `working` is its connection, whose program
     // folder the worker opens.
@@ -87,7 +90,7 @@ public:
             std::move(failed));
     }
 
-    // Cancels a ReadsOnly run; its result is dropped. Does nothing otherwise.
+    // Cancels a ReadsOnly or SavesFile run; its result is dropped. Does nothing otherwise.
     void cancel();
 
 signals:
@@ -113,6 +116,7 @@ private:
     std::function<void(std::exception_ptr)> failed_;
     bool running_ = false;
     bool closeWhenDone_ = false;
+    bool decidesClose_ = false; // a SavesFile run: the window handles its close
 };
 
 } // namespace veltora::ui

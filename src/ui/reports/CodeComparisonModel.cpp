@@ -21,7 +21,6 @@ void CodeComparisonModel::show(reports::CodeComparisonPages pages)
 {
     beginResetModel();
     pages_ = std::move(pages);
-    fetched_ = std::min(kFetchRows, pages_->rows);
     kept_.clear();
     failed_ = false;
     endResetModel();
@@ -34,26 +33,11 @@ std::optional<reports::CodeComparisonFilter> CodeComparisonModel::filter() const
     return pages_->filter;
 }
 
-bool CodeComparisonModel::canFetchMore(const QModelIndex& parent) const
-{
-    return !parent.isValid() && fetched_ < listedRows();
-}
-
-void CodeComparisonModel::fetchMore(const QModelIndex& parent)
-{
-    if (!canFetchMore(parent))
-        return;
-    const std::size_t more = std::min(kFetchRows, listedRows() - fetched_);
-    beginInsertRows({}, kHeadingRows + static_cast<int>(fetched_), kHeadingRows + static_cast<int>(fetched_ + more) - 1);
-    fetched_ += more;
-    endInsertRows();
-}
-
 int CodeComparisonModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid())
         return 0;
-    return kHeadingRows + static_cast<int>(std::max<std::size_t>(1, fetched_));
+    return kHeadingRows + static_cast<int>(std::max<std::size_t>(1, listedRows()));
 }
 
 int CodeComparisonModel::columnCount(const QModelIndex& parent) const
@@ -126,7 +110,7 @@ QVariant CodeComparisonModel::data(const QModelIndex& index, int role) const
     if (role != Qt::DisplayRole)
         return {};
     const std::size_t listed = static_cast<std::size_t>(row - kHeadingRows);
-    if (listed >= fetched_)
+    if (listed >= listedRows())
         return QString();
     const std::size_t number = pages_->pageOf(listed);
     const Page* found = page(number);

@@ -15,8 +15,13 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <utility>
 
 namespace veltora::ui {
 
@@ -102,6 +107,13 @@ THzForm3_4::THzForm3_4(db::Database& db, const shell::RunContext& run, Prompter&
     connect(BitBtn1, &QPushButton::clicked, this, &THzForm3_4::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     connect(task_, &BackgroundTask::runningChanged, this, &THzForm3_4::setBusy);
+    connect(task_, &BackgroundTask::finished, this, [this] {
+        saving_ = false;
+        if (std::exchange(closeAfterSave_, false))
+            reject();
+    });
+    connect(AdvStringGrid1->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &THzForm3_4::fitColumnsToRowsInSight);
     connect(task_, &BackgroundTask::progressed, this, [this](double share) { progress_->setValue(int(share * 1000)); });
     connect(model_, &CodeComparisonModel::readFailed, this,
             [this](const std::exception_ptr& failure) { reportFailure(prompter_, this, failure); });
@@ -162,6 +174,41 @@ void THzForm3_4::layOutGrid()
 
 bool THzForm3_4::isBusy() const { return task_->isRunning(); }
 
+void THzForm3_4::reject()
+{
+    if (!saving_) {
+        QDialog::reject();
+        return;
+    }
+    const bool cancel = prompter_.question(this, "提示", "正在保存文件，是否取消保存？");
+    // The save may have ended while the question was open.
+    if (!saving_) {
+        QDialog::reject();
+        return;
+    }
+    if (cancel)
+        task_->cancel();
+    closeAfterSave_ = true;
+}
+
+// Widths only grow: a column fits the widest row seen in sight, and the
+// serial numbers fit the largest of the list. A hidden grid would measure
+// every row, so it waits until it is shown.
+void THzForm3_4::fitColumnsToRowsInSight()
+{
+    if (!AdvStringGrid1->isVisible())
+        return;
+    const QString largest = QString::number(std::max<std::size_t>(1, model_->listedRows()));
+    const int serial = AdvStringGrid1->fontMetrics().horizontalAdvance(largest + "  ") +
+                       2 * AdvStringGrid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8;
+    const QAbstractItemView* view = AdvStringGrid1;
+    for (int c = 0; c < reports::kCodeComparisonColumns; ++c) {
+        const int wanted = std::max(view->sizeHintForColumn(c), c == 0 ? serial : 0);
+        if (wanted > AdvStringGrid1->columnWidth(c))
+            AdvStringGrid1->setColumnWidth(c, wanted);
+    }
+}
+
 void THzForm3_4::setBusy(bool busy)
 {
     BitBtn1->setEnabled(!busy);
@@ -189,7 +236,7 @@ void THzForm3_4::BitBtn3Click()
             showTitle(region);
             model_->show(std::move(pages));
             layOutGrid();
-            AdvStringGrid1->resizeColumnsToContents();
+            fitColumnsToRowsInSight();
             fixedRows_->refresh();
             emit queryShown();
         },
@@ -203,8 +250,8 @@ void THzForm3_4::BitBtn1Click()
         prompter_.saveFile(this, "保存表格", "Excel文件(*.xlsx);;CSV文件(*.csv)", name, "xlsx");
     if (file.isEmpty())
         return;
-    task_->start(
-        BackgroundTask::Kind::Writes,
+    saving_ = task_->start(
+        BackgroundTask::Kind::SavesFile,
         [filter = model_->filter(), title = shownRegion_ + run_.reportTitle, unit = run_.summaryUnitCaption,
          csv = file.endsWith(".csv", Qt::CaseInsensitive),
          target = file.toStdString()](db::Database& db, const TaskControl& control) {

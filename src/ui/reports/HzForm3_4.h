@@ -30,8 +30,10 @@ class Prompter;
 // only on "查询", on a BackgroundTask (closing the window cancels it); it
 // counts the rows and the grid then reads them page by page as they come into
 // sight. "保存表格" writes the list shown as a workbook or CSV file on the
-// task, reading it from the database again as it writes. Title and headings
-// stay in place while the lines scroll.
+// task, reading it from the database again as it writes; closing the window
+// meanwhile asks whether to cancel the save (no file is left) or wait for it,
+// and the window closes once the save has ended. Title and headings stay in
+// place while the lines scroll; columns widen to the widest rows in sight.
 class THzForm3_4 : public QDialog {
     Q_OBJECT
 public:
@@ -53,6 +55,9 @@ public:
     // True while a query or a save runs.
     bool isBusy() const;
 
+    // 返回, Escape and the window's close: while a save runs, asks first.
+    void reject() override;
+
 signals:
     void queryShown();
 
@@ -65,6 +70,7 @@ private slots:
 private:
     void setBusy(bool busy);
     void layOutGrid();
+    void fitColumnsToRowsInSight();
     void showTitle(const std::string& region);
     // The region name a list holds at its current entry; "" for 全部.
     static std::string chosen(const QComboBox* box);
@@ -79,6 +85,8 @@ private:
     CodeComparisonModel* model_;
     QProgressBar* progress_ = nullptr;
     FixedRows* fixedRows_ = nullptr;
+    bool saving_ = false;
+    bool closeAfterSave_ = false;
 };
 
 } // namespace veltora::ui

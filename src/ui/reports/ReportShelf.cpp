@@ -4,14 +4,10 @@
 
 namespace veltora::ui {
 
-namespace {
-
 bool sameScope(const shell::SummaryScope& a, const shell::SummaryScope& b)
 {
     return std::tie(a.hzjb, a.hzxzqh, a.sheng, a.shi, a.xian) == std::tie(b.hzjb, b.hzxzqh, b.sheng, b.shi, b.xian);
 }
-
-} // namespace
 
 ReportShelf& ReportShelf::ofThisRun()
 {
@@ -22,6 +18,11 @@ ReportShelf& ReportShelf::ofThisRun()
 bool ReportShelf::holds(const shell::SummaryScope& scope, const db::ContentStamp& stamp) const
 {
     return stamp_ == stamp && sameScope(scope_, scope);
+}
+
+bool ReportShelf::holdsEvery(const shell::SummaryScope& scope, const db::ContentStamp& stamp) const
+{
+    return holds(scope, stamp) && rows_.size() == reports::reportDefinitions().size();
 }
 
 const std::vector<reports::ReportRow>* ReportShelf::find(int table, const shell::SummaryScope& scope,

@@ -24,6 +24,8 @@ public:
                                                const db::ContentStamp& stamp) const;
     void keep(int table, std::vector<reports::ReportRow> rows, const shell::SummaryScope& scope,
               const db::ContentStamp& stamp);
+    // Whether every table is kept for this scope and state of the data.
+    bool holdsEvery(const shell::SummaryScope& scope, const db::ContentStamp& stamp) const;
 
 private:
     bool holds(const shell::SummaryScope& scope, const db::ContentStamp& stamp) const;
@@ -32,6 +34,9 @@ private:
     db::ContentStamp stamp_;
     std::map<int, std::vector<reports::ReportRow>> rows_;
 };
+
+// Whether two scopes name the same level and region.
+bool sameScope(const shell::SummaryScope& a, const shell::SummaryScope& b);
 
 // The tables a window of `definition` builds beside its own: the nearest one
 // before and the nearest one after it in the menu that read the same source

@@ -11,6 +11,7 @@
 #include "ui/reports/AllReportsWindow.h"
 #include "ui/reports/ReportChartWindow.h"
 #include "ui/reports/ReportShelf.h"
+#include "ui/reports/ReportStock.h"
 #include "ui/reports/ReportWindowClasses.h"
 
 #include <QDate>
@@ -118,7 +119,7 @@ ReportWindow::ReportWindow(const reports::ReportDefinition& definition, shell::R
     selection.setColor(QPalette::HighlightedText, Qt::black);
     grid_widget_->setPalette(selection);
     layout->addWidget(grid_widget_, 1);
-    fixed_rows_ = new FixedRows(grid_widget_, definition.fixedRows + 1);
+    fixed_rows_ = new FixedRows(grid_widget_, definition.fixedRows + 1, 1);
 
     connect(save_, &QPushButton::clicked, this, &ReportWindow::save);
     connect(close_, &QPushButton::clicked, this, &QDialog::close);
@@ -165,12 +166,17 @@ void ReportWindow::startBuild()
     } catch (const std::exception&) {
     }
     ReportShelf& shelf = ReportShelf::ofThisRun();
-    if (stamp)
+    if (stamp) {
         if (const auto* rows = shelf.find(definition_.table, scope, *stamp)) {
             fill(*rows);
             markBuilt();
             return;
         }
+        if (ReportStock* stock = ReportStock::ofThisRun(); stock && stock->builds(scope, *stamp)) {
+            waitFor(stock);
+            return;
+        }
+    }
     std::vector<const reports::ReportDefinition*> definitions = {&definition_};
     if (stamp)
         for (const auto* neighbour : neighboursOf(definition_))
@@ -193,6 +199,21 @@ void ReportWindow::startBuild()
             reportFailure(prompter_, this, failure);
             markBuilt();
         });
+}
+
+// The pass building every table ahead is under way: its progress shows here,
+// and once it has ended the window looks on the shelf again.
+void ReportWindow::waitFor(ReportStock* stock)
+{
+    setBusy(true);
+    auto* progressing = new QObject(this);
+    connect(stock, &ReportStock::progressed, progressing,
+            [this](double share) { progress_->setValue(int(share * 100)); });
+    connect(stock, &ReportStock::finished, progressing, [this, progressing] {
+        delete progressing;
+        setBusy(false);
+        startBuild();
+    });
 }
 
 void ReportWindow::markBuilt()

@@ -17,13 +17,16 @@ namespace veltora::ui {
 class BackgroundTask;
 class FixedRows;
 class Prompter;
+class ReportStock;
 
 // The window of one summary table: the title block, the headings with their
 // merges and colours, the 总计 row and one row per region, unit or branch;
-// everything down to 总计 stays in place while the body scrolls.
-// It opens at once and builds the table on a BackgroundTask, with its
-// neighbours of the menu in the same pass (ReportShelf: their windows then
-// open built), showing
+// everything down to 总计 stays in place while the body scrolls, and the first
+// column (地区) while it scrolls sideways.
+// It opens built when the ReportStock has built every table ahead, waits for
+// that pass while it runs, and otherwise builds the table on a BackgroundTask,
+// with its neighbours of the menu in the same pass (ReportShelf: their
+// windows then open built), showing
 // progress (closing the window cancels the build); "保存表格" writes the workbook, "全部表格"
 // writes all 27 tables of the scope into a folder, "图表" shows the table as a bar chart,
 // "返  回" closes. The yellow selection row is
@@ -48,6 +51,7 @@ private slots:
 
 private:
     void startBuild();
+    void waitFor(ReportStock* stock);
     void fill(std::vector<reports::ReportRow> rows);
     void markBuilt();
     void paintRow(int row, const QColor& colour);

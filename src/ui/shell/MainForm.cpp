@@ -1,5 +1,6 @@
 #include "ui/shell/MainForm.h"
 #include "base/Failure.h"
+#include "reports/CodeComparison.h"
 #include "reports/ReportDefinition.h"
 #include "shell/Accounts.h"
 #include "shell/Maintenance.h"
@@ -7,6 +8,7 @@
 #include "text/Trim.h"
 #include "ui/common/Prompter.h"
 #include "ui/common/TextConversions.h"
+#include "ui/reports/ReportStock.h"
 #include "ui/shell/AboutForm.h"
 #include "ui/shell/HzjbForm.h"
 #include "ui/shell/MainMenuItems.h"
@@ -86,6 +88,7 @@ TMainForm::TMainForm(shell::RunContext& run, db::Database& db, Prompter& prompte
     layout->addWidget(PB);
     setCentralWidget(Image7);
 
+    stock_ = new ReportStock(this, db_, run_);
     buildMenu();
     applyScope();
     resize(1024, 700);
@@ -123,6 +126,8 @@ void TMainForm::buildMenu()
     N18 = addMenu(nullptr, "N18", QStringLiteral("统计报表"));
     QMenu* N19 = addMenu(N18, "N19", QStringLiteral("基本情况汇总"));
     QMenu* N20 = addMenu(N18, "N20", QStringLiteral("仓房(油罐)汇总"));
+    // A look at the tables' menu after the data changed starts building them.
+    connect(N18, &QMenu::aboutToShow, stock_, &ReportStock::refresh);
     for (const auto& report : reports::reportDefinitions()) {
         QAction* action = addItem(report.table <= kBasicReportCount ? N19 : N20, std::string(report.menuItem).c_str(),
                                   QString::fromUtf8(report.menuCaption.data(), int(report.menuCaption.size())),
@@ -134,7 +139,7 @@ void TMainForm::buildMenu()
     }
     QAction* N21 = addItem(N18, "N21", QStringLiteral("代码对照汇总"), nullptr);
     connect(N21, &QAction::triggered, this, [this] {
-        run_.reportTitle = kCodeComparisonTitle;
+        run_.reportTitle = reports::kCodeComparisonTitle;
         emit openCodeComparison();
     });
     QAction* allReports = addItem(N18, "NAllReports", QStringLiteral("全部表格"), nullptr);
@@ -173,6 +178,7 @@ void TMainForm::applyScope()
     if (summary && scoped) {
         setWindowTitle(toQString(shell::mainWindowCaption(run_.scope)));
         run_.summaryUnitCaption = shell::summaryUnitCaption(run_.scope);
+        stock_->refresh();
     } else {
         setWindowTitle(QStringLiteral("Veltora"));
         run_.summaryUnitCaption.clear();

@@ -12,11 +12,13 @@ namespace veltora::shell { struct RunContext; }
 namespace veltora::ui {
 
 class Prompter;
+class ReportStock;
 
 // The main window: the menu that opens every other window, the summary
 // table titles, help pages, about box and the database maintenance
 // commands. Windows of the record, report and exchange subsystems are opened
-// by whoever connects to the open… signals.
+// by whoever connects to the open… signals. The summary tables of the scope
+// are built ahead beside it (ReportStock).
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
@@ -61,6 +63,7 @@ private:
     shell::RunContext& run_;
     db::Database& db_;
     Prompter& prompter_;
+    ReportStock* stock_;
 
     QMenu* N16;
     QMenu* N1;

@@ -1,6 +1,7 @@
 // The labels, workbook and report codes commands end to end, with the errors a user can cause.
 #include "SurveyRows.h"
 #include "support/TestFolder.h"
+#include "support/WorkbookDump.h"
 #include "text/Csv.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +64,16 @@ TEST_F(DocumentCommand, WritesLabelsWorkbookAndCodes)
     const auto lines = text::readCsvFile(out.path() / "c.csv");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1][13], "12345678900100100001");
+
+    // The workbook holds the same row as text cells: codes keep their leading zeros.
+    const auto book = cli("report codes --scope county:410204 --xlsx " + quoted(out.path() / "c.xlsx"));
+    EXPECT_EQ(book.status, 0) << book.output;
+    const auto sheet = test::WorkbookDump::read(out.path() / "c.xlsx");
+    EXPECT_EQ(sheet.value("Sheet1", "A1"), "河南省开封市鼓楼区Veltora汇总表--代码对照表");
+    for (const auto& [ref, code] : {std::pair<std::string, std::string>{"G5", "001"}, {"N5", "12345678900100100001"}}) {
+        EXPECT_EQ(sheet.value("Sheet1", ref), code) << ref;
+        EXPECT_EQ(sheet.cells.at("Sheet1").at(ref).numberFormat, "@") << ref;
+    }
 }
 
 TEST_F(DocumentCommand, UserErrorsWriteNothing)
@@ -75,7 +86,10 @@ TEST_F(DocumentCommand, UserErrorsWriteNothing)
         {"labels 999999999 --out " + quoted(out.path() / "x.xlsx"), "没有组织机构代码为 999999999 的企业。"},
         {"workbook 999999999 --out " + quoted(out.path() / "x.xlsx"), "没有组织机构代码为 999999999 的企业。"},
         {"workbook 123456789 --out " + quoted(out.path() / "missing" / "x.xlsx"), "报表导出失败！"},
-        {"report codes --scope county:410204", "请给出 --csv FILE。"},
+        {"report codes --scope county:410204", "请给出 --csv FILE 或 --xlsx FILE 之一。"},
+        {"report codes --scope county:410204 --csv " + quoted(out.path() / "x.csv") + " --xlsx " +
+             quoted(out.path() / "x.xlsx"),
+         "请给出 --csv FILE 或 --xlsx FILE 之一。"},
         {"report codes --scope nowhere --csv " + quoted(out.path() / "x.csv"), "nowhere"},
     };
     for (const auto& c : cases) {

@@ -7,9 +7,11 @@
 #include "reports/SummaryLevel.h"
 #include "shell/RunContext.h"
 #include "support/TestFolder.h"
+#include "ui/common/BackgroundTask.h"
 #include "ui/common/ScriptedPrompter.h"
 #include "ui/reports/AllReportsWindow.h"
 #include "ui/reports/ReportChartWindow.h"
+#include "ui/reports/ReportStock.h"
 #include "ui/reports/ReportWindow.h"
 #include "ui/shell/MainForm.h"
 #include "ui/shell/WindowRoutes.h"
@@ -20,6 +22,7 @@
 #include <QChartView>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -111,7 +114,7 @@ private slots:
     }
 
     // Scrolled to the far corner, the title, headings and 总计 still cover the
-    // top of the grid, column for column over the body.
+    // top of the grid, column for column over the body, and 地区 its left edge.
     void headingsStayWhileTheBodyScrolls()
     {
         QMainWindow main;
@@ -149,6 +152,24 @@ private slots:
         // The last body row shows in full below the fixed rows.
         QVERIFY(grid->rowViewportPosition(last) >= fixedHeight);
         QVERIFY(grid->rowViewportPosition(last) + grid->rowHeight(last) <= viewport.height());
+
+        // 地区 stays at the left edge, row for row beside the scrolled body,
+        // with its heading above it; a click on it selects that row.
+        auto* regions = window->findChild<QTableView*>("AdvStringGrid1FixedColumns");
+        auto* corner = window->findChild<QTableView*>("AdvStringGrid1FixedCorner");
+        QVERIFY(regions && corner && regions->isVisible() && corner->isVisible());
+        QCOMPARE(regions->width(), grid->columnWidth(0));
+        const QPoint lastRegion(2, grid->rowViewportPosition(last) + 2);
+        QCOMPARE(grid->childAt(viewport.topLeft() + lastRegion), regions->viewport());
+        QCOMPARE(regions->indexAt(lastRegion).row(), last);
+        QCOMPARE(regions->indexAt(lastRegion).data().toString(), grid->item(last, 0)->text());
+        QVERIFY(!grid->item(last, 0)->text().isEmpty());
+        const QPoint heading(2, fixed->rowViewportPosition(4) + 2);
+        QCOMPARE(grid->childAt(viewport.topLeft() + heading), corner->viewport());
+        QCOMPARE(corner->indexAt(heading).data().toString(), QString("总计"));
+        QTest::mouseClick(regions->viewport(), Qt::LeftButton, {}, lastRegion);
+        QCOMPARE(grid->currentRow(), last);
+        QCOMPARE(grid->item(last, 1)->background().color(), QColor(Qt::yellow));
 
         // A row made current from below the fixed rows is scrolled out from under them.
         grid->setCurrentCell(6, 1);
@@ -314,6 +335,45 @@ private slots:
         QTRY_VERIFY(other->isBuilt());
         QCOMPARE(reports::bodyRows(other->grid()), totalOf13(province));
         other->close();
+    }
+
+    // The main window builds every table of the scope ahead: once that pass
+    // has ended every table window opens built; after the data changed, a
+    // look at the 统计报表 menu builds them again, and a window opened during
+    // that pass waits for it rather than reading the tables itself.
+    void everyTableIsBuiltAhead()
+    {
+        ui::TMainForm main(run, folder->db(), prompter);
+        auto* stock = ui::ReportStock::ofThisRun();
+        QVERIFY(stock);
+        QSignalSpy stocked(stock, &ui::ReportStock::finished);
+        QVERIFY(stocked.wait(20000));
+        auto rowsOf = [&](int table) {
+            return reports::buildReportRows(folder->db(), reports::reportDefinition(table),
+                                            reports::summaryLevel(run.scope));
+        };
+        auto shows = [&](ui::ReportWindow* window, int table) {
+            return reports::bodyRows(window->grid()) ==
+                   reports::bodyRows(reports::makeReportGrid(window->definition(),
+                                                             reports::regionTitle(run.scope, run.reportTitle),
+                                                             run.summaryUnitCaption, rowsOf(table)));
+        };
+        for (int table = 1; table <= 27; ++table) {
+            auto* window = ui::openReportWindow(table, run, folder->db(), prompter, &main);
+            QVERIFY2(window->isBuilt(), qPrintable(QString::number(table)));
+            QVERIFY2(shows(window, table), qPrintable(QString::number(table)));
+            window->close();
+        }
+
+        folder->db().exec("CREATE TEMP TABLE kept_tanks AS SELECT * FROM tz_youguan; DELETE FROM tz_youguan");
+        emit main.findChild<QMenu*>("N18")->aboutToShow();
+        auto* window = ui::openReportWindow(13, run, folder->db(), prompter, &main);
+        QVERIFY(window->isBuilt() || !window->findChild<ui::BackgroundTask*>()->isRunning());
+        QTRY_VERIFY(window->isBuilt());
+        QVERIFY(shows(window, 13));
+        window->close();
+        QTRY_COMPARE(stocked.size(), 2);
+        folder->db().exec("INSERT INTO tz_youguan SELECT * FROM temp.kept_tanks; DROP TABLE temp.kept_tanks");
     }
 
     // The pictures of README.md: VELTORA_SCREENSHOTS=DIR VELTORA_SCREENSHOT_DATA=FOLDER
