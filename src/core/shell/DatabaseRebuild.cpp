@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <numeric>
 #include <optional>
 #include <stdlib.h>
 
@@ -58,7 +59,7 @@ public:
     explicit RebuildShare(const std::function<void(double)>& progress) : progress_(progress) {}
 
     void setRows(std::int64_t total) { totalRows_ = std::max<std::int64_t>(total, 1); }
-    void rowsCopied(std::int64_t rows) { moveTo(kRows * double(copied_ += rows) / double(totalRows_)); }
+    void rowsCopied(std::int64_t rows) { moveTo(kRows * std::min(1.0, double(copied_ += rows) / double(totalRows_))); }
     void indexBuilt(std::size_t built, std::size_t total) { moveTo(kRows + kIndexes * double(built) / double(total)); }
     void checking() { moveTo(kRows + kIndexes); }
     // Called from within long statements: the same share again, so a stop
@@ -94,7 +95,9 @@ std::int64_t single(db::Database& db, const std::string& sql)
 
 // Copies the rows of `table` from the attached "offered" file in rowid order,
 // a slice of rowids at a time so that progress moves within a large table.
-void copyRows(db::Database& fresh, const db::TableColumns& table, RebuildShare& share)
+// `rows` is what the offered file counts, through an index of its own that
+// need not match the table: it sets the slices' width and the progress only.
+void copyRows(db::Database& fresh, const db::TableColumns& table, std::int64_t rows, RebuildShare& share)
 {
     const bool keepRowid = !hasRowidColumn(fresh, table.name);
     std::vector<std::string> columns;
@@ -106,25 +109,25 @@ void copyRows(db::Database& fresh, const db::TableColumns& table, RebuildShare& 
     const std::string name = db::quoteIdentifier(table.name);
 
     std::optional<db::Statement> insert;
-    std::int64_t first = 0, last = 0, rows = 0;
+    std::int64_t first = 0, last = 0;
     try {
-        auto range = fresh.prepare("SELECT min(rowid), max(rowid), count(*) FROM offered." + name);
+        auto range = fresh.prepare("SELECT (SELECT min(rowid) FROM offered." + name + "), (SELECT max(rowid) FROM offered." +
+                                   name + ")");
         range.step();
+        if (range.isNull(0))
+            return;
         first = range.integer(0);
         last = range.integer(1);
-        rows = range.integer(2);
         insert.emplace(fresh.prepare("INSERT INTO main." + name + " (" + list + ") SELECT " + list + " FROM offered." +
                                      name + " WHERE rowid BETWEEN ? AND ? ORDER BY rowid"));
     } catch (const db::Error& e) {
         throw notOurs(table.name + ": " + e.detail());
     }
-    if (rows == 0)
-        return;
     // Rowids may lie anywhere in the 64-bit range: the slice width is
     // reckoned without overflow, in unsigned arithmetic.
     constexpr std::int64_t kRowsPerSlice = 20000;
     const std::uint64_t span = static_cast<std::uint64_t>(last) - static_cast<std::uint64_t>(first);
-    const std::uint64_t slices = static_cast<std::uint64_t>(rows / kRowsPerSlice + 1);
+    const std::uint64_t slices = static_cast<std::uint64_t>(std::max<std::int64_t>(rows, 0) / kRowsPerSlice + 1);
     const std::uint64_t width = span / slices + 1;
     for (std::int64_t from = first;;) {
         const bool lastSlice = static_cast<std::uint64_t>(last) - static_cast<std::uint64_t>(from) < width;
@@ -291,16 +294,16 @@ void rebuildInto(const fs::path& offered, const fs::path& target, const std::fun
         db::createSchema(fresh);
         const auto indexes = takeOutIndexes(fresh);
         const auto tables = db::expectedTables();
-        std::int64_t rows = 0;
+        std::vector<std::int64_t> rows;
         try {
             for (const auto& table : tables)
-                rows += single(fresh, "SELECT count(*) FROM offered." + db::quoteIdentifier(table.name));
+                rows.push_back(single(fresh, "SELECT count(*) FROM offered." + db::quoteIdentifier(table.name)));
         } catch (const db::Error& e) {
             throw notOurs(e.detail());
         }
-        share.setRows(rows);
-        for (const auto& table : tables)
-            copyRows(fresh, table, share);
+        share.setRows(std::accumulate(rows.begin(), rows.end(), std::int64_t(0)));
+        for (std::size_t i = 0; i < tables.size(); ++i)
+            copyRows(fresh, tables[i], rows[i], share);
         buildIndexes(fresh, indexes, share);
         fresh.exec("COMMIT");
         fresh.detach("offered");

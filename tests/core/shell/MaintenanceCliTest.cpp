@@ -180,6 +180,10 @@ TEST(MaintenanceCli, RestoreRebuildsHostileFilesOrRefusesThem)
          [](db::Database& restored) {
              EXPECT_THROW(addEnterprise(restored, "000000001", "企业丙"), db::Error) << "the key is unique again";
          }},
+        {"an index that lists none of its table's rows",
+         withSql("CREATE INDEX lying ON tz_qiye(qymc) WHERE 0; PRAGMA writable_schema=ON; "
+                 "UPDATE sqlite_schema SET sql = replace(sql, ' WHERE 0', '') WHERE name = 'lying'"),
+         "", [](db::Database&) {}},
         {"duplicate keys",
          withSql("DROP INDEX tz_qiye_key; INSERT INTO tz_qiye (qymc, qyzzjgdm) VALUES ('企业丙', '000000001')"),
          "数据恢复失败：所选文件的表tz_qiye中有重复的记录（qyzzjgdm＝000000001）。当前数据库未作改动！", {}},
