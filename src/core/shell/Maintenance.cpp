@@ -299,7 +299,8 @@ void backupDatabase(db::Database& db, const fs::path& target, const Progress& pr
     const Stoppable stoppable(progress);
     try {
         AtomicFile copy(target);
-        db::backupWithProgress(db, copy.temporaryPath(), progress ? Progress([&](double share) { stoppable(share); }) : Progress());
+        const Progress copying = [&](double share) { stoppable(share); };
+        db::backupWithProgress(db, copy.temporaryPath(), progress ? copying : Progress());
         copy.commit();
     } catch (const Failure& e) {
         // A refused target (a folder, a device, a name too long) is named as such.
