@@ -23,11 +23,14 @@
 #include "ui/records/QIYEFrm.h"
 #include "ui/reports/HzForm3_4.h"
 #include "ui/reports/ReportWindow.h"
+#include "ui/shell/MainForm.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
@@ -102,6 +105,26 @@ qint64 longestStallOf(const char* what, const std::function<void()>& start, Send
     const qint64 longest = meter.longest();
     qInfo("%s: took %lld ms, longest stall of the window's event loop %lld ms", what, total.elapsed(), longest);
     return longest;
+}
+
+// The bytes of a file, as a digest.
+QByteArray fileDigest(const fs::path& file)
+{
+    QFile f(q(file));
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (f.open(QIODevice::ReadOnly))
+        hash.addData(&f);
+    return hash.result();
+}
+
+// Every file and folder below `folder`, relative to it.
+QStringList namesBelow(const fs::path& folder)
+{
+    QStringList names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        names << q(fs::relative(entry.path(), folder));
+    names.sort();
+    return names;
 }
 
 // A digest of every row of the survey tables, in record order.
@@ -353,6 +376,56 @@ private slots:
         QCOMPARE(sheet.lastRow(), listed + 4);
         QCOMPARE(sheet.cell(listed + 4, 1), std::to_string(listed));
         QCOMPARE(int(std::distance(fs::directory_iterator(folder), fs::directory_iterator())), 1);
+    }
+
+    // Backup of the sample and its restore over a small database run beside
+    // the window; a restore stopped halfway leaves ccdata.mdb byte for byte
+    // and the program folder as they were.
+    void backupAndRestoreOfTheSample()
+    {
+        ui::ScriptedPrompter prompter;
+        const fs::path backup = out_.path() / "sample.bak";
+        {
+            ui::TMainForm window(sample_->run, sample_->db(), prompter);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            prompter.answers.enqueue(ui::Answer::Ok);
+            prompter.files.enqueue(q(backup));
+            const qint64 stall = longestStallOf("backup of the sample", [&] {
+                window.findChild<QAction*>("N9")->trigger();
+            }, window.findChild<ui::BackgroundTask*>(), &ui::BackgroundTask::finished);
+            QCOMPARE(prompter.lastText(), QString("数据备份成功！"));
+            QVERIFY(stall >= 0 && stall < kLongestAllowedStall);
+        }
+
+        Office office;
+        ui::TMainForm window(office.run, office.db(), prompter);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* task = window.findChild<ui::BackgroundTask*>();
+        auto* stop = window.findChild<QPushButton*>("BtnStop");
+        auto restore = [&] { window.findChild<QAction*>("N10")->trigger(); };
+        prompter.answers.enqueue(ui::Answer::Ok);
+        prompter.files.enqueue(q(backup));
+        const qint64 stall = longestStallOf("restore of the sample", restore, task, &ui::BackgroundTask::finished);
+        QCOMPARE(prompter.lastText(), QString("数据恢复成功！"));
+        QVERIFY(stall >= 0 && stall < kLongestAllowedStall);
+        QCOMPARE(surveyDigest(office.db()), surveyDigest(sample_->db()));
+
+        office.db().exec("DELETE FROM tz_huowei WHERE rowid % 2 = 0");
+        const QByteArray database = fileDigest(office.folder.databaseFile());
+        const QStringList names = namesBelow(office.folder.dir());
+        QObject::connect(task, &ui::BackgroundTask::progressed, stop, [stop](double share) {
+            if (share > 0.3 && stop->isVisible())
+                stop->click();
+        });
+        prompter.answers.enqueue(ui::Answer::Ok);
+        prompter.files.enqueue(q(backup));
+        QVERIFY(longestStallOf("restore stopped halfway", restore, task, &ui::BackgroundTask::finished) >= 0);
+        QCOMPARE(prompter.lastText(), QString("数据恢复取消！"));
+        QCOMPARE(fileDigest(office.folder.databaseFile()), database);
+        QCOMPARE(namesBelow(office.folder.dir()), names);
+        QVERIFY(window.menuBar()->isEnabled());
     }
 
     // Closing a report window while its national table is built stops the

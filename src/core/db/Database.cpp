@@ -1,5 +1,7 @@
 #include "db/Database.h"
+#include "db/Backup.h"
 #include "db/Error.h"
+#include "db/Snapshot.h"
 
 #include <sqlite3.h>
 
@@ -141,18 +143,7 @@ void Database::attachReadOnly(const std::filesystem::path& file, std::string_vie
 
 void Database::detach(std::string_view alias) { exec("DETACH DATABASE " + quoteIdentifier(alias)); }
 
-void Database::backupTo(const std::filesystem::path& target)
-{
-    Database out(target, Mode::ReadWriteCreate);
-    out.exec("PRAGMA journal_mode=MEMORY");
-    sqlite3_backup* backup = sqlite3_backup_init(out.db_, "main", db_, "main");
-    if (!backup)
-        throw lastError(out.db_, sqlite3_errcode(out.db_));
-    int rc = sqlite3_backup_step(backup, -1);
-    sqlite3_backup_finish(backup);
-    if (rc != SQLITE_DONE)
-        throw Error(rc, sqlite3_errstr(rc), sqlite3_system_errno(out.db_));
-}
+void Database::backupTo(const std::filesystem::path& target) { backupWithProgress(*this, target, {}); }
 
 std::int64_t Database::lastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
 
@@ -172,6 +163,12 @@ Database openForeignSnapshot(const std::filesystem::path& file)
     Database db(file, Database::Mode::Immutable);
     harden(db.handle());
     return db;
+}
+
+void attachSnapshot(Database& db, const std::filesystem::path& file, std::string_view alias)
+{
+    harden(db.handle());
+    db.prepare("ATTACH DATABASE ? AS " + quoteIdentifier(alias)).bind(1, uriFor(file, Database::Mode::Immutable)).run();
 }
 
 Database openForeignImage(FileImage& image)

@@ -2,9 +2,14 @@
 #include "base/Failure.h"
 #include "db/Database.h"
 #include "db/Error.h"
+#include "db/Interruptible.h"
 #include "db/Schema.h"
+#include "db/Snapshot.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <numeric>
 #include <optional>
 #include <stdlib.h>
 
@@ -38,21 +43,61 @@ bool hasRowidColumn(db::Database& db, const std::string& table)
     return stmt.integer(0) == 1;
 }
 
-// The key of the row `select` stands on, for a message: "qyzzjgdm＝123456789".
-std::string keyOfRow(const db::TableColumns& table, const db::Statement& select, int firstColumn)
+} // namespace
+
+void mapIntoMemory(db::Database& db, const std::string& schema)
 {
-    const auto* survey = db::findSurveyTable(table.name);
-    if (!survey)
-        return {};
-    std::vector<std::string> parts;
-    for (auto key : survey->key)
-        for (std::size_t i = 0; i < table.columns.size(); ++i)
-            if (table.columns[i] == key)
-                parts.push_back(std::string(key) + "＝" + select.text(firstColumn + static_cast<int>(i)));
-    return joined(parts, "，");
+    db.exec("PRAGMA " + db::quoteIdentifier(schema) + ".mmap_size=" + std::to_string(std::int64_t(1) << 40));
 }
 
-void copyRows(db::Database& offered, db::Database& fresh, const db::TableColumns& table)
+namespace {
+
+// How far a rebuild has got, for its progress: the rows copied of all rows
+// offered, then the indexes built, then the check of the result.
+class RebuildShare {
+public:
+    explicit RebuildShare(const std::function<void(double)>& progress) : progress_(progress) {}
+
+    void setRows(std::int64_t total) { totalRows_ = std::max<std::int64_t>(total, 1); }
+    void rowsCopied(std::int64_t rows) { moveTo(kRows * std::min(1.0, double(copied_ += rows) / double(totalRows_))); }
+    void indexBuilt(std::size_t built, std::size_t total) { moveTo(kRows + kIndexes * double(built) / double(total)); }
+    void checking() { moveTo(kRows + kIndexes); }
+    // Called from within long statements: the same share again, so a stop
+    // asked for meanwhile ends them.
+    void again() const
+    {
+        if (progress_)
+            progress_(share_);
+    }
+
+private:
+    static constexpr double kRows = 0.7;
+    static constexpr double kIndexes = 0.2;
+
+    void moveTo(double share)
+    {
+        share_ = share;
+        again();
+    }
+
+    const std::function<void(double)>& progress_;
+    std::int64_t totalRows_ = 1;
+    std::int64_t copied_ = 0;
+    double share_ = 0;
+};
+
+std::int64_t single(db::Database& db, const std::string& sql)
+{
+    auto stmt = db.prepare(sql);
+    stmt.step();
+    return stmt.integer(0);
+}
+
+// Copies the rows of `table` from the attached "offered" file in rowid order,
+// a slice of rowids at a time so that progress moves within a large table.
+// `rows` is what the offered file counts, through an index of its own that
+// need not match the table: it sets the slices' width and the progress only.
+void copyRows(db::Database& fresh, const db::TableColumns& table, std::int64_t rows, RebuildShare& share)
 {
     const bool keepRowid = !hasRowidColumn(fresh, table.name);
     std::vector<std::string> columns;
@@ -62,34 +107,106 @@ void copyRows(db::Database& offered, db::Database& fresh, const db::TableColumns
         columns.push_back(db::quoteIdentifier(column));
     const std::string list = joined(columns, ", ");
     const std::string name = db::quoteIdentifier(table.name);
-    std::vector<std::string> marks(columns.size(), "?");
 
-    std::optional<db::Statement> select;
+    std::optional<db::Statement> insert;
+    std::int64_t first = 0, last = 0;
     try {
-        select.emplace(offered.prepare("SELECT " + list + " FROM main." + name + " ORDER BY rowid"));
+        auto range = fresh.prepare("SELECT (SELECT min(rowid) FROM offered." + name + "), (SELECT max(rowid) FROM offered." +
+                                   name + ")");
+        range.step();
+        if (range.isNull(0))
+            return;
+        first = range.integer(0);
+        last = range.integer(1);
+        insert.emplace(fresh.prepare("INSERT INTO main." + name + " (" + list + ") SELECT " + list + " FROM offered." +
+                                     name + " WHERE rowid BETWEEN ? AND ? ORDER BY rowid"));
     } catch (const db::Error& e) {
         throw notOurs(table.name + ": " + e.detail());
     }
-    auto insert = fresh.prepare("INSERT INTO " + name + " (" + list + ") VALUES (" + joined(marks, ", ") + ")");
-    for (;;) {
+    // Rowids may lie anywhere in the 64-bit range: the slice width is
+    // reckoned without overflow, in unsigned arithmetic.
+    constexpr std::int64_t kRowsPerSlice = 20000;
+    const std::uint64_t span = static_cast<std::uint64_t>(last) - static_cast<std::uint64_t>(first);
+    const std::uint64_t slices = static_cast<std::uint64_t>(std::max<std::int64_t>(rows, 0) / kRowsPerSlice + 1);
+    const std::uint64_t width = span / slices + 1;
+    for (std::int64_t from = first;;) {
+        const bool lastSlice = static_cast<std::uint64_t>(last) - static_cast<std::uint64_t>(from) < width;
+        const std::int64_t to =
+            lastSlice ? last : static_cast<std::int64_t>(static_cast<std::uint64_t>(from) + width - 1);
+        insert->bind(1, from).bind(2, to);
         try {
-            if (!select->step())
-                break;
+            insert->run();
         } catch (const db::Error& e) {
-            throw notOurs(table.name + ": " + e.detail());
+            if (e.kind() == FailureKind::Conflict)
+                throw Failure(FailureKind::Conflict, "表" + table.name + "中有重复的记录",
+                              table.name + ": " + e.detail());
+            if (e.kind() == FailureKind::Corrupt)
+                throw notOurs(table.name + ": " + e.detail());
+            throw;
         }
-        for (int i = 0; i < static_cast<int>(columns.size()); ++i)
-            insert.bind(i + 1, select->value(i));
+        share.rowsCopied(fresh.changes());
+        if (lastSlice)
+            break;
+        from = to + 1;
+    }
+}
+
+// A key of `table` that two or more of its rows share, for a message:
+// "qyzzjgdm＝123456789"; empty when the table has no such key.
+std::string sharedKey(db::Database& fresh, const std::string& table)
+{
+    const auto* survey = db::findSurveyTable(table);
+    if (!survey)
+        return {};
+    std::vector<std::string> keys, present;
+    for (auto key : survey->key) {
+        keys.push_back(db::quoteIdentifier(std::string(key)));
+        present.push_back(keys.back() + " IS NOT NULL");
+    }
+    auto stmt = fresh.prepare("SELECT " + joined(keys, ", ") + " FROM main." + db::quoteIdentifier(table) + " WHERE " +
+                              joined(present, " AND ") + " GROUP BY " + joined(keys, ", ") +
+                              " HAVING count(*) > 1 ORDER BY min(rowid) LIMIT 1");
+    if (!stmt.step())
+        return {};
+    std::vector<std::string> parts;
+    for (std::size_t i = 0; i < survey->key.size(); ++i)
+        parts.push_back(std::string(survey->key[i]) + "＝" + stmt.text(static_cast<int>(i)));
+    return joined(parts, "，");
+}
+
+struct Index {
+    std::string name;
+    std::string table;
+    std::string sql;
+};
+
+// Takes the indexes out of the freshly made schema, to be built again once
+// the rows are in: one sort per index instead of a search per row.
+std::vector<Index> takeOutIndexes(db::Database& fresh)
+{
+    std::vector<Index> indexes;
+    auto list = fresh.prepare("SELECT name, tbl_name, sql FROM main.sqlite_schema WHERE type = 'index' AND sql IS NOT NULL");
+    while (list.step())
+        indexes.push_back({list.text(0), list.text(1), list.text(2)});
+    for (const auto& index : indexes)
+        fresh.exec("DROP INDEX main." + db::quoteIdentifier(index.name));
+    return indexes;
+}
+
+void buildIndexes(db::Database& fresh, const std::vector<Index>& indexes, RebuildShare& share)
+{
+    for (std::size_t i = 0; i < indexes.size(); ++i) {
         try {
-            insert.run();
+            fresh.exec(indexes[i].sql);
         } catch (const db::Error& e) {
             if (e.kind() != FailureKind::Conflict)
                 throw;
-            const std::string key = keyOfRow(table, *select, keepRowid ? 1 : 0);
+            const std::string key = sharedKey(fresh, indexes[i].table);
             throw Failure(FailureKind::Conflict,
-                          "表" + table.name + "中有重复的记录" + (key.empty() ? "" : "（" + key + "）"),
-                          table.name + ": " + e.detail() + (key.empty() ? "" : " (" + key + ")"));
+                          "表" + indexes[i].table + "中有重复的记录" + (key.empty() ? "" : "（" + key + "）"),
+                          indexes[i].table + ": " + e.detail() + (key.empty() ? "" : " (" + key + ")"));
         }
+        share.indexBuilt(i + 1, indexes.size());
     }
 }
 
@@ -121,13 +238,16 @@ PrivateCopy::~PrivateCopy()
     fs::remove_all(folder_, ignored);
 }
 
-void checkOfferedDatabase(db::Database& offered)
+void checkOfferedDatabase(db::Database& offered, const std::function<void()>& progress)
 {
     try {
-        auto integrity = offered.prepare("PRAGMA integrity_check");
-        while (integrity.step())
-            if (integrity.text(0) != "ok")
-                throw notOurs("integrity: " + integrity.text(0));
+        mapIntoMemory(offered);
+        db::runInterruptibly(offered, progress, [&] {
+            auto quick = offered.prepare("PRAGMA quick_check");
+            while (quick.step())
+                if (quick.text(0) != "ok")
+                    throw notOurs("integrity: " + quick.text(0));
+        });
         auto kind = offered.prepare("SELECT type, sql FROM main.sqlite_schema WHERE name = ? COLLATE NOCASE "
                                     "AND type IN ('table', 'view')");
         for (const auto& table : db::expectedTables()) {
@@ -145,23 +265,53 @@ void checkOfferedDatabase(db::Database& offered)
     }
 }
 
-void rebuildInto(db::Database& offered, const fs::path& target)
+std::vector<std::string> quickFindings(db::Database& db)
 {
-    {
-        db::Database fresh(target, db::Database::Mode::ReadWriteCreate);
-        // The file is thrown away whole when anything fails, so it needs no
-        // journal on disk, and the caller synchronises it once complete.
-        fresh.exec("PRAGMA journal_mode=MEMORY");
-        fresh.exec("PRAGMA synchronous=OFF");
+    std::vector<std::string> findings;
+    auto quick = db.prepare("PRAGMA quick_check");
+    while (quick.step())
+        if (quick.text(0) != "ok")
+            findings.push_back("integrity: " + quick.text(0));
+    for (const auto& item : db::missingSchemaItems(db))
+        findings.push_back("missing " + item);
+    return findings;
+}
+
+void rebuildInto(const fs::path& offered, const fs::path& target, const std::function<void(double share)>& progress)
+{
+    RebuildShare share(progress);
+    db::Database fresh(target, db::Database::Mode::ReadWriteCreate);
+    // The file is thrown away whole when anything fails, so it needs no
+    // journal at all, and the caller synchronises it once complete. The
+    // cache holds the entries each index sorts.
+    fresh.exec("PRAGMA journal_mode=OFF");
+    fresh.exec("PRAGMA synchronous=OFF");
+    fresh.exec("PRAGMA cache_size=-131072");
+    db::attachSnapshot(fresh, offered, "offered");
+    mapIntoMemory(fresh, "offered");
+    db::runInterruptibly(fresh, [&] { share.again(); }, [&] {
         fresh.exec("BEGIN");
         db::createSchema(fresh);
-        for (const auto& table : db::expectedTables())
-            copyRows(offered, fresh, table);
+        const auto indexes = takeOutIndexes(fresh);
+        const auto tables = db::expectedTables();
+        std::vector<std::int64_t> rows;
+        try {
+            for (const auto& table : tables)
+                rows.push_back(single(fresh, "SELECT count(*) FROM offered." + db::quoteIdentifier(table.name)));
+        } catch (const db::Error& e) {
+            throw notOurs(e.detail());
+        }
+        share.setRows(std::accumulate(rows.begin(), rows.end(), std::int64_t(0)));
+        for (std::size_t i = 0; i < tables.size(); ++i)
+            copyRows(fresh, tables[i], rows[i], share);
+        buildIndexes(fresh, indexes, share);
         fresh.exec("COMMIT");
-    }
-    db::Database result(target, db::Database::Mode::ReadOnly);
-    if (auto findings = db::verifyDatabase(result); !findings.empty())
-        throw Failure(FailureKind::Internal, "新的数据库未通过检查", "the rebuilt database fails its check: " + findings.front());
+        fresh.detach("offered");
+        share.checking();
+        if (auto findings = quickFindings(fresh); !findings.empty())
+            throw Failure(FailureKind::Internal, "新的数据库未通过检查",
+                          "the rebuilt database fails its check: " + findings.front());
+    });
 }
 
 } // namespace veltora::shell

@@ -1,5 +1,8 @@
 #pragma once
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace veltora::db { class Database; }
 
@@ -29,18 +32,34 @@ private:
 };
 
 // Checks that `offered` (opened with db::openForeignSnapshot) is a database
-// of this program: it passes the integrity check and holds every table of
-// this program as a real table with every column. Throws
+// of this program: it passes SQLite's quick check (its indexes are never
+// read, so whether they match their tables does not matter) and holds every
+// table of this program as a real table with every column. Throws
 // Failure(FailureKind::Corrupt) naming the first finding otherwise.
-void checkOfferedDatabase(db::Database& offered);
+// `progress` is called now and then and may throw to stop the check.
+void checkOfferedDatabase(db::Database& offered, const std::function<void()>& progress = {});
+
+// Lets SQLite read `schema` of `db` as memory mapped pages rather than a
+// system call per page: for files nobody else truncates meanwhile (a private
+// copy, a file held under SQLite's exclusive lock, one being made).
+void mapIntoMemory(db::Database& db, const std::string& schema = "main");
+
+// The findings of SQLite's quick check and of the schema check of `db`
+// (empty when it is sound and complete): db::verifyDatabase without matching
+// each index against its table, in a fraction of the time, for a file whose
+// indexes were just built or are copied page for page.
+std::vector<std::string> quickFindings(db::Database& db);
 
 // Creates at `target` (a new or empty file) a database with this program's
-// schema and copies into it the rows of every table of this program from
-// `offered`, column by column by name, keeping the row order; then checks the
-// result. Throws Failure(FailureKind::Conflict) naming the table and key when
-// the rows break a unique key of the schema, Failure(FailureKind::Corrupt)
-// when `offered` cannot be read, and the engine's error when `target` cannot
-// be written.
-void rebuildInto(db::Database& offered, const std::filesystem::path& target);
+// schema and copies into it the rows of every table of this program from the
+// checked file `offered`, column by column by name, keeping the row order;
+// the indexes are built after the rows. Then checks the result. Throws
+// Failure(FailureKind::Conflict) naming the table and key when the rows break
+// a unique key of the schema, Failure(FailureKind::Corrupt) when `offered`
+// cannot be read, and the engine's error when `target` cannot be written.
+// `progress` is called with the share done (0..1) and may throw to stop the
+// rebuild, which leaves `target` to be thrown away.
+void rebuildInto(const std::filesystem::path& offered, const std::filesystem::path& target,
+                 const std::function<void(double share)>& progress = {});
 
 } // namespace veltora::shell

@@ -1,7 +1,9 @@
 #include "shell/Maintenance.h"
 #include "base/AtomicFile.h"
 #include "base/Failure.h"
+#include "db/Backup.h"
 #include "db/Database.h"
+#include "db/Interruptible.h"
 #include "db/Schema.h"
 #include "shell/DatabaseRebuild.h"
 #include "shell/WorkingDatabase.h"
@@ -22,6 +24,49 @@ const std::string kUnchanged = "当前数据库未作改动！";
 struct Wording {
     std::string operation; // "数据恢复"
     std::string source;    // "所选文件"
+};
+
+// The caller's progress of a long operation. What it throws to stop the
+// operation is kept, so that it passes unchanged through the wrapping of
+// failures into messages.
+class Stoppable {
+public:
+    explicit Stoppable(const Progress& progress) : progress_(progress) {}
+
+    void operator()(double share) const
+    {
+        if (!progress_)
+            return;
+        try {
+            progress_(share);
+        } catch (...) {
+            stop_ = std::current_exception();
+            throw;
+        }
+    }
+    // In a handler: throws again what stopped the operation, if anything did.
+    void rethrowStop() const
+    {
+        if (stop_)
+            std::rethrow_exception(stop_);
+    }
+
+private:
+    const Progress& progress_;
+    mutable std::exception_ptr stop_;
+};
+
+// One part of a long operation's progress: `share` of the part is reported
+// as the matching share of the whole.
+class Phase {
+public:
+    Phase(const Stoppable& progress, double from, double to) : progress_(progress), from_(from), to_(to) {}
+    void operator()(double share) const { progress_(from_ + (to_ - from_) * share); }
+
+private:
+    const Stoppable& progress_;
+    double from_;
+    double to_;
 };
 
 // The kind and the technical reason of whatever was thrown (database errors
@@ -69,11 +114,13 @@ Failure stepFailure(const std::string& operation, const std::string& step, std::
 
 // Runs one step of `operation`, turning whatever it throws into a failure
 // that names the step.
-template <typename Step> void step(const std::string& operation, const std::string& name, Step&& run)
+template <typename Step>
+void step(const Stoppable& progress, const std::string& operation, const std::string& name, Step&& run)
 {
     try {
         run();
     } catch (...) {
+        progress.rethrowStop();
         throw stepFailure(operation, name, std::current_exception());
     }
 }
@@ -87,19 +134,29 @@ Failure inUse(const std::string& operation, const std::string& detail)
 
 // Copies the working database, open as `current`, to `target` through the
 // backup API (a read-write connection, so a journal left by a killed writer
-// has been rolled back) and checks that the copy holds what the database holds.
-void makeSafetyCopy(db::Database& current, const fs::path& target)
+// has been rolled back) and checks that the copy holds what the database
+// holds: the same pages, and the same findings of the quick check. The
+// backup copies pages as they are, so any difference is a fault of the copy.
+void makeSafetyCopy(db::Database& current, const fs::path& target, const Phase& copying, const Phase& checking)
 {
-    current.backupTo(target);
+    db::backupWithProgress(current, target, copying);
     auto pageCount = [](db::Database& db) {
         auto stmt = db.prepare("PRAGMA page_count");
         stmt.step();
         return stmt.integer(0);
     };
     db::Database copy(target, db::Database::Mode::ReadOnly);
-    if (pageCount(copy) != pageCount(current) || db::verifyDatabase(copy) != db::verifyDatabase(current))
+    mapIntoMemory(copy);
+    mapIntoMemory(current);
+    auto findings = [&](db::Database& db) {
+        std::vector<std::string> found;
+        db::runInterruptibly(db, [&] { checking(0); }, [&] { found = quickFindings(db); });
+        return found;
+    };
+    if (pageCount(copy) != pageCount(current) || findings(copy) != findings(current))
         throw Failure(FailureKind::Corrupt, "安全副本与当前数据库不一致",
                       "the copy differs from " + current.file().string());
+    checking(1);
 }
 
 // Journal files beside the database belong to the file being replaced and
@@ -138,36 +195,45 @@ Failure offerFailure(const Wording& w, const std::string& stepName, std::excepti
 // through the rename, SQLite's exclusive lock on ccdata.mdb keeps every other
 // program out. It is taken after `source` is copied: closing any descriptor
 // of the file in this process (were `source` ccdata.mdb itself) would drop it.
-void replaceDatabaseFile(const fs::path& appDir, const fs::path& source, const Wording& w)
+void replaceDatabaseFile(const fs::path& appDir, const fs::path& source, const Wording& w, const Progress& progress)
 {
+    const Stoppable stoppable(progress);
+    const Phase reading(stoppable, 0, 0.03), checkingOffered(stoppable, 0.03, 0.15),
+        rebuilding(stoppable, 0.15, 0.75), copyingCurrent(stoppable, 0.75, 0.9), checkingCopy(stoppable, 0.9, 1);
     const fs::path file = workingDatabaseFile(appDir);
     std::optional<AtomicFile> replacement;
     {
         std::optional<PrivateCopy> copy;
         try {
+            reading(0);
             copy.emplace(source);
         } catch (...) {
+            stoppable.rethrowStop();
             throw offerFailure(w, "读取" + w.source, std::current_exception());
         }
         try {
-            db::Database offered = db::openForeignSnapshot(copy->path());
-            checkOfferedDatabase(offered);
+            {
+                db::Database offered = db::openForeignSnapshot(copy->path());
+                checkOfferedDatabase(offered, [&] { checkingOffered(0); });
+            }
             replacement.emplace(file);
-            rebuildInto(offered, replacement->temporaryPath());
+            rebuildInto(copy->path(), replacement->temporaryPath(), rebuilding);
         } catch (...) {
+            stoppable.rethrowStop();
             throw offerFailure(w, "生成新的数据库文件", std::current_exception());
         }
     }
     std::optional<db::Database> sole;
-    step(w.operation, "制作安全副本ccdata.mdb.bk", [&] { sole = takeSoleConnection(appDir); });
+    step(stoppable, w.operation, "制作安全副本ccdata.mdb.bk", [&] { sole = takeSoleConnection(appDir); });
     if (!sole)
         throw inUse(w.operation, "another program holds a lock on " + file.string());
     std::optional<AtomicFile> safety;
-    step(w.operation, "制作安全副本ccdata.mdb.bk", [&] {
+    step(stoppable, w.operation, "制作安全副本ccdata.mdb.bk", [&] {
         safety.emplace(appDir / "ccdata.mdb.bk");
-        makeSafetyCopy(*sole, safety->temporaryPath());
+        makeSafetyCopy(*sole, safety->temporaryPath(), copyingCurrent, checkingCopy);
     });
-    step(w.operation, "替换数据库文件ccdata.mdb", [&] {
+    // From here on nothing asks whether to stop: the files are put in place.
+    step(stoppable, w.operation, "替换数据库文件ccdata.mdb", [&] {
         safety->commit();
         removeJournals(file);
         replacement->commit();
@@ -222,7 +288,7 @@ std::string defaultBackupName(std::chrono::system_clock::time_point when)
     return std::string("备份-") + stamp + ".bak";
 }
 
-void backupDatabase(db::Database& db, const fs::path& target)
+void backupDatabase(db::Database& db, const fs::path& target, const Progress& progress)
 {
     std::error_code ec;
     if (fs::equivalent(target, db.file(), ec))
@@ -230,9 +296,11 @@ void backupDatabase(db::Database& db, const fs::path& target)
                       target.string() + " is the working database");
     const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
     removeAbandonedTemporaries(folder);
+    const Stoppable stoppable(progress);
     try {
         AtomicFile copy(target);
-        db.backupTo(copy.temporaryPath());
+        const Progress copying = [&](double share) { stoppable(share); };
+        db::backupWithProgress(db, copy.temporaryPath(), progress ? copying : Progress());
         copy.commit();
     } catch (const Failure& e) {
         // A refused target (a folder, a device, a name too long) is named as such.
@@ -240,14 +308,15 @@ void backupDatabase(db::Database& db, const fs::path& target)
             throw Failure(e.kind(), std::string("数据备份失败：") + e.what(), e.detail());
         throw stepFailure("数据备份", "写入备份文件", std::current_exception(), "");
     } catch (...) {
+        stoppable.rethrowStop();
         throw stepFailure("数据备份", "写入备份文件", std::current_exception(), "");
     }
 }
 
-void restoreDatabase(db::Database& db, const fs::path& appDir, const fs::path& source)
+void restoreDatabase(db::Database& db, const fs::path& appDir, const fs::path& source, const Progress& progress)
 {
     withExclusiveUse(db, appDir, "数据恢复",
-                     [&] { replaceDatabaseFile(appDir, source, {"数据恢复", "所选文件"}); });
+                     [&] { replaceDatabaseFile(appDir, source, {"数据恢复", "所选文件"}, progress); });
 }
 
 bool clearDatabase(db::Database& db, const fs::path& appDir)
@@ -255,7 +324,7 @@ bool clearDatabase(db::Database& db, const fs::path& appDir)
     bool photosRemoved = true;
     withExclusiveUse(db, appDir, "数据清空", [&] {
         replaceDatabaseFile(appDir, appDir / "doc" / "ccdata_blank.mdb",
-                            {"数据清空", "空数据库doc/ccdata_blank.mdb"});
+                            {"数据清空", "空数据库doc/ccdata_blank.mdb"}, {});
         std::error_code ec;
         fs::remove_all(appDir / "upload" / "images", ec);
         photosRemoved = !ec;

@@ -62,6 +62,7 @@ void post(QObject* receiver, std::function<void()> call)
 struct TaskControl::State {
     BackgroundTask* task;
     bool cancellable;
+    bool dropsResult; // a cancelled reader's result is not shown
     std::atomic<bool> cancelled{false};
     std::atomic<int> permille{-1};
 
@@ -69,7 +70,7 @@ struct TaskControl::State {
     std::optional<std::promise<bool>> answer; // a question waiting on the window
     bool abandoned = false;                  // the window is going away: questions answer false
 
-    State(BackgroundTask* t, bool c) : task(t), cancellable(c) {}
+    State(BackgroundTask* t, bool c, bool d) : task(t), cancellable(c), dropsResult(d) {}
 
     void giveAnswer(bool value)
     {
@@ -148,7 +149,8 @@ bool BackgroundTask::launch(Kind kind, ErasedWork work, std::function<void(std::
 {
     if (running_)
         return false;
-    state_ = std::make_shared<TaskControl::State>(this, kind != Kind::Writes);
+    state_ = std::make_shared<TaskControl::State>(this, kind != Kind::Writes,
+                                                  kind == Kind::ReadsOnly || kind == Kind::SavesFile);
     decidesClose_ = kind == Kind::SavesFile;
     failed_ = std::move(failed);
     setRunning(true);
@@ -158,7 +160,7 @@ bool BackgroundTask::launch(Kind kind, ErasedWork work, std::function<void(std::
         try {
             db::Database db = shell::openWorkingDatabase(folder);
             // A cancelled reader's statement stops within a few thousand steps of the engine.
-            if (state->cancellable)
+            if (state->dropsResult)
                 sqlite3_progress_handler(db.handle(), 1000, &stopWhenCancelled, state.get());
             deliver = work(db, TaskControl(state));
         } catch (...) {
@@ -181,7 +183,7 @@ void BackgroundTask::finish(const std::function<void()>& deliver, const std::exc
     thread_->wait();
     delete thread_;
     thread_ = nullptr;
-    const bool cancelled = state_->cancelled;
+    const bool cancelled = state_->cancelled && state_->dropsResult;
     state_.reset();
     auto failed = std::move(failed_);
     failed_ = {};
@@ -223,12 +225,13 @@ bool BackgroundTask::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != window_ || !thread_ || decidesClose_)
         return false;
-    if (state_->cancellable) {
+    if (state_->dropsResult) {
         if (event->type() == QEvent::Close)
             cancel();
         return false;
     }
     if (event->type() == QEvent::Close) {
+        cancel();
         event->ignore();
         closeWhenDone_ = true;
         return true;

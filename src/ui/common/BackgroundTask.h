@@ -44,18 +44,23 @@ private:
 // exception it threw, is handed back on the window's thread.
 //
 // One run at a time. While it runs the window shows a busy cursor and
-// closing it is handled here: a cancellable run (one that only reads) is
-// cancelled — its statements stopped, its result dropped — and the window
-// closes; any other run is waited for (Escape is ignored, a close is held
-// back) and the window closes once the result has been shown. A run that
-// saves a file of its own (SavesFile) may be cancelled too — the file is then
-// not made — but a close does not cancel it unasked: the window decides, and
-// cancel() stops it. Destroying the task waits for its worker, so nothing is
-// left half written.
+// closing it is handled here: a run that only reads is cancelled — its
+// statements stopped, its result dropped — and the window closes; any other
+// run is waited for (Escape is ignored, a close is held back) and the window
+// closes once the result has been shown. A stoppable writer is asked to stop
+// first: its work ends at its next progress call before it commits (the
+// failure TaskCancelled is shown like any other result), or completes when it
+// no longer asks. A run that saves a file of its own (SavesFile) may be
+// cancelled like a reader — the file is then not made — but a close does not
+// cancel it unasked: the window decides, and cancel() stops it. Destroying the
+// task waits for its worker, so nothing is left half written.
 class BackgroundTask : public QObject {
     Q_OBJECT
 public:
-    enum class Kind { Writes, ReadsOnly, SavesFile };
+    // StoppableWrites: writes whose work calls progress until it reaches the
+    // point where it puts its result in place, and no more after it.
+    // SavesFile: reads and writes a file of its own; its window handles a close.
+    enum class Kind { Writes, ReadsOnly, StoppableWrites, SavesFile };
 
     // `window` owns the task; `working` is its connection, whose program
     // folder the worker opens.
@@ -90,7 +95,8 @@ public:
             std::move(failed));
     }
 
-    // Cancels a ReadsOnly or SavesFile run; its result is dropped. Does nothing otherwise.
+    // Cancels a ReadsOnly or SavesFile run, dropping its result, or stops a
+    // StoppableWrites run at its next progress call. Does nothing otherwise.
     void cancel();
 
 signals:

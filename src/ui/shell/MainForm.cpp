@@ -5,7 +5,9 @@
 #include "shell/Accounts.h"
 #include "shell/Maintenance.h"
 #include "shell/RunContext.h"
+#include "shell/WorkingDatabase.h"
 #include "text/Trim.h"
+#include "ui/common/BackgroundTask.h"
 #include "ui/common/Prompter.h"
 #include "ui/common/TextConversions.h"
 #include "ui/reports/ReportStock.h"
@@ -18,6 +20,8 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace veltora::ui {
@@ -26,6 +30,10 @@ namespace {
 
 const QString kMaintenanceTitle = QStringLiteral("消息！");
 const QString kUnusable = QStringLiteral("数据库目前不可使用，请重新启动本系统后再试！");
+// Backups and the safety copy a restore keeps (ccdata.mdb.bk); never the
+// working database itself. Backup and restore dialogs share the filter, so
+// a restore opens where backups were last written.
+const QString kBackupFiles = QStringLiteral("备份文件(*.bak *.bk)");
 
 // The picture behind the title: a quiet sky-to-field gradient with a band of
 // grain-coloured stripes along the bottom.
@@ -78,14 +86,24 @@ TMainForm::TMainForm(shell::RunContext& run, db::Database& db, Prompter& prompte
     Label2->setFont(edition);
     PB = new QProgressBar;
     PB->setObjectName("PB");
+    PB->setRange(0, 1000);
     PB->hide();
+    BtnStop = new QPushButton(QStringLiteral("取消"));
+    BtnStop->setObjectName("BtnStop");
+    BtnStop->hide();
+    maintenance_ = new BackgroundTask(this, db_);
+    connect(maintenance_, &BackgroundTask::progressed, PB, [this](double share) { PB->setValue(int(share * 1000)); });
+    connect(BtnStop, &QPushButton::clicked, maintenance_, &BackgroundTask::cancel);
 
     auto* layout = new QVBoxLayout(Image7);
     layout->addStretch(2);
     layout->addWidget(Label1);
     layout->addWidget(Label2);
     layout->addStretch(3);
-    layout->addWidget(PB);
+    auto* progressRow = new QHBoxLayout;
+    progressRow->addWidget(PB, 1);
+    progressRow->addWidget(BtnStop);
+    layout->addLayout(progressRow);
     setCentralWidget(Image7);
 
     stock_ = new ReportStock(this, db_, run_);
@@ -221,45 +239,83 @@ bool TMainForm::confirm(const QString& question)
     return prompter_.message(this, Icon::Question, QStringLiteral("操作提示"), question, Buttons::OkCancel) == Answer::Ok;
 }
 
+void TMainForm::runMaintenance(const QString& operation,
+                               std::function<void(db::Database&, const TaskControl&)> work,
+                               std::function<void()> after)
+{
+    menuBar()->setEnabled(false);
+    PB->setValue(0);
+    PB->show();
+    BtnStop->show();
+    auto ended = [this, after] {
+        PB->hide();
+        BtnStop->hide();
+        menuBar()->setEnabled(true);
+        if (after)
+            after();
+    };
+    maintenance_->start(
+        BackgroundTask::Kind::StoppableWrites, std::move(work),
+        [this, operation, ended] {
+            ended();
+            prompter_.information(this, kMaintenanceTitle, operation + QStringLiteral("成功！"));
+        },
+        [this, operation, ended](std::exception_ptr error) {
+            ended();
+            try {
+                std::rethrow_exception(error);
+            } catch (const TaskCancelled&) {
+                prompter_.information(this, kMaintenanceTitle, operation + QStringLiteral("取消！"));
+            } catch (const Failure& e) {
+                prompter_.warning(this, kMaintenanceTitle, toQString(e.what()));
+            } catch (const std::exception&) {
+                prompter_.warning(this, kMaintenanceTitle, kUnusable);
+            }
+        });
+}
+
 void TMainForm::backup()
 {
     if (!confirm(QStringLiteral("请确认是否要进行数据备份！")))
         return;
-    const QString target =
-        prompter_.saveFile(this, QStringLiteral("数据备份"), QStringLiteral("备份文件(*.bak);;所有文件(*)"),
-                           fromPath(run_.appDir / shell::defaultBackupName()), QStringLiteral("bak"));
+    const QString target = prompter_.saveFile(this, QStringLiteral("数据备份"), kBackupFiles,
+                                              fromPath(run_.appDir / shell::defaultBackupName()), QStringLiteral("bak"));
     if (target.isEmpty()) {
         prompter_.information(this, kMaintenanceTitle, QStringLiteral("数据备份取消！"));
         return;
     }
-    try {
-        shell::backupDatabase(db_, toPath(target));
-        prompter_.information(this, kMaintenanceTitle, QStringLiteral("数据备份成功！"));
-    } catch (const Failure& e) {
-        prompter_.warning(this, kMaintenanceTitle, toQString(e.what()));
-    } catch (const std::exception&) {
-        prompter_.warning(this, kMaintenanceTitle, kUnusable);
-    }
+    runMaintenance(QStringLiteral("数据备份"), [file = toPath(target)](db::Database& db, const TaskControl& control) {
+        shell::backupDatabase(db, file, [&](double share) { control.progress(share); });
+    });
 }
 
 void TMainForm::restore()
 {
     if (!confirm(QStringLiteral("请确认是否要进行数据恢复！")))
         return;
-    const QString source = prompter_.openFile(this, QStringLiteral("数据恢复"), QStringLiteral("所有文件(*)"),
-                                              fromPath(run_.appDir));
+    // Nothing is locked while the user looks for the file.
+    const QString source = prompter_.openFile(this, QStringLiteral("数据恢复"), kBackupFiles);
     if (source.isEmpty()) {
         prompter_.information(this, kMaintenanceTitle, QStringLiteral("数据恢复取消！"));
         return;
     }
-    try {
-        shell::restoreDatabase(db_, run_.appDir, toPath(source));
-        prompter_.information(this, kMaintenanceTitle, QStringLiteral("数据恢复成功！"));
-    } catch (const Failure& e) {
-        prompter_.warning(this, kMaintenanceTitle, toQString(e.what()));
-    } catch (const std::exception&) {
-        prompter_.warning(this, kMaintenanceTitle, kUnusable);
+    // The window's connection is closed while the database is replaced, and
+    // opened again afterwards, whatever happened.
+    {
+        db::Database closing = std::move(db_);
     }
+    runMaintenance(
+        QStringLiteral("数据恢复"),
+        [appDir = run_.appDir, file = toPath(source)](db::Database& db, const TaskControl& control) {
+            shell::restoreDatabase(db, appDir, file, [&](double share) { control.progress(share); });
+        },
+        [this] {
+            try {
+                db_ = shell::openWorkingDatabase(run_.appDir);
+            } catch (const std::exception&) {
+                prompter_.warning(this, kMaintenanceTitle, kUnusable);
+            }
+        });
 }
 
 void TMainForm::clear()

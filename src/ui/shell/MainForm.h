@@ -1,18 +1,23 @@
 #pragma once
 #include <QMainWindow>
 
+#include <functional>
+
 class QAction;
 class QLabel;
 class QMenu;
 class QProgressBar;
+class QPushButton;
 
 namespace veltora::db { class Database; }
 namespace veltora::shell { struct RunContext; }
 
 namespace veltora::ui {
 
+class BackgroundTask;
 class Prompter;
 class ReportStock;
+class TaskControl;
 
 // The main window: the menu that opens every other window, the summary
 // table titles, help pages, about box and the database maintenance
@@ -59,6 +64,12 @@ private:
     void restore();
     void clear();
     bool confirm(const QString& question);
+    // Runs a backup or restore (`operation`, "数据备份") on the worker with
+    // its progress under the title and a button that stops it; `after` runs
+    // on the window's thread once it has ended, whatever happened.
+    void runMaintenance(const QString& operation,
+                        std::function<void(db::Database&, const TaskControl&)> work,
+                        std::function<void()> after = {});
 
     shell::RunContext& run_;
     db::Database& db_;
@@ -75,6 +86,8 @@ private:
     QLabel* Label1;
     QLabel* Label2;
     QProgressBar* PB;
+    QPushButton* BtnStop;
+    BackgroundTask* maintenance_;
 };
 
 } // namespace veltora::ui

@@ -6,6 +6,7 @@
 #include "db/Database.h"
 #include "db/Error.h"
 #include "db/Schema.h"
+#include "model/SampleSurvey.h"
 #include "shell/ProgramFolder.h"
 #include "shell/WorkingDatabase.h"
 #include "support/ChildProcess.h"
@@ -179,6 +180,10 @@ TEST(MaintenanceCli, RestoreRebuildsHostileFilesOrRefusesThem)
          [](db::Database& restored) {
              EXPECT_THROW(addEnterprise(restored, "000000001", "企业丙"), db::Error) << "the key is unique again";
          }},
+        {"an index that lists none of its table's rows",
+         withSql("CREATE INDEX lying ON tz_qiye(qymc) WHERE 0; PRAGMA writable_schema=ON; "
+                 "UPDATE sqlite_schema SET sql = replace(sql, ' WHERE 0', '') WHERE name = 'lying'"),
+         "", [](db::Database&) {}},
         {"duplicate keys",
          withSql("DROP INDEX tz_qiye_key; INSERT INTO tz_qiye (qymc, qyzzjgdm) VALUES ('企业丙', '000000001')"),
          "数据恢复失败：所选文件的表tz_qiye中有重复的记录（qyzzjgdm＝000000001）。当前数据库未作改动！", {}},
@@ -468,4 +473,53 @@ TEST(MaintenanceCli, AKilledBackupLeavesOnlyAHiddenFileThatTheNextStartRemoves)
             EXPECT_TRUE(fs::exists(targetFolder / ".other.zip.AbCdEf.veltora-tmp")) << name;
         }
     }
+}
+
+// A restore killed (kill -9) while it writes the new database leaves
+// ccdata.mdb byte for byte as it was and no safety copy; the next start
+// removes the half-written file.
+TEST(MaintenanceCli, ARestoreKilledWhileCopyingLeavesTheDatabase)
+{
+    test::TestFolder source;
+    model::generateSampleSurvey(source.db(), model::SampleScale::Small, 1);
+    test::TempDir offered;
+    const fs::path backup = offered.path() / "sample.bak";
+    source.db().backupTo(backup);
+
+    test::TestFolder folder;
+    addEnterprise(folder.db(), "000000001", "企业甲");
+    folder.closeDb();
+    const FolderState before = FolderState::of(folder.dir());
+
+    const std::string cli = (fs::path(VELTORA_TEST_BIN_DIR) / "veltora-cli").string();
+    const std::string dir = folder.dir().string();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execl(cli.c_str(), cli.c_str(), "--dir", dir.c_str(), "restore", backup.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    // The new database grows as a hidden temporary beside ccdata.mdb.
+    auto copying = [&] {
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(folder.dir()))
+            if (!before.names.count(entry.path().filename().string()) && entry.path().filename().string().front() == '.' &&
+                fs::file_size(entry.path(), ec) > (1u << 20))
+                return true;
+        return false;
+    };
+    bool caught = false;
+    for (int i = 0; i < 20000 && !(caught = copying()); ++i)
+        usleep(500);
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(caught) << "the restore was not seen writing its new database";
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the restore ended before it was killed";
+
+    const FolderState after = FolderState::of(folder.dir());
+    EXPECT_TRUE(after.database == before.database) << "ccdata.mdb changed";
+    EXPECT_EQ(after.safetyCopy, "(absent)");
+    EXPECT_EQ(runCli(folder.dir(), {"check"}).status, 0);
+    expectUnchanged(before, folder.dir(), "after the next start");
 }

@@ -1,4 +1,6 @@
 #include "ShellFixture.h"
+#include "support/ChildProcess.h"
+#include "ui/common/BackgroundTask.h"
 #include "ui/shell/MainForm.h"
 
 #include <QMenu>
@@ -34,6 +36,31 @@ std::int64_t enterpriseCount(db::Database& db)
 
 bool menuShown(TMainForm& w, const char* name) { return child<QMenu>(&w, name)->menuAction()->isVisible(); }
 
+// Triggers the menu item `item` and waits until the backup or restore it
+// started on the worker has ended.
+void triggerAndWait(TMainForm& w, const char* item)
+{
+    auto* task = w.findChild<ui::BackgroundTask*>();
+    QSignalSpy ended(task, &ui::BackgroundTask::finished);
+    child<QAction>(&w, item)->trigger();
+    if (task->isRunning())
+        QVERIFY(ended.wait(60000));
+}
+
+
+// A user who, with the restore dialog open, runs a command-line job on the
+// same program folder before choosing the file.
+struct JobDuringDialog : ui::ScriptedPrompter {
+    fs::path appDir;
+    fs::path jobBackup;
+    test::ChildRun job;
+
+    QString openFile(QWidget* parent, const QString& title, const QString& filter, const QString& directory) override
+    {
+        job = test::runCli(appDir, {"backup", jobBackup.string()});
+        return ScriptedPrompter::openFile(parent, title, filter, directory);
+    }
+};
 
 } // namespace
 
@@ -49,7 +76,7 @@ private slots:
         const QString target = qs((out.path() / "mine").string());
         f.prompter.answers.enqueue(Answer::Ok);
         f.prompter.files.enqueue(target);
-        child<QAction>(&w, "N9")->trigger();
+        triggerAndWait(w, "N9");
 
         QCOMPARE(f.prompter.texts(), (QStringList{"请确认是否要进行数据备份！", "数据备份成功！"}));
         QCOMPARE(f.prompter.messages.first().title, QString("操作提示"));
@@ -101,12 +128,34 @@ private slots:
         TMainForm w(f.run, f.db(), f.prompter);
         f.prompter.answers.enqueue(Answer::Ok);
         f.prompter.files.enqueue(qs((out.path() / "good.bak").string()));
-        child<QAction>(&w, "N10")->trigger();
+        triggerAndWait(w, "N10");
         QCOMPARE(f.prompter.lastText(), QString("数据恢复成功！"));
         QCOMPARE(f.prompter.messages.last().title, QString("消息！"));
+        // The dialog offers backups, not the working database, and opens
+        // where the backup dialog last wrote one (the same kind of file).
+        QCOMPARE(f.prompter.fileDialogs.first().filter, QString("备份文件(*.bak *.bk)"));
+        QCOMPARE(f.prompter.fileDialogs.first().directory, QString());
         QCOMPARE(enterpriseCount(f.db()), 1);
         db::Database safety(f.folder.dir() / "ccdata.mdb.bk", db::Database::Mode::ReadOnly);
         QCOMPARE(enterpriseCount(safety), 2);
+    }
+
+    void aCommandLineJobRunsWhileTheRestoreDialogIsOpen()
+    {
+        ShellFixture f;
+        addEnterprise(f.db(), "企业甲");
+        TempDir out;
+        f.db().backupTo(out.path() / "good.bak");
+        JobDuringDialog prompter;
+        prompter.appDir = f.folder.dir();
+        prompter.jobBackup = out.path() / "during.bak";
+        TMainForm w(f.run, f.db(), prompter);
+        prompter.answers.enqueue(Answer::Ok);
+        prompter.files.enqueue(qs((out.path() / "good.bak").string()));
+        triggerAndWait(w, "N10");
+        QVERIFY2(prompter.job.status == 0, prompter.job.output.c_str());
+        QVERIFY(fs::exists(out.path() / "during.bak"));
+        QCOMPARE(prompter.lastText(), QString("数据恢复成功！"));
     }
 
     void restoreOfSomethingElseIsRefused()
@@ -118,7 +167,7 @@ private slots:
         TMainForm w(f.run, f.db(), f.prompter);
         f.prompter.answers.enqueue(Answer::Ok);
         f.prompter.files.enqueue(qs((out.path() / "photo.jpg").string()));
-        child<QAction>(&w, "N10")->trigger();
+        triggerAndWait(w, "N10");
         QCOMPARE(f.prompter.lastText(), QString("数据恢复失败：所选文件不是本系统的数据库！"));
         QCOMPARE(f.prompter.messages.last().title, QString("消息！"));
         QCOMPARE(enterpriseCount(f.db()), 1);
