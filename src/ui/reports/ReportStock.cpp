@@ -5,6 +5,7 @@
 #include "ui/common/BackgroundTask.h"
 #include "ui/reports/ReportShelf.h"
 
+#include <QEventLoop>
 #include <QWidget>
 
 namespace veltora::ui {
@@ -37,6 +38,16 @@ ReportStock* ReportStock::ofThisRun() { return current; }
 bool ReportStock::builds(const shell::SummaryScope& scope, const db::ContentStamp& stamp) const
 {
     return task_->isRunning() && stamp_ == stamp && sameScope(scope_, scope);
+}
+
+void ReportStock::stop()
+{
+    if (!task_->isRunning())
+        return;
+    QEventLoop ended;
+    connect(task_, &BackgroundTask::finished, &ended, &QEventLoop::quit);
+    task_->cancel();
+    ended.exec();
 }
 
 void ReportStock::refresh()

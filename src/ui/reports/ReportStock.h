@@ -30,6 +30,9 @@ public:
     // Starts the pass unless the shelf holds every table of the scope for
     // the data as they are now, or the pass for them runs already.
     void refresh();
+    // Cancels the pass running and waits for its end, so that it holds no
+    // read of the database (a restore or clear needs the database alone).
+    void stop();
     // Whether the pass running builds the tables of this scope and state of the data.
     bool builds(const shell::SummaryScope& scope, const db::ContentStamp& stamp) const;
 

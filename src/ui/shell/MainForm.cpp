@@ -301,6 +301,7 @@ void TMainForm::restore()
     }
     // The window's connection is closed while the database is replaced, and
     // opened again afterwards, whatever happened.
+    stock_->stop();
     {
         db::Database closing = std::move(db_);
     }
@@ -324,6 +325,7 @@ void TMainForm::clear()
                                 "请注意备份之前的数据，防止数据丢失！")))
         return;
     bool photosRemoved = false;
+    stock_->stop();
     try {
         photosRemoved = shell::clearDatabase(db_, run_.appDir);
     } catch (const Failure& e) {
