@@ -37,7 +37,7 @@ void writeFindingsWorkbook(const std::vector<Finding>& findings, const std::file
     sheets::CellFormat heading;
     heading.bold = true;
     sheets::CellFormat textCell;
-    textCell.numberFormat = "@";
+    textCell.numberFormat = std::string("@"); // assigning the literal trips a false -Wrestrict of GCC 12 under ASan
     for (std::size_t c = 0; c < kFindingColumns.size(); ++c)
         book.writeText(sheet, 0, int(c), std::string(kFindingColumns[c]), heading);
     constexpr double widths[] = {20, 20, 6, 12, 6, 12, 10, 14, 12, 14, 70};
