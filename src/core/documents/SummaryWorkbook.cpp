@@ -31,20 +31,6 @@ db::Value field(const Row& row, const std::string& name)
     return it == row.end() ? db::Value{} : it->second;
 }
 
-std::string textOf(const db::Value& value)
-{
-    if (const auto* s = std::get_if<std::string>(&value))
-        return *s;
-    if (const auto* i = std::get_if<std::int64_t>(&value))
-        return std::to_string(*i);
-    if (const auto* d = std::get_if<double>(&value)) {
-        char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "%.15g", *d);
-        return buffer;
-    }
-    return {};
-}
-
 double numberOf(const db::Value& value)
 {
     if (const auto* i = std::get_if<std::int64_t>(&value))
@@ -61,7 +47,7 @@ double numberOf(const db::Value& value)
 }
 
 // The date part of a stored date-time ("yyyy-MM-dd HH:mm:ss").
-std::string shortDate(const db::Value& value) { return textOf(value).substr(0, 10); }
+std::string shortDate(const db::Value& value) { return db::valueText(value).substr(0, 10); }
 
 struct Scope {
     std::string qyzzjgdm;
@@ -77,7 +63,7 @@ std::map<std::string, db::Value> grouped(db::Database& db, const std::string& sq
         query.bind(2, scope.kdbm);
     std::map<std::string, db::Value> result;
     while (query.step())
-        result[textOf(query.value(0))] = query.value(1);
+        result[db::valueText(query.value(0))] = query.value(1);
     return result;
 }
 
@@ -229,8 +215,8 @@ void fillList(FormSheet& sheet, const std::vector<std::vector<std::string>>& lin
     sheets::CellFormat text;
     text.numberFormat = "@";
     sheet.frame(footerRow, 1, footerRow, 26, text);
-    const std::string values[9] = {"填报人：",   textOf(field(enterprise, "tbr")), "审核人：",
-                                   textOf(field(enterprise, "shr")), "填报日期：", shortDate(field(enterprise, "tbsj")),
+    const std::string values[9] = {"填报人：",   db::valueText(field(enterprise, "tbr")), "审核人：",
+                                   db::valueText(field(enterprise, "shr")), "填报日期：", shortDate(field(enterprise, "tbsj")),
                                    "调查人：",   "",                                "调查日期："};
     for (int i = 0; i < 9; ++i)
         if (!values[i].empty())
@@ -246,7 +232,7 @@ std::vector<std::vector<std::string>> listLines(db::Database& db, const std::str
     while (query.step()) {
         std::vector<std::string> line;
         for (int c = 0; c < columns; ++c)
-            line.push_back(textOf(query.value(c))); // a whole number stored as REAL prints as "24"
+            line.push_back(db::valueText(query.value(c))); // a whole number stored as REAL prints as "24"
         lines.push_back(std::move(line));
     }
     return lines;
@@ -296,7 +282,7 @@ int writeSummaryWorkbook(db::Database& db, const std::string& qyzzjgdm, const st
         sheets.push_back(indicatorSheetLayout(db, true));
     for (const auto& depot : depots) {
         FormSheet sheet = indicatorSheetLayout(db, true);
-        const std::string kdbm = textOf(field(depot, "kdbm"));
+        const std::string kdbm = db::valueText(field(depot, "kdbm"));
         sheet.rename(std::string(kDepotSheetName) + "-" + kdbm);
         fillIndicatorSheet(db, sheet, depot, {qyzzjgdm, kdbm});
         sheets.push_back(std::move(sheet));

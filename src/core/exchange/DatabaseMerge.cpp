@@ -174,7 +174,7 @@ std::string joinedKey(const CheckedTable& table, std::size_t offset, const std::
 {
     std::string key;
     for (const auto i : columns)
-        key += valueText(table.values[offset + i]) + '\x1f';
+        key += db::valueText(table.values[offset + i]) + '\x1f';
     return key;
 }
 
@@ -223,7 +223,7 @@ void checkParents(const CheckedDatabase& checked, const ExchangeConfiguration& c
             std::vector<std::string> key;
             for (std::size_t i = 0; i < table.columns.size(); ++i)
                 if (table.columns[i].key)
-                    key.push_back(valueText(rows.values[row + i]));
+                    key.push_back(db::valueText(rows.values[row + i]));
             throw MergeError(describeRow(table, key) + "所属的" + std::string(parent->recordName) + "不在数据包中");
         }
     }

@@ -3,7 +3,6 @@
 #include "exchange/ExchangeConfiguration.h"
 #include "text/Gbk.h"
 
-#include <cstdio>
 
 namespace veltora::exchange {
 
@@ -41,20 +40,6 @@ std::optional<std::string> MergedValueRules::fault(std::size_t index, const db::
 std::string MergedValueRules::overLength(std::size_t index) const
 {
     return captionOf(table_.columns[index]) + " 超过 " + std::to_string(limits_[index]) + " 个字节";
-}
-
-std::string valueText(const db::Value& value)
-{
-    if (const auto* text = std::get_if<std::string>(&value))
-        return *text;
-    if (const auto* whole = std::get_if<std::int64_t>(&value))
-        return std::to_string(*whole);
-    if (const auto* decimal = std::get_if<double>(&value)) {
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%.15g", *decimal);
-        return buffer;
-    }
-    return {};
 }
 
 const std::string& captionOf(const ExchangeColumn& column)

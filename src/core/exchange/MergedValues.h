@@ -31,9 +31,6 @@ private:
 
 struct ExchangeColumn;
 
-// A value as text, for keys and messages ("" for NULL, decimals in their shortest form).
-std::string valueText(const db::Value& value);
-
 // What a clerk sees for a column: its caption ("设计罐容"), its name when it has none.
 const std::string& captionOf(const ExchangeColumn& column);
 

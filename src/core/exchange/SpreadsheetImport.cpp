@@ -268,7 +268,7 @@ std::vector<std::string> rowKey(const SpreadsheetTable& plan, const SpreadsheetR
     std::vector<std::string> keys;
     for (std::size_t i = 0; i < plan.table->columns.size(); ++i)
         if (plan.table->columns[i].key)
-            keys.push_back(trimmed(valueText(row.values[i])));
+            keys.push_back(trimmed(db::valueText(row.values[i])));
     return keys;
 }
 

@@ -125,7 +125,7 @@ TQualityForm::TQualityForm(shell::RunContext& run, db::Database& db, Prompter& p
     layout->addLayout(filters);
     layout->addWidget(tree_, 1);
     layout->addLayout(buttons);
-    resize(1280, 640);
+    resize(1000, 640); // within a 1024×768 screen; the grid scrolls sideways
 
     connect(severity_, &QComboBox::currentIndexChanged, this, &TQualityForm::showFindings);
     connect(rule_, &QComboBox::currentIndexChanged, this, &TQualityForm::showFindings);
