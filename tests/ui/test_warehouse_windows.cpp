@@ -331,8 +331,6 @@ private slots:
         QCOMPARE(text(&editor, "JD"), QString("116.407400"));
         QCOMPARE(editor.savedCode(), QString("003"));
 
-        // The next photo starts in the folder of the last.
-        QCOMPARE(prompter.fileDialogs.last().directory, QFileInfo(photo).absolutePath());
         // A photo without position, or with one out of range, takes the old position away and says so.
         const struct {
             const char* file;

@@ -46,9 +46,9 @@ MapContent prepareMap(db::Database& db, const MapScope& scope, const ProvinceOut
                       std::max(placed.bottom, at.y)};
         }
     }
-    // A region narrower than a province fits its own points; a province or
-    // the country keeps its outline in view.
-    if (anyPlaced && scope.regionPrefix.size() > 2)
+    // A region narrower than a province, and an enterprise's own depots, fit
+    // their own points; a province or the country keeps its outline in view.
+    if (anyPlaced && (scope.regionPrefix.size() > 2 || scope.ownDepots))
         map.extent = placed;
     map.depots = PointClusters(depots);
     map.children = PointClusters(children);

@@ -46,8 +46,9 @@ std::optional<ShownCluster> clusterAt(const MapContent& map, const MapView& view
                                       double radiusPx = 10);
 
 // The projection is centred on the scope's own area (its province, or the
-// country), and the extent is the placed, undoubted points' bounds, or the
-// scope's provinces when there are none.
+// country), and the extent is the placed, undoubted points' bounds (for a
+// region below a province and for an enterprise's own depots), or the
+// scope's provinces.
 MapContent prepareMap(db::Database& db, const MapScope& scope, const ProvinceOutlines& outlines);
 
 } // namespace veltora::geo

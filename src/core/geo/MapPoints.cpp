@@ -18,7 +18,10 @@ constexpr const char* kScopeCondition = " WHERE substr(q.xzqhdm, 1, length(?1)) 
                                         " AND (?2 = '' OR q.yqmc = ?2)";
 
 constexpr const char* kDepots = "SELECT k.kdmc, k.qyzzjgdm, k.kdbm, k.xzqhdm, k.qyjd, k.qywd,"
-                                " coalesce(k.cfzcr, 0) + coalesce(k.ygzcr, 0), k.xgsj"
+                                " coalesce((SELECT sum(c.sjcr) FROM tz_cangfang c"
+                                "           WHERE c.qyzzjgdm = k.qyzzjgdm AND c.kdbm = k.kdbm), 0)"
+                                " + coalesce((SELECT sum(y.sjgr) FROM tz_youguan y"
+                                "             WHERE y.qyzzjgdm = k.qyzzjgdm AND y.kdbm = k.kdbm), 0), k.xgsj"
                                 " FROM tz_kudian k JOIN tz_qiye q ON q.qyzzjgdm = k.qyzzjgdm";
 
 constexpr const char* kWarehouses = "SELECT c.cfmc, c.qyzzjgdm, c.kdbm, k.xzqhdm, c.cfjd, c.cfwd,"
@@ -36,9 +39,9 @@ struct ChildKeys {
 };
 
 // Reads the points of one table; their doubt is judged afterwards, from
-// `states`, one entry per point.
+// `positions`, one entry per point.
 void readPoints(db::Database& db, const MapScope& scope, PointKind kind, MapPoints& into,
-                std::vector<PositionState>& states) {
+                std::vector<StoredPosition>& positions) {
     const char* select = kind == PointKind::Depot ? kDepots : kind == PointKind::Warehouse ? kWarehouses : kTanks;
     const ChildKeys keys = kind == PointKind::Warehouse
                                ? ChildKeys{records::kWarehouseLongitudeKey, records::kWarehouseLatitudeKey}
@@ -56,7 +59,7 @@ void readPoints(db::Database& db, const MapScope& scope, PointKind kind, MapPoin
             kind == PointKind::Depot ? depotPosition(query.value(4), query.value(5))
                                      : cipheredPosition(query.text(4), query.text(5), keys.longitude, keys.latitude);
         point.at = position.at;
-        states.push_back(position.state);
+        positions.push_back(position);
         point.capacity = query.integer(6);
         point.capacityClass = capacityClassOf(point.capacity);
         into.latestChange = std::max(into.latestChange, query.text(7));
@@ -113,26 +116,25 @@ std::string_view doubtCaption(Doubt doubt) {
     return {};
 }
 
-Doubt doubtOf(PositionState state, LonLat at, std::string_view regionCode, const ProvinceOutlines& outlines) {
-    if (state == PositionState::Missing)
+Doubt doubtOf(const StoredPosition& position, std::string_view regionCode, const ProvinceOutlines& outlines) {
+    if (position.state == PositionState::Missing)
         return Doubt::Missing;
-    if (state == PositionState::Unreadable)
+    if (position.state == PositionState::Unreadable)
         return Doubt::Unreadable;
-    const Province* province = outlines.find(regionCode);
-    return province && liesOutside(*province, at) ? Doubt::Outside : Doubt::None;
+    return provinceLeft(position, regionCode, outlines) ? Doubt::Outside : Doubt::None;
 }
 
 MapPoints loadMapPoints(db::Database& db, const MapScope& scope, const ProvinceOutlines& outlines) {
     MapPoints result;
-    std::vector<PositionState> states;
+    std::vector<StoredPosition> positions;
     auto depots = db.prepare("SELECT count(*) FROM tz_kudian");
     depots.step();
     result.points.reserve(std::size_t(depots.integer(0)));
-    readPoints(db, scope, PointKind::Depot, result, states);
+    readPoints(db, scope, PointKind::Depot, result, positions);
     result.depotCount = result.points.size();
     if (scope.withDepotChildren()) {
-        readPoints(db, scope, PointKind::Warehouse, result, states);
-        readPoints(db, scope, PointKind::Tank, result, states);
+        readPoints(db, scope, PointKind::Warehouse, result, positions);
+        readPoints(db, scope, PointKind::Tank, result, positions);
     }
     // Judging a position walks its province's outline: share the points out
     // among the processors.
@@ -144,7 +146,7 @@ MapPoints loadMapPoints(db::Database& db, const MapScope& scope, const ProvinceO
         for (std::size_t begin = 0; begin < points.size(); begin += share)
             judges.emplace_back([&, begin] {
                 for (std::size_t i = begin; i < std::min(points.size(), begin + share); ++i)
-                    points[i].doubt = doubtOf(states[i], points[i].at, points[i].regionCode, outlines);
+                    points[i].doubt = doubtOf(positions[i], points[i].regionCode, outlines);
             });
     }
     return result;

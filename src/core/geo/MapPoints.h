@@ -37,7 +37,7 @@ struct MapPoint {
     Doubt doubt = Doubt::None;
     CapacityClass capacityClass = CapacityClass::None;
     LonLat at;
-    std::int64_t capacity = 0; // tonnes
+    std::int64_t capacity = 0; // design capacity in tonnes: sjcr, sjgr, a depot's of its warehouses and tanks
     std::string name;
     std::string enterpriseCode; // qyzzjgdm
     std::string depotCode;      // kdbm
@@ -55,12 +55,13 @@ struct MapPoints {
 
 // Reads the depots of the scope's enterprises (and, when the scope asks for them, their
 // warehouses and tanks) with one statement per table, judging each position
-// against the province of its depot's region code with the same rule as the
-// data checks (liesOutside, depotPosition, cipheredPosition).
+// against the province of its depot's region code with the data checks' own
+// verdict (depotPosition, cipheredPosition, provinceLeft).
 MapPoints loadMapPoints(db::Database& db, const MapScope& scope, const ProvinceOutlines& outlines);
 
-// The doubt of a stored position in the province of `regionCode`; a region
-// that names no province leaves a placed position undoubted.
-Doubt doubtOf(PositionState state, LonLat at, std::string_view regionCode, const ProvinceOutlines& outlines);
+// The doubt of a stored position in the province of `regionCode`, outside
+// as provinceLeft judges it; a region that names no province leaves a placed
+// position undoubted.
+Doubt doubtOf(const StoredPosition& position, std::string_view regionCode, const ProvinceOutlines& outlines);
 
 } // namespace veltora::geo

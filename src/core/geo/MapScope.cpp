@@ -26,7 +26,7 @@ MapScope mapScopeOf(const shell::SummaryScope& scope) {
 }
 
 MapScope ownDepotsScope() {
-    return {"", "", "本企业"};
+    return {"", "", "本企业", true};
 }
 
 MapScope regionScope(const std::string& regionCode, const std::string& name, const MapScope& within) {

@@ -12,10 +12,12 @@ struct MapScope {
     std::string regionPrefix; // "", "41", "4101" or "410102"
     std::string organisation; // tz_qiye.yqmc, or ""
     std::string caption;      // "全国", "河南省", "新疆生产建设兵团", …
+    bool ownDepots = false;   // the enterprise edition's: its own depots, wherever they lie
 
-    // Warehouses and tanks are read only for a region: nationwide they would
-    // multiply the points without being visible at that scale.
-    bool withDepotChildren() const { return !regionPrefix.empty(); }
+    // Warehouses and tanks are read for a region and for an enterprise's own
+    // depots: nationwide they would multiply the points without being visible
+    // at that scale.
+    bool withDepotChildren() const { return !regionPrefix.empty() || ownDepots; }
 };
 
 // The map of a summary scope: national (or no level) shows everything, a

@@ -54,4 +54,12 @@ StoredPosition cipheredPosition(std::string_view longitude, std::string_view lat
     return positionOf(decipheredDegrees(longitude, longitudeKey), decipheredDegrees(latitude, latitudeKey));
 }
 
+const Province* provinceLeft(const StoredPosition& position, std::string_view regionCode,
+                             const ProvinceOutlines& outlines) {
+    if (position.state != PositionState::Known)
+        return nullptr;
+    const Province* province = outlines.find(regionCode);
+    return province && liesOutside(*province, position.at) ? province : nullptr;
+}
+
 } // namespace veltora::geo

@@ -27,4 +27,11 @@ StoredPosition depotPosition(const db::Value& longitude, const db::Value& latitu
 StoredPosition cipheredPosition(std::string_view longitude, std::string_view latitude, std::string_view longitudeKey,
                                 std::string_view latitudeKey);
 
+// The province a known position lies outside of, beyond the tolerance band,
+// by its record's region code; nullptr when the position is inside, not
+// known, or the code names no province. The one verdict of the data checks'
+// outside-province rule and the map's doubtful positions.
+const Province* provinceLeft(const StoredPosition& position, std::string_view regionCode,
+                             const ProvinceOutlines& outlines);
+
 } // namespace veltora::geo

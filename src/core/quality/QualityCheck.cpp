@@ -504,10 +504,9 @@ private:
                 add(a, key, longitude, "无法识别");
             return;
         }
-        if (position.state != geo::PositionState::Known || !options_.outlines)
-            return;
-        const geo::Province* province = options_.outlines->find(key.region);
-        if (!province || !geo::liesOutside(*province, position.at))
+        const geo::Province* province =
+            options_.outlines ? geo::provinceLeft(position, key.region, *options_.outlines) : nullptr;
+        if (!province)
             return;
         char detail[160];
         std::snprintf(detail, sizeof detail, "经度 %.4f，纬度 %.4f，在%s界外 %.0f 公里以上", position.at.lon,

@@ -20,8 +20,6 @@ struct RunContext {
     SummaryScope scope;
     std::string summaryUnitCaption;
     std::string reportTitle;
-    // The folder of the last photo chosen in an editor; the next choice starts there.
-    std::filesystem::path photoFolder;
 
     std::filesystem::path databaseFile() const { return appDir / "ccdata.mdb"; }
 };

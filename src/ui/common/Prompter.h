@@ -24,9 +24,9 @@ public:
     // `filter` uses Qt's form: "ZIP文件(*.zip)".
     virtual QString openFile(QWidget* parent, const QString& title, const QString& filter,
                              const QString& directory = {}) = 0;
-    // A photo: like openFile, with a preview of the photo under the cursor.
-    virtual QString openPhoto(QWidget* parent, const QString& title, const QString& filter,
-                              const QString& directory) = 0;
+    // A photo: like openFile, with a preview of the photo under the cursor,
+    // starting in the folder of the last photo chosen.
+    virtual QString openPhoto(QWidget* parent, const QString& title, const QString& filter) = 0;
     // Returns the chosen files, or an empty list when the user cancelled.
     virtual QStringList openFiles(QWidget* parent, const QString& title, const QString& filter) = 0;
     // Returns the chosen folder, or an empty string when the user cancelled.

@@ -1,12 +1,11 @@
 #include "ui/common/QtPrompter.h"
+#include "ui/common/DesktopOpener.h"
 #include "ui/common/PhotoFileDialog.h"
 
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QUrl>
 
 namespace veltora::ui {
 
@@ -77,9 +76,11 @@ QString QtPrompter::openFile(QWidget* parent, const QString& title, const QStrin
     return file;
 }
 
-QString QtPrompter::openPhoto(QWidget* parent, const QString& title, const QString& filter, const QString& directory)
+QString QtPrompter::openPhoto(QWidget* parent, const QString& title, const QString& filter)
 {
-    return askForPhotoWithPreview(parent, title, filter, directory);
+    const QString file = askForPhotoWithPreview(parent, title, filter, recent_.folderFor(filter));
+    recent_.rememberFile(filter, file);
+    return file;
 }
 
 QStringList QtPrompter::openFiles(QWidget* parent, const QString& title, const QString& filter)
@@ -112,7 +113,7 @@ QString QtPrompter::saveFile(QWidget* parent, const QString& title, const QStrin
 
 bool QtPrompter::openWithDefaultProgram(const QString& path)
 {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return openWithDesktop(path);
 }
 
 } // namespace veltora::ui

@@ -4,7 +4,7 @@
 
 namespace veltora::ui {
 
-// The program's Prompter: Qt message boxes, file dialogs and QDesktopServices.
+// The program's Prompter: Qt message boxes, file dialogs and the desktop's opener.
 // File dialogs open in the folder last chosen for their kind of file.
 class QtPrompter : public Prompter {
 public:
@@ -12,7 +12,7 @@ public:
                    Buttons buttons = Buttons::Ok) override;
     QString openFile(QWidget* parent, const QString& title, const QString& filter,
                      const QString& directory = {}) override;
-    QString openPhoto(QWidget* parent, const QString& title, const QString& filter, const QString& directory) override;
+    QString openPhoto(QWidget* parent, const QString& title, const QString& filter) override;
     QStringList openFiles(QWidget* parent, const QString& title, const QString& filter) override;
     QString chooseFolder(QWidget* parent, const QString& title) override;
     QString saveFile(QWidget* parent, const QString& title, const QString& filter, const QString& defaultName,

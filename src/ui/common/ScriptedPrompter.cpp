@@ -18,10 +18,9 @@ QString ScriptedPrompter::openFile(QWidget*, const QString& title, const QString
     return files.isEmpty() ? QString() : files.dequeue();
 }
 
-QString ScriptedPrompter::openPhoto(QWidget* parent, const QString& title, const QString& filter,
-                                    const QString& directory)
+QString ScriptedPrompter::openPhoto(QWidget* parent, const QString& title, const QString& filter)
 {
-    return openFile(parent, title, filter, directory);
+    return openFile(parent, title, filter);
 }
 
 QStringList ScriptedPrompter::openFiles(QWidget*, const QString& title, const QString& filter)

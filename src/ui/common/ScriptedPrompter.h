@@ -37,7 +37,7 @@ public:
                    Buttons buttons = Buttons::Ok) override;
     QString openFile(QWidget* parent, const QString& title, const QString& filter,
                      const QString& directory = {}) override;
-    QString openPhoto(QWidget* parent, const QString& title, const QString& filter, const QString& directory) override;
+    QString openPhoto(QWidget* parent, const QString& title, const QString& filter) override;
     QStringList openFiles(QWidget* parent, const QString& title, const QString& filter) override;
     QString chooseFolder(QWidget* parent, const QString& title) override;
     QString saveFile(QWidget* parent, const QString& title, const QString& filter, const QString& defaultName,

@@ -48,7 +48,7 @@ TMapForm::TMapForm(shell::RunContext& context, db::Database& db, Prompter& promp
       scope_(baseScope_) {
     setObjectName("MapForm");
     setWindowTitle(QStringLiteral("分布地图"));
-    resize(1200, 760);
+    resize(1000, 680); // within a 1024×768 screen
 
     regions_ = new QComboBox(this);
     regions_->setObjectName("ComboBox1");

@@ -13,11 +13,9 @@ const QString kTitle = QStringLiteral("操作提示");
 
 QString askForPhotoFile(Prompter& prompter, QWidget* parent, shell::RunContext& ctx, const QString& title)
 {
-    const QString file = prompter.openPhoto(parent, title, QStringLiteral("支持文件类型(*.jpg *.JPG)"),
-                                            fromPath(ctx.photoFolder));
+    const QString file = prompter.openPhoto(parent, title, QStringLiteral("支持文件类型(*.jpg *.JPG)"));
     if (file.isEmpty())
         return {};
-    ctx.photoFolder = toPath(QFileInfo(file).absolutePath());
     switch (photos::CheckPhotoFile(toPath(file), ctx.settings.imageSizeLimit)) {
     case photos::PhotoCheck::Unreadable:
         prompter.warning(parent, kTitle, QStringLiteral("您选择的文件为空或者已经损坏！"));

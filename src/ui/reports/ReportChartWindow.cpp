@@ -57,7 +57,7 @@ ReportChartWindow::ReportChartWindow(const reports::ReportGrid& grid, QString pi
     const auto& d = *grid_.definition;
     setObjectName("ReportChartWindow");
     setWindowTitle(QStringLiteral("图表 - ") + QString::fromUtf8(d.caption.data(), qsizetype(d.caption.size())));
-    resize(1100, 650);
+    resize(1000, 650); // within a 1024×768 screen
 
     auto* layout = new QHBoxLayout(this);
     view_ = new QChartView(this);

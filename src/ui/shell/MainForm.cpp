@@ -109,7 +109,7 @@ TMainForm::TMainForm(shell::RunContext& run, db::Database& db, Prompter& prompte
     stock_ = new ReportStock(this, db_, run_);
     buildMenu();
     applyScope();
-    resize(1024, 700);
+    resize(1000, 700); // within a 1024×768 screen, frame included
 }
 
 QMenu* TMainForm::addMenu(QMenu* parent, const char* name, const QString& caption)

@@ -70,6 +70,7 @@ TEST_F(MapContentTest, ScopeChoosesDepotsAndWhetherTheirChildrenCome) {
         {"one county", {"410202", "", "开封"}, 1, 1},
         {"organisation inside its province", {"65", "新疆生产建设兵团", "兵团"}, 1, 1},
         {"organisation elsewhere has nothing", {"41", "新疆生产建设兵团", "兵团"}, 0, 0},
+        {"an enterprise's own, with warehouses and tanks", ownDepotsScope(), 5, 7},
     };
     for (const Case& c : cases) {
         const MapContent map = prepareMap(folder.db(), c.scope, delivered());
@@ -86,10 +87,11 @@ TEST_F(MapContentTest, MarksDoubtfulPositionsWithTheDataCheckRule) {
         CapacityClass capacity;
     };
     const Case cases[] = {
-        {"郑州一库", Doubt::None, CapacityClass::UpTo50k},
+        // A depot's class is its warehouses' and tanks' design capacity, not its recorded actual total.
+        {"郑州一库", Doubt::None, CapacityClass::UpTo25k},
         {"远在新疆", Doubt::Outside, CapacityClass::None},
-        {"未定位", Doubt::Missing, CapacityClass::Above100k},
-        {"写错的", Doubt::Unreadable, CapacityClass::UpTo5k},
+        {"未定位", Doubt::Missing, CapacityClass::None},
+        {"写错的", Doubt::Unreadable, CapacityClass::None},
         {"一号仓", Doubt::None, CapacityClass::UpTo25k},
         {"一号罐", Doubt::Missing, CapacityClass::UpTo5k},
     };
@@ -99,6 +101,7 @@ TEST_F(MapContentTest, MarksDoubtfulPositionsWithTheDataCheckRule) {
         EXPECT_EQ(p.capacityClass, c.capacity) << c.name;
     }
     EXPECT_EQ(map.doubtful.size(), 4u);
+    EXPECT_EQ(named(map, "郑州一库").capacity, 6000 + 2000);
     const MapPoint& warehouse = named(map, "一号仓");
     EXPECT_EQ(warehouse.kind, PointKind::Warehouse);
     EXPECT_EQ(warehouse.code, "001");
@@ -125,6 +128,11 @@ TEST_F(MapContentTest, ExtentIsTheProvinceOrTheNarrowerRegionsPoints) {
     const MapContent county = prepareMap(folder.db(), {"410102", "", "中原区"}, delivered());
     EXPECT_LT(county.extent.right - county.extent.left, 1) << "the county's one placed depot and its warehouse";
     EXPECT_TRUE(county.extent.contains(county.projection.toPlane({113.65, 34.76})));
+
+    // An enterprise's own map fits its placed depots (Zhengzhou and Urumqi), not the country.
+    const MapContent own = prepareMap(folder.db(), ownDepotsScope(), delivered());
+    EXPECT_TRUE(own.extent.contains(own.projection.toPlane({113.65, 34.76})));
+    EXPECT_LT(own.extent.bottom - own.extent.top, 1500) << "China is some 3500 km from north to south";
 }
 
 TEST(MapScope, FollowsTheSummaryScope) {

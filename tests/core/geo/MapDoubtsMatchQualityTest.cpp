@@ -29,21 +29,32 @@ TEST(MapDoubts, AreThePositionFindingsOfTheDataChecks) {
 
     const auto outlines = ProvinceOutlines::load(outlinesFile(test::TestFolder::deliveredDir()));
     const auto rules = quality::loadRules(quality::rulesFile(test::TestFolder::deliveredDir()));
-    const shell::SummaryScope city{"地级汇总", "410100", "河南省", "郑州市", ""};
+    // A city's summary map and the enterprise edition's map of every depot it holds.
+    const struct {
+        const char* label;
+        shell::SummaryScope checked;
+        MapScope shown;
+        std::size_t doubtful;
+    } cases[] = {
+        {"city", {"地级汇总", "410100", "河南省", "郑州市", ""}, mapScopeOf({"地级汇总", "410100", "河南省", "郑州市", ""}), 4},
+        {"enterprise edition", {}, ownDepotsScope(), 4},
+    };
+    for (const auto& c : cases) {
+        std::set<std::string> reported;
+        for (const quality::Finding& f :
+             quality::checkQuality(folder.db(), rules, c.checked, {folder.dir(), &outlines, "2026-12-13 12:00:00", {}}))
+            if (f.ruleId() == "no-position" || f.ruleId() == "outside-province")
+                reported.insert(f.table() + " " + f.qyzzjgdm + "/" + f.kdbm + "/" + f.code);
 
-    std::set<std::string> reported;
-    for (const quality::Finding& f : quality::checkQuality(folder.db(), rules, city, {folder.dir(), &outlines, "2026-12-13 12:00:00", {}}))
-        if (f.ruleId() == "no-position" || f.ruleId() == "outside-province")
-            reported.insert(f.table() + " " + f.qyzzjgdm + "/" + f.kdbm + "/" + f.code);
-
-    std::set<std::string> marked;
-    const MapContent map = prepareMap(folder.db(), mapScopeOf(city), outlines);
-    for (std::uint32_t i : map.doubtful) {
-        const MapPoint& p = map.points.points[i];
-        marked.insert(tableOf(p.kind) + " " + p.enterpriseCode + "/" + p.depotCode + "/" + p.code);
+        std::set<std::string> marked;
+        const MapContent map = prepareMap(folder.db(), c.shown, outlines);
+        for (std::uint32_t i : map.doubtful) {
+            const MapPoint& p = map.points.points[i];
+            marked.insert(tableOf(p.kind) + " " + p.enterpriseCode + "/" + p.depotCode + "/" + p.code);
+        }
+        EXPECT_EQ(marked, reported) << c.label;
+        EXPECT_EQ(marked.size(), c.doubtful) << c.label << ": a tank and a depot without a position, a warehouse and a depot far off";
     }
-    EXPECT_EQ(marked, reported);
-    EXPECT_EQ(marked.size(), 4u) << "a tank and a depot without a position, a warehouse and a depot far off";
 }
 
 } // namespace

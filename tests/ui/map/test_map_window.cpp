@@ -4,6 +4,9 @@
 // depot's editor.
 #include "../RecordWindowDriver.h"
 #include "db/Database.h"
+#include "map/MapPainter.h"
+#include "quality/QualityCheck.h"
+#include "records/CoordinateCipher.h"
 #include "ui/map/MapCanvas.h"
 #include "ui/map/MapFrm.h"
 #include "ui/records/KdEditFrm.h"
@@ -12,6 +15,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QSignalSpy>
+#include <QToolTip>
 #include <QWheelEvent>
 
 using namespace veltora;
@@ -47,6 +51,33 @@ void fillDepots(db::Database& db)
     }
 }
 
+// One Zhengzhou enterprise's depot with a warehouse and a tank beside it
+// (their design capacities differ from the actual ones the depot records), a
+// warehouse stored in Beijing and a tank without a position.
+void fillOneEnterprise(db::Database& db)
+{
+    db.exec("INSERT INTO tz_qiye (qyzzjgdm, qymc, xzqhdm) VALUES ('41010500X', '郑州金粮', '410105');"
+            "INSERT INTO tz_kudian (qyzzjgdm, kdbm, kdmc, xzqhdm, qyjd, qywd, cfzcr, ygzcr)"
+            " VALUES ('41010500X', '001', '金水一号库区', '410105', 113.660, 34.800, 4500, 900)");
+    auto warehouse = db.prepare("INSERT INTO tz_cangfang (qyzzjgdm, kdbm, cfbm, cfmc, cfjd, cfwd, sjcr, shjcr)"
+                                " VALUES ('41010500X', '001', ?, ?, ?, ?, ?, ?)");
+    auto tank = db.prepare("INSERT INTO tz_youguan (qyzzjgdm, kdbm, ygbm, ygmc, ygjd, ygwd, sjgr, shjgr)"
+                           " VALUES ('41010500X', '001', ?, ?, ?, ?, ?, ?)");
+    using records::EncryptToHex;
+    const auto at = [](const char* lon, const char* lat, std::string_view lonKey, std::string_view latKey) {
+        return std::pair{EncryptToHex(lon, lonKey), EncryptToHex(lat, latKey)};
+    };
+    const auto east = at("113.665", "34.802", records::kWarehouseLongitudeKey, records::kWarehouseLatitudeKey);
+    const auto beijing = at("116.40", "39.90", records::kWarehouseLongitudeKey, records::kWarehouseLatitudeKey);
+    const auto west = at("113.655", "34.797", records::kTankLongitudeKey, records::kTankLatitudeKey);
+    warehouse.bindAll("001", "一号仓", east.first, east.second, 6000, 4500).run();
+    warehouse.reset();
+    warehouse.bindAll("002", "错到北京", beijing.first, beijing.second, 0, 0).run();
+    tank.bindAll("001", "一号罐", west.first, west.second, 1200, 900).run();
+    tank.reset();
+    tank.bindAll("002", "未定位罐", "", "", 0, 0).run();
+}
+
 void sendWheel(QWidget* target, QPointF at, int dy)
 {
     QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, dy), Qt::NoButton, Qt::NoModifier,
@@ -54,16 +85,18 @@ void sendWheel(QWidget* target, QPointF at, int dy)
     QApplication::sendEvent(target, &wheel);
 }
 
-// Where a depot is drawn on the canvas.
-QPoint screenOf(const ui::TMapForm& form, const char* depotCode)
+// Where a point is drawn on the canvas: a depot by its code, a warehouse or
+// tank by its depot's and its own.
+QPoint screenOf(const ui::TMapForm& form, const char* depotCode, geo::PointKind kind = geo::PointKind::Depot,
+                const char* code = "")
 {
     const auto& points = form.content()->points.points;
     for (std::size_t i = 0; i < points.size(); ++i)
-        if (points[i].depotCode == depotCode && points[i].kind == geo::PointKind::Depot) {
+        if (points[i].depotCode == depotCode && points[i].kind == kind && points[i].code == code) {
             const geo::PlanePoint at = form.canvas()->view().toScreen(form.content()->plane[i]);
             return QPoint(int(std::lround(at.x)), int(std::lround(at.y)));
         }
-    qFatal("no depot %s", depotCode);
+    qFatal("no point %s %s", depotCode, code);
 }
 
 // A summary office whose scope is Henan.
@@ -161,6 +194,51 @@ private slots:
         QVERIFY(loaded.wait(10000));
         QCOMPARE(form.content()->points.depotCount, std::size_t(5));
         QVERIFY(!child<QComboBox>(&form, "ComboBox1")->isVisible());
+    }
+
+    // The enterprise edition's map opens on its depot with the warehouses and
+    // tanks around it, counts the positions the data checks report, and its
+    // tooltips give design capacities.
+    void enterpriseEditionDrawsWarehousesAndTanks()
+    {
+        test::RecordWindowFixture f;
+        fillOneEnterprise(f.db());
+        ui::TMapForm form(f.context, f.db(), f.prompter);
+        QSignalSpy loaded(&form, &ui::TMapForm::loaded);
+        form.show();
+        QVERIFY(loaded.wait(10000));
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto* canvas = form.canvas();
+        child<QComboBox>(&form, "ComboBox2")->setCurrentIndex(1); // by kind
+
+        using Kind = geo::PointKind;
+        const QImage shown = canvas->grab().toImage();
+        const struct {
+            Kind kind;
+            const char* code;
+        } drawn[] = {{Kind::Depot, ""}, {Kind::Warehouse, "001"}, {Kind::Tank, "001"}};
+        for (const auto& d : drawn)
+            QCOMPARE(shown.pixelColor(screenOf(form, "001", d.kind, d.code)), map::kindColour(d.kind));
+
+        int reported = 0;
+        for (const quality::Finding& finding : quality::checkWithDeliveredRules(f.db(), f.folder.dir(), {}))
+            reported += finding.ruleId() == "no-position" || finding.ruleId() == "outside-province";
+        QCOMPARE(reported, 2);
+        QCOMPARE(child<QLabel>(&form, "Label1")->text(), QStringLiteral("位置存疑：%1 处").arg(reported));
+
+        const struct {
+            Kind kind;
+            const char* code;
+            const char* tip;
+        } tips[] = {
+            {Kind::Depot, "", "库区：金水一号库区\n编码：41010500X-001\n设计容量：7200 吨"},
+            {Kind::Warehouse, "001", "仓房：一号仓\n编码：41010500X-001-001\n设计容量：6000 吨"},
+            {Kind::Tank, "001", "油罐：一号罐\n编码：41010500X-001-001\n设计容量：1200 吨"},
+        };
+        for (const auto& t : tips) {
+            QTest::mouseMove(canvas, screenOf(form, "001", t.kind, t.code));
+            QTRY_COMPARE(QToolTip::text(), QString::fromUtf8(t.tip));
+        }
     }
 };
 

@@ -1,4 +1,5 @@
 #include "ShellFixture.h"
+#include "ui/common/DesktopOpener.h"
 #include "ui/shell/HzjbForm.h"
 #include "ui/shell/MainForm.h"
 #include "ui/common/QtTranslations.h"
@@ -10,6 +11,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 using namespace veltora;
 using namespace veltora::test;
@@ -31,6 +33,23 @@ QString visibleTopItems(TMainForm& w)
 }
 
 void trigger(TMainForm& w, const char* item) { child<QAction>(&w, item)->trigger(); }
+
+// Scripted dialogs, but files go to the desktop's real opener.
+struct DesktopOpeningPrompter : ui::ScriptedPrompter {
+    bool openWithDefaultProgram(const QString& path) override { return ui::openWithDesktop(path); }
+};
+
+// PATH set to one folder for as long as it lives.
+class SearchPath {
+public:
+    explicit SearchPath(const QString& folder) : saved_(qgetenv("PATH")) { qputenv("PATH", folder.toLocal8Bit()); }
+    ~SearchPath() { qputenv("PATH", saved_); }
+    SearchPath(const SearchPath&) = delete;
+    SearchPath& operator=(const SearchPath&) = delete;
+
+private:
+    QByteArray saved_;
+};
 
 } // namespace
 
@@ -149,6 +168,47 @@ private slots:
         QCOMPARE((QList<int>{int(list.count()), int(codes.count()), int(make.count()), int(import.count()),
                              int(checks.count())}),
                  (QList<int>{1, 1, 1, 1, 1}));
+    }
+
+    // The help pages go to xdg-open; where it is missing or finds no program
+    // (its exit status 3), the user is told where the page is.
+    void helpSaysWhereThePageIsWhenNoProgramOpensIt_data()
+    {
+        QTest::addColumn<QString>("opener"); // the xdg-open script, "" for none
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("no xdg-open") << QString() << false;
+        QTest::newRow("xdg-open finds no program") << "#!/bin/sh\nexit 3\n" << false;
+        QTest::newRow("xdg-open hands the page on") << "#!/bin/sh\necho \"$1\" > \"$0.log\"\n" << true;
+    }
+    void helpSaysWhereThePageIsWhenNoProgramOpensIt()
+    {
+        QFETCH(QString, opener);
+        QFETCH(bool, opened);
+        QTemporaryDir bin;
+        const QString script = bin.filePath("xdg-open");
+        if (!opener.isEmpty()) {
+            QFile file(script);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(opener.toUtf8());
+            file.close();
+            QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        }
+        ShellFixture f(0);
+        DesktopOpeningPrompter prompter;
+        TMainForm w(f.run, f.db(), prompter);
+        const QString page = qs((f.folder.dir() / "doc").string()) + "/指标解释.html";
+        {
+            SearchPath path(bin.path());
+            trigger(w, "N13");
+        }
+        if (opened) {
+            QCOMPARE(prompter.messages.size(), 0);
+            QFile log(script + ".log");
+            QVERIFY(log.open(QIODevice::ReadOnly));
+            QCOMPARE(QString::fromUtf8(log.readAll()).trimmed(), page);
+        } else {
+            QCOMPARE(prompter.texts(), QStringList{"没有能打开此文件的程序。文件位于：\n" + page});
+        }
     }
 
     void helpPagesAndAboutBox_data()
