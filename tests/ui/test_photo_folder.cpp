@@ -59,7 +59,7 @@ private slots:
             choosePhoto(f, firstRun, [&](QFileDialog& dialog) {
                 QVERIFY(dialog.directory().absolutePath() != site);
                 dialog.selectFile(photo);
-                dialog.accept();
+                static_cast<QDialog&>(dialog).accept(); // QFileDialog checks the file, then closes
             });
         }
         ui::QtPrompter nextRun; // reads the settings afresh

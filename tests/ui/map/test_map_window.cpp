@@ -236,7 +236,9 @@ private slots:
             {Kind::Tank, "001", "油罐：一号罐\n编码：41010500X-001-001\n设计容量：1200 吨"},
         };
         for (const auto& t : tips) {
-            QTest::mouseMove(canvas, screenOf(form, "001", t.kind, t.code));
+            const QPoint at = screenOf(form, "001", t.kind, t.code);
+            QMouseEvent hover(QEvent::MouseMove, at, canvas->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(canvas, &hover);
             QTRY_COMPARE(QToolTip::text(), QString::fromUtf8(t.tip));
         }
     }
