@@ -9,6 +9,7 @@ int renderRecordScreenshots(const QString& outDir);    // enterprise and depot e
 int renderWarehouseScreenshots(const QString& outDir); // warehouse, bays and positions, tank
 int renderDocumentScreenshots(const QString& outDir);  // label sheet and search window
 int renderDialogScreenshots(const QString& outDir);    // closing question, photo dialog
+int renderChecklistScreenshots(const QString& outDir); // the checklist of an enterprise
 
 // The picture with a plain title bar carrying `caption` above it, as a
 // window manager would draw it (offscreen windows have none).

@@ -151,6 +151,7 @@ void TChecklistForm::showLines(const std::string& currentLine)
                                  toQString(it.kdbm), toQString(it.code), toQString(it.text)};
         for (int c = 0; c < int(std::size(cells)); ++c)
             row->setText(c, cells[c]);
+        row->setToolTip(Text, cells[Text]); // a long text is cut at the window's edge
         row->setData(0, kLineRole, qulonglong(i));
         // Ticked by the evaluation, not by a click.
         row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
