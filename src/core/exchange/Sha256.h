@@ -10,7 +10,10 @@ namespace veltora::exchange {
 class Sha256 {
 public:
     Sha256() { sha256_init(&context_); }
-    void add(const void* data, std::size_t size) { sha256_update(&context_, size, static_cast<const std::uint8_t*>(data)); }
+    void add(const void* data, std::size_t size)
+    {
+        sha256_update(&context_, size, static_cast<const std::uint8_t*>(data));
+    }
     std::string hex();
 
 private:

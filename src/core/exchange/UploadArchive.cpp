@@ -142,7 +142,10 @@ ExchangeOutcome makeUploadArchive(const shell::RunContext& run, db::Database& db
             if (auto item = firstMissingPhoto(db))
                 return {Severity::Error, *item + messages::kPhotoMissingSuffix, {}};
         }
-        const UploadMark mark{db::currentDateTime(), surveyDigest(db)};
+        // The enterprise edition's checklist asks whether anything changed since
+        // (a summary office's survey is too large to hash for no reader).
+        const bool marked = !run.settings.summaryEdition();
+        const UploadMark mark{db::currentDateTime(), marked ? surveyDigest(db) : std::string()};
         report(progress, 10);
         WorkFolder work(run.appDir / "temp");
         const std::string stamp = text::shortStamp(text::localNow());
@@ -161,7 +164,8 @@ ExchangeOutcome makeUploadArchive(const shell::RunContext& run, db::Database& db
         archive.addFile(file.filename().string(), file);
         archive.commit();
         try {
-            recordUploadMark(db, mark);
+            if (marked)
+                recordUploadMark(db, mark);
         } catch (const db::Error&) {
             // The archive stands; without its mark the checklist only says the data changed since.
         }

@@ -47,7 +47,8 @@ std::string defaultPhotoArchiveName(db::Database& db, const std::string& longSta
 // Makes the upload archive `target` (the chosen name with ".zip"): refreshes
 // sbbs, then packs a snapshot of the database or the upload spreadsheet as
 // short stamp + ".mdb" or ".xlsx". An existing target is replaced only by a
-// complete archive. Failures are reported in the outcome, never thrown.
+// complete archive; in the enterprise edition the archive made is then marked
+// (recordUploadMark). Failures are reported in the outcome, never thrown.
 ExchangeOutcome makeUploadArchive(const shell::RunContext& run, db::Database& db, const std::filesystem::path& target,
                                   const Progress& progress = {});
 

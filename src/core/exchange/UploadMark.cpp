@@ -60,7 +60,8 @@ std::string surveyDigest(db::Database& db)
         for (const auto& part : table.key)
             key += (key.empty() ? "" : ", ") + std::string(part);
         hash.add(table.name.data(), table.name.size());
-        auto rows = db.prepare("SELECT " + columns + " FROM " + std::string(table.name) + " ORDER BY " + key + ", rowid");
+        auto rows =
+            db.prepare("SELECT " + columns + " FROM " + std::string(table.name) + " ORDER BY " + key + ", rowid");
         const int count = rows.columnCount();
         while (rows.step())
             for (int c = 0; c < count; ++c)

@@ -50,8 +50,8 @@ TEST(UploadMark, DigestFollowsEveryChangeOfTheSurveyRows)
     EXPECT_EQ(exchange::surveyDigest(db), now);
 }
 
-// Each archive made replaces the mark; a refused archive leaves it; the
-// copy that travels carries none.
+// Each archive made in the enterprise edition replaces the mark; a refused
+// archive leaves it; the copy that travels carries none.
 TEST(UploadMark, AnArchiveMadeIsMarkedAndTheMarkStaysAtHome)
 {
     test::ExchangeFolder folder(0, 0); // a database copy, whatever the count of cargo positions
@@ -75,6 +75,12 @@ TEST(UploadMark, AnArchiveMadeIsMarkedAndTheMarkStaysAtHome)
     reader.extract(0, copy, 1ull << 30);
     auto sent = db::openForeignReadOnly(copy);
     EXPECT_FALSE(sent.prepare("SELECT 1 FROM sqlite_schema WHERE name = 'upload_mark'").step());
+
+    // A summary office has no checklist: its archives leave no mark.
+    test::ExchangeFolder office(1);
+    test::addEnterprise(office.db(), "91000001X");
+    ASSERT_FALSE(exchange::makeUploadArchive(office.run(), office.db(), office.dir() / "office.zip").failed());
+    EXPECT_FALSE(exchange::lastUploadMark(office.db()));
 
     // The photo rule refuses a spreadsheet archive: the mark stays.
     test::ExchangeFolder spreadsheet;
