@@ -2,6 +2,7 @@
 #include <nettle/sha2.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace veltora::exchange {
