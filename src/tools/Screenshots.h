@@ -10,6 +10,7 @@ int renderWarehouseScreenshots(const QString& outDir); // warehouse, bays and po
 int renderDocumentScreenshots(const QString& outDir);  // label sheet and search window
 int renderDialogScreenshots(const QString& outDir);    // closing question, photo dialog
 int renderMapScreenshots(const QString& outDir);       // the enterprise edition's map
+int renderChecklistScreenshots(const QString& outDir); // the checklist of an enterprise
 
 // The picture with a plain title bar carrying `caption` above it, as a
 // window manager would draw it (offscreen windows have none).

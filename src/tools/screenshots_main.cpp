@@ -35,7 +35,8 @@ int main(int argc, char** argv)
     const QString outDir = QString::fromLocal8Bit(argv[1]);
     int failures = 0;
     for (auto render : {renderShellScreenshots, renderRecordScreenshots, renderWarehouseScreenshots,
-                        renderDocumentScreenshots, renderDialogScreenshots, renderMapScreenshots})
+                        renderDocumentScreenshots, renderDialogScreenshots, renderMapScreenshots,
+                        renderChecklistScreenshots})
         failures += render(outDir) != 0;
     return failures == 0 ? 0 : 1;
 }

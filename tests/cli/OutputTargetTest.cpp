@@ -118,7 +118,9 @@ TEST(CliOutputTarget, WhatIsNotARegularFileIsRefusedAndALinkWrittenThrough)
             EXPECT_EQ(typeOf(path), kindBefore) << "the path is what it was";
             EXPECT_EQ(namesIn(out.path()), namesBefore) << "no temporary left";
             EXPECT_EQ(namesIn(elsewhere.path()), elsewhereBefore) << "no temporary left beside the link's target";
-            EXPECT_TRUE(test::bytesOf(folder.databaseFile()) == database) << "the database changed";
+            // An archive made leaves its mark (upload_mark) in the database; nothing else writes there.
+            const bool archiveMade = target == Target::LinkToFile && std::string(command.name) == "export";
+            EXPECT_EQ(test::bytesOf(folder.databaseFile()) == database, !archiveMade) << "the database changed";
             if (target == Target::LinkToFile) {
                 EXPECT_EQ(run.status, 0) << run.err;
                 EXPECT_EQ(typeOf(elsewhere.path() / "real"), fs::file_type::regular);

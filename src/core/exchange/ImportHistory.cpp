@@ -2,8 +2,8 @@
 #include "base/Failure.h"
 #include "db/Database.h"
 #include "db/Statement.h"
+#include "exchange/Sha256.h"
 
-#include <nettle/sha2.h>
 
 #include <cerrno>
 #include <fstream>
@@ -36,20 +36,11 @@ std::string archiveHash(const std::filesystem::path& archive)
     std::ifstream in(archive, std::ios::binary);
     if (!in)
         throw systemFailure(errno, "“" + archive.string() + "”");
-    sha256_ctx context;
-    sha256_init(&context);
+    Sha256 hash;
     char buffer[64 * 1024];
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
-        sha256_update(&context, static_cast<std::size_t>(in.gcount()), reinterpret_cast<const std::uint8_t*>(buffer));
-    std::uint8_t digest[SHA256_DIGEST_SIZE];
-    sha256_digest(&context, sizeof digest, digest);
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string hex;
-    for (auto byte : digest) {
-        hex += kHex[byte >> 4];
-        hex += kHex[byte & 0xF];
-    }
-    return hex;
+        hash.add(buffer, static_cast<std::size_t>(in.gcount()));
+    return hash.hex();
 }
 
 std::optional<std::string> importedBefore(db::Database& db, const std::string& hash)

@@ -1,9 +1,11 @@
 #include "exchange/UploadArchive.h"
 #include "db/Database.h"
 #include "db/Error.h"
+#include "db/SqlText.h"
 #include "exchange/ExchangeConfiguration.h"
 #include "exchange/ImportHistory.h"
 #include "exchange/Messages.h"
+#include "exchange/UploadMark.h"
 #include "exchange/UploadSpreadsheet.h"
 #include "base/WorkFolder.h"
 #include "model/Sbbs.h"
@@ -33,13 +35,14 @@ std::string firstEnterpriseName(db::Database& db)
     return first.step() ? first.text(0) : std::string();
 }
 
-// Login accounts, the import history and the notes of staged photos stay at
-// home: the copy that travels has none of them.
+// Login accounts, the import history, the mark of the last archive and the
+// notes of staged photos stay at home: the copy that travels has none of them.
 void removeWhatStaysAtHome(const fs::path& snapshot)
 {
     db::Database copy(snapshot);
     copy.exec("PRAGMA secure_delete=ON; DELETE FROM userinfo;");
     dropImportHistory(copy);
+    dropUploadMark(copy);
     shell::dropStagedFolderNotes(copy);
 }
 
@@ -66,28 +69,42 @@ UploadEntry chooseUploadEntry(const shell::Settings& settings, std::int64_t posi
                                                                           : UploadEntry::Spreadsheet;
 }
 
-std::optional<std::string> firstMissingPhoto(db::Database& db)
+std::vector<MissingPhoto> missingPhotos(db::Database& db, const std::string& enterprise, int most)
 {
     auto missing = db.prepare(R"sql(
-        SELECT item FROM (
-          SELECT 1 AS part, rowid AS n, '库区编码为' || ifnull(kdbm, '') || ',且库区原始编码为' || ifnull(kdysbm, '') ||
-                 '的库区平面示意图' AS item, remark
+        SELECT tab, qyzzjgdm, kdbm, code, col, item FROM (
+          SELECT 1 AS part, rowid AS n, 'tz_kudian' AS tab, qyzzjgdm, kdbm, '' AS code, 'kdsypath' AS col,
+                 '库区编码为' || ifnull(kdbm, '') || ',且库区原始编码为' || ifnull(kdysbm, '') || '的库区平面示意图' AS item,
+                 remark
             FROM tz_kudian WHERE ifnull(kdsypath, '') = ''
           UNION ALL
-          SELECT 2, rowid, '库区编码为' || ifnull(kdbm, '') || ',且库区原始编码为' || ifnull(kdysbm, '') ||
-                 '的库区主要入口照片', remark
+          SELECT 2, rowid, 'tz_kudian', qyzzjgdm, kdbm, '', 'kdqmpath',
+                 '库区编码为' || ifnull(kdbm, '') || ',且库区原始编码为' || ifnull(kdysbm, '') || '的库区主要入口照片', remark
             FROM tz_kudian WHERE ifnull(kdqmpath, '') = ''
           UNION ALL
-          SELECT 3, rowid, '仓房编码为' || ifnull(cfbm, '') || ',且仓房名称为' || ifnull(cfmc, '') || '的仓房照片', remark
+          SELECT 3, rowid, 'tz_cangfang', qyzzjgdm, kdbm, cfbm, 'cfzppath',
+                 '仓房编码为' || ifnull(cfbm, '') || ',且仓房名称为' || ifnull(cfmc, '') || '的仓房照片', remark
             FROM tz_cangfang WHERE ifnull(cfzppath, '') = '' AND ifnull(cflxbh, '') <> '03'
           UNION ALL
-          SELECT 4, rowid, '油罐编码为' || ifnull(ygbm, '') || ',且油罐名称为' || ifnull(ygmc, '') || '的油罐照片', remark
+          SELECT 4, rowid, 'tz_youguan', qyzzjgdm, kdbm, ygbm, 'ygzppath',
+                 '油罐编码为' || ifnull(ygbm, '') || ',且油罐名称为' || ifnull(ygmc, '') || '的油罐照片', remark
             FROM tz_youguan WHERE ifnull(ygzppath, '') = '')
-        WHERE ifnull(remark, '') = ''
-        ORDER BY part, n LIMIT 1)sql");
-    if (missing.step())
-        return missing.text(0);
-    return std::nullopt;
+        WHERE ifnull(remark, '') = '' AND (?1 = '' OR qyzzjgdm = ?1)
+        ORDER BY part, n LIMIT ?2)sql");
+    missing.bindAll(enterprise, most);
+    std::vector<MissingPhoto> found;
+    while (missing.step())
+        found.push_back({missing.text(0), missing.text(1), missing.text(2), missing.text(3), missing.text(4),
+                         missing.text(5)});
+    return found;
+}
+
+std::optional<std::string> firstMissingPhoto(db::Database& db)
+{
+    auto first = missingPhotos(db, {}, 1);
+    if (first.empty())
+        return std::nullopt;
+    return first.front().item;
 }
 
 std::string defaultUploadName(const shell::RunContext& run, db::Database& db, const std::string& longStamp)
@@ -125,6 +142,10 @@ ExchangeOutcome makeUploadArchive(const shell::RunContext& run, db::Database& db
             if (auto item = firstMissingPhoto(db))
                 return {Severity::Error, *item + messages::kPhotoMissingSuffix, {}};
         }
+        // The enterprise edition's checklist asks whether anything changed since
+        // (a summary office's survey is too large to hash for no reader).
+        const bool marked = !run.settings.summaryEdition();
+        const UploadMark mark{db::currentDateTime(), marked ? surveyDigest(db) : std::string()};
         report(progress, 10);
         WorkFolder work(run.appDir / "temp");
         const std::string stamp = text::shortStamp(text::localNow());
@@ -142,6 +163,12 @@ ExchangeOutcome makeUploadArchive(const shell::RunContext& run, db::Database& db
         zip::ZipWriter archive(target);
         archive.addFile(file.filename().string(), file);
         archive.commit();
+        try {
+            if (marked)
+                recordUploadMark(db, mark);
+        } catch (const db::Error&) {
+            // The archive stands; without its mark the checklist only says the data changed since.
+        }
         report(progress, 100);
         return saved();
     } catch (const std::exception& e) {

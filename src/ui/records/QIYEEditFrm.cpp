@@ -7,6 +7,7 @@
 #include "ui/common/DateTimeField.h"
 #include "ui/common/RegionPicker.h"
 #include "ui/common/SlotGuard.h"
+#include "ui/quality/ChecklistForm.h"
 #include "ui/records/FormParts.h"
 #include "ui/records/FreshWait.h"
 #include "ui/records/IndicatorPanel.h"
@@ -56,8 +57,10 @@ TQIYEEditForm::TQIYEEditForm(shell::RunContext& context, db::Database& db, Promp
     auto* depotsButton = namedButton(this, "BitBtn6", "库区维护");
     workbookButton_ = namedButton(this, "BitBtn1", "打印汇总报表");
     qrButton_ = namedButton(this, "BitBtn4", "生成二维码");
+    auto* checklistButton = namedButton(this, "BitBtn7", "待办事项");
+    checklistButton->setVisible(!context_.settings.summaryEdition());
     auto* backButton = namedButton(this, "BitBtn5", "返回");
-    for (auto* b : {saveButton, depotsButton, workbookButton_, qrButton_})
+    for (auto* b : {saveButton, depotsButton, workbookButton_, qrButton_, checklistButton})
         tools->addWidget(b);
     tools->addStretch();
     tools->addWidget(backButton);
@@ -85,6 +88,7 @@ TQIYEEditForm::TQIYEEditForm(shell::RunContext& context, db::Database& db, Promp
     connect(workbookButton_, &QPushButton::clicked, this,
             [this] { requireTarget(&TQIYEEditForm::summaryWorkbookRequested); });
     connect(qrButton_, &QPushButton::clicked, this, [this] { requireTarget(&TQIYEEditForm::qrLabelsRequested); });
+    connect(checklistButton, &QPushButton::clicked, this, guarded(prompter_, this, &TQIYEEditForm::openChecklist));
     connect(backButton, &QPushButton::clicked, this, &QDialog::close);
 
     filledOn_->setDateTime(QDateTime::currentDateTime());
@@ -368,6 +372,19 @@ void TQIYEEditForm::openDepotList()
     connect(list, &TKdForm::depotsChanged, this, guarded(prompter_, this, &TQIYEEditForm::reloadIndicators));
     connect(list, &QDialog::finished, this, guarded(prompter_, this, &TQIYEEditForm::reloadIndicators));
     list->open();
+}
+
+void TQIYEEditForm::openChecklist()
+{
+    if (target_.isEmpty()) {
+        prompter_.warning(this, records::kOperationTitle, "企业信息为空，请先添加企业信息或选择已有企业！");
+        return;
+    }
+    auto* checklist = new TChecklistForm(context_, db_, prompter_, target_, this);
+    checklist->setAttribute(Qt::WA_DeleteOnClose);
+    // Records saved from the checklist may have changed the totals shown here.
+    connect(checklist, &QDialog::finished, this, guarded(prompter_, this, &TQIYEEditForm::reloadIndicators));
+    checklist->open();
 }
 
 } // namespace veltora::ui

@@ -53,6 +53,8 @@ private:
     void affiliationChanged();
     void companyChanged();
     void openDepotList();
+    // "待办事项" of this enterprise (the enterprise edition).
+    void openChecklist();
     void requireTarget(void (TQIYEEditForm::*signal)(const QString&));
 
     shell::RunContext& context_;

@@ -140,6 +140,7 @@ void TMainForm::buildMenu()
     addItem(N1, "N11", QStringLiteral("专项调查基本情况"), &TMainForm::openEnterpriseList);
     addItem(N1, "NQuality", QStringLiteral("数据质量检查"), &TMainForm::openQualityCheck);
     addItem(N1, "NMap", QStringLiteral("分布地图"), &TMainForm::openMap);
+    NChecklist = addItem(N1, "NChecklist", QStringLiteral("待办事项"), &TMainForm::openChecklist);
 
     N18 = addMenu(nullptr, "N18", QStringLiteral("统计报表"));
     QMenu* N19 = addMenu(N18, "N19", QStringLiteral("基本情况汇总"));
@@ -190,6 +191,7 @@ void TMainForm::applyScope()
     const bool scoped = !text::trimmed(run_.scope.hzjb).empty();
     Label2->setText(summary ? QStringLiteral("汇总版") : QStringLiteral("企业版"));
     N16->menuAction()->setVisible(summary);
+    NChecklist->setVisible(!summary);
     N18->menuAction()->setVisible(summary && scoped);
     for (QMenu* menu : {N1, N2, N5})
         menu->menuAction()->setVisible(!summary || scoped);

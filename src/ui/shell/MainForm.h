@@ -49,6 +49,8 @@ signals:
     void openImportData();
     void openQualityCheck();
     void openMap();
+    // The enterprise edition's "待办事项".
+    void openChecklist();
 
 private:
     void buildMenu();
@@ -83,6 +85,7 @@ private:
     QMenu* N5;
     QMenu* N7;
     QAction* N8;
+    QAction* NChecklist;
     QLabel* Label1;
     QLabel* Label2;
     QProgressBar* PB;

@@ -2,6 +2,7 @@
 #include "ui/exchange/ImportDataForm.h"
 #include "ui/exchange/MakeDataForm.h"
 #include "ui/map/MapFrm.h"
+#include "ui/quality/ChecklistForm.h"
 #include "ui/quality/QualityForm.h"
 #include "ui/records/QIYEFrm.h"
 #include "ui/reports/AllReportsWindow.h"
@@ -34,6 +35,9 @@ void connectWindowRoutes(TMainForm& main, shell::RunContext& run, db::Database& 
     });
     QObject::connect(&main, &TMainForm::openQualityCheck, &main, [&main, &run, &db, &prompter] {
         main.openModal(new TQualityForm(run, db, prompter, &main));
+    });
+    QObject::connect(&main, &TMainForm::openChecklist, &main, [&main, &run, &db, &prompter] {
+        main.openModal(new TChecklistForm(run, db, prompter, {}, &main));
     });
     QObject::connect(&main, &TMainForm::openImportData, &main, [&main, &run, &db, &prompter] {
         main.openModal(new TImportDataForm(run, db, prompter, &main));
