@@ -86,6 +86,7 @@ TQIYEEditForm::TQIYEEditForm(shell::RunContext& context, db::Database& db, Promp
             [this] { requireTarget(&TQIYEEditForm::summaryWorkbookRequested); });
     connect(qrButton_, &QPushButton::clicked, this, [this] { requireTarget(&TQIYEEditForm::qrLabelsRequested); });
     connect(backButton, &QPushButton::clicked, this, &QDialog::close);
+    setButtonKeys(saveButton, backButton);
 
     filledOn_->setDateTime(QDateTime::currentDateTime());
     ignoreChanges(panel_);
@@ -335,7 +336,7 @@ bool TQIYEEditForm::save()
     target_ = toQString(e.qyzzjgdm);
     markSaved();
     pauseAfterSave(this, context_.settings.freshTime2, [this] {
-        prompter_.warning(this, records::kOperationTitle, "数据保存成功！");
+        prompter_.notice(this, Icon::Warning, records::kOperationTitle, "数据保存成功！");
         emit saved(target_);
         saveFinished();
     });
