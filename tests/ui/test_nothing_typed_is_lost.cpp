@@ -87,7 +87,7 @@ void cancelNextDialog()
     timer->start(20);
 }
 
-void fillDepot(ui::Prompter&, test::RecordWindowFixture& f, QWidget* editor)
+void fillDepot(test::RecordWindowFixture& f, QWidget* editor)
 {
     test::setText(editor, "Edit6", "金水一号库区");
     test::setText(editor, "Edit1", "002");
@@ -243,7 +243,7 @@ private slots:
             test::click(&list, "BitBtn2");
             QPointer<ui::TKdEditForm> editor = list.findChild<ui::TKdEditForm*>();
             QVERIFY(QTest::qWaitForWindowActive(editor));
-            fillDepot(f.prompter, f, editor);
+            fillDepot(f, editor);
             f.prompter.answers.enqueue(answer);
             QTest::keyClick(editor, Qt::Key_Escape);
             QTRY_VERIFY(!editor);
