@@ -151,11 +151,10 @@ private slots:
         QCOMPARE(f.text("SELECT ifnull(xgsj, '-') FROM tz_kudian"), std::string("-"));
         f.prompter.answers.enqueue(ui::Answer::Ok);
         test::click(&editor, "BitBtn2");
-        // The row is written at once; the message follows the pause, the editor taking no input meanwhile.
-        QVERIFY(!editor.isEnabled());
+        // The row is written at once; the message follows the pause (what it keeps of the
+        // input meanwhile: test_nothing_typed_is_lost).
         QCOMPARE(f.prompter.lastText(), QString("此库区编号已存在,是否覆盖原数据？"));
         QTRY_COMPARE(f.prompter.lastText(), QString("数据保存成功！"));
-        QVERIFY(editor.isEnabled());
         // The stored region code is kept although the lists were never touched.
         QCOMPARE(f.text("SELECT xzqhdm || ccbgxt_y || ywglxt_y || length(xgsj) FROM tz_kudian"),
                  std::string("4101051019"));

@@ -8,4 +8,9 @@ namespace veltora::ui {
 // now and whenever its items change, so no item is cut off.
 void fitPopupToItems(QComboBox* box);
 
+// While nothing is chosen in `box`, the first Down in its open list goes to
+// the first item, whichever row the mouse pointer lit when the list opened
+// (closed, the box already does so).
+void downFromNothingChoosesFirst(QComboBox* box);
+
 } // namespace veltora::ui

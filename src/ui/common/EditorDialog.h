@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QStringList>
 
+class QAbstractButton;
+
 namespace veltora::ui {
 
 class Prompter;
@@ -10,10 +12,13 @@ class Prompter;
 // A window that edits records. Esc, "返回" and the close button all end in
 // done(): when the fields differ from what was last loaded or saved, it asks
 // "是否保存修改？" (保存 / 不保存 / 取消) first; an unchanged editor closes at once.
-// The fields are compared by value (texts, chosen items, check marks), so a
-// change typed and typed back counts as none. When first shown, Tab is made
-// to follow the rows of the layout and every drop-down list is made wide
-// enough for its longest item.
+// Once closed, the window below it is active again. The fields are compared
+// by value (texts, chosen items, check marks), so a change typed and typed
+// back counts as none; only the editor's own window counts, not its popups
+// (a calendar opened and closed changes nothing) nor the windows it opened.
+// When first shown, Tab is made to follow the rows of the layout, every
+// drop-down list is made wide enough for its longest item, and the first
+// field takes the focus. Enter in a one-line field moves to the next field.
 class EditorDialog : public QDialog {
     Q_OBJECT
 public:
@@ -28,6 +33,10 @@ protected:
     void markSaved();
     // Changes below `widget` (totals the editor shows, not typed) do not count.
     void ignoreChanges(QWidget* widget);
+    // The keys of the editor's buttons, named in their tooltips: Ctrl+S
+    // clicks `save`, Ctrl+Enter `saveAndAdd` (when the editor has one), and
+    // Esc is `back`.
+    void setButtonKeys(QAbstractButton* save, QAbstractButton* back, QAbstractButton* saveAndAdd = nullptr);
 
     // "保存" of the question: saves as the editor's own "保存" does. Returns
     // false when nothing was written (a failed check showed its message), and
@@ -38,9 +47,12 @@ protected:
     void saveFinished();
 
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QStringList fieldValues() const;
+    void focusFirstField();
+    void closeNow(int result);
 
     Prompter& questions_;
     QStringList saved_;
@@ -49,5 +61,11 @@ private:
     bool shown_ = false;
     int closeResult_ = Rejected;
 };
+
+// Closes the editors open above `window`, the innermost first, each asking
+// its question; stops at the first that stays open. True when none is left
+// open. A window that opens editors calls this before it closes, so it never
+// takes an editor's changes with it.
+bool closeEditorsAbove(QWidget* window);
 
 } // namespace veltora::ui

@@ -2,6 +2,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class QWidget;
 
 namespace veltora::ui {
@@ -17,8 +19,14 @@ class Prompter {
 public:
     virtual ~Prompter() = default;
 
+    // `defaultButton` is the button Enter presses; none given, the first
+    // affirmative one (Ok, Yes, 保存).
     virtual Answer message(QWidget* parent, Icon icon, const QString& title, const QString& text,
-                           Buttons buttons = Buttons::Ok) = 0;
+                           Buttons buttons = Buttons::Ok, std::optional<Answer> defaultButton = std::nullopt) = 0;
+    // A message that needs no answer and takes no input: it shows beside
+    // `parent` for a moment, and what the user types meanwhile goes on into
+    // `parent`.
+    virtual void notice(QWidget* parent, Icon icon, const QString& title, const QString& text) = 0;
 
     // Returns the chosen file, or an empty string when the user cancelled.
     // `filter` uses Qt's form: "ZIP文件(*.zip)".

@@ -2,12 +2,88 @@
 #include "ui/common/DesktopOpener.h"
 #include "ui/common/PhotoFileDialog.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 namespace veltora::ui {
+
+namespace {
+
+// For the life of a dialog: the window active before it, active again after
+// it with its focus where it was.
+class ActiveWindowReturn {
+public:
+    ActiveWindowReturn() : window_(QApplication::activeWindow()), focus_(window_ ? window_->focusWidget() : nullptr) {}
+    ~ActiveWindowReturn()
+    {
+        if (!window_ || !window_->isVisible())
+            return;
+        window_->raise();
+        window_->activateWindow();
+        if (focus_ && focus_->isVisible())
+            focus_->setFocus(Qt::ActiveWindowFocusReason);
+    }
+    ActiveWindowReturn(const ActiveWindowReturn&) = delete;
+    ActiveWindowReturn& operator=(const ActiveWindowReturn&) = delete;
+
+private:
+    QPointer<QWidget> window_;
+    QPointer<QWidget> focus_;
+};
+
+// A dialog asked for over a window belongs to the window the user works in
+// when that one was opened from it (an editor above its list), so the dialog
+// shows over it and hands the activation back to it.
+QWidget* owner(QWidget* parent)
+{
+    QWidget* active = QApplication::activeWindow();
+    if (!parent || !active)
+        return parent;
+    for (QWidget* w = active->parentWidget(); w; w = w->parentWidget())
+        if (w->window() == parent->window())
+            return active;
+    return parent;
+}
+
+QMessageBox::Icon boxIcon(Icon icon)
+{
+    switch (icon) {
+    case Icon::Information:
+        return QMessageBox::Information;
+    case Icon::Warning:
+        return QMessageBox::Warning;
+    case Icon::Error:
+        return QMessageBox::Critical;
+    case Icon::Question:
+        return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButton boxButton(Answer answer)
+{
+    switch (answer) {
+    case Answer::Ok:
+        return QMessageBox::Ok;
+    case Answer::Cancel:
+        return QMessageBox::Cancel;
+    case Answer::Yes:
+        return QMessageBox::Yes;
+    case Answer::No:
+        return QMessageBox::No;
+    }
+    return QMessageBox::NoButton;
+}
+
+// How long a notice stays.
+constexpr int kNoticeMilliseconds = 2500;
+
+} // namespace
 
 QString withDefaultSuffix(const QString& fileName, const QString& suffix)
 {
@@ -16,25 +92,14 @@ QString withDefaultSuffix(const QString& fileName, const QString& suffix)
     return fileName + (suffix.startsWith('.') ? suffix : "." + suffix);
 }
 
-Answer QtPrompter::message(QWidget* parent, Icon icon, const QString& title, const QString& text, Buttons buttons)
+Answer QtPrompter::message(QWidget* parent, Icon icon, const QString& title, const QString& text, Buttons buttons,
+                           std::optional<Answer> defaultButton)
 {
-    QMessageBox box(parent);
+    const ActiveWindowReturn activeWindow;
+    QMessageBox box(owner(parent));
     box.setWindowTitle(title);
     box.setText(text);
-    switch (icon) {
-    case Icon::Information:
-        box.setIcon(QMessageBox::Information);
-        break;
-    case Icon::Warning:
-        box.setIcon(QMessageBox::Warning);
-        break;
-    case Icon::Error:
-        box.setIcon(QMessageBox::Critical);
-        break;
-    case Icon::Question:
-        box.setIcon(QMessageBox::Question);
-        break;
-    }
+    box.setIcon(boxIcon(icon));
     switch (buttons) {
     case Buttons::Ok:
         box.setStandardButtons(QMessageBox::Ok);
@@ -56,6 +121,8 @@ Answer QtPrompter::message(QWidget* parent, Icon icon, const QString& title, con
         box.setDefaultButton(QMessageBox::Yes);
         break;
     }
+    if (defaultButton)
+        box.setDefaultButton(boxButton(*defaultButton));
     switch (box.exec()) {
     case QMessageBox::Yes:
         return Answer::Yes;
@@ -68,24 +135,38 @@ Answer QtPrompter::message(QWidget* parent, Icon icon, const QString& title, con
     }
 }
 
+void QtPrompter::notice(QWidget* parent, Icon icon, const QString& title, const QString& text)
+{
+    auto* box = new QMessageBox(boxIcon(icon), title, text, QMessageBox::Ok, parent);
+    box->setWindowModality(Qt::NonModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
+    box->button(QMessageBox::Ok)->setFocusPolicy(Qt::NoFocus);
+    QTimer::singleShot(kNoticeMilliseconds, box, &QWidget::close);
+    box->show();
+}
+
 QString QtPrompter::openFile(QWidget* parent, const QString& title, const QString& filter, const QString& directory)
 {
+    const ActiveWindowReturn activeWindow;
     const QString file =
-        QFileDialog::getOpenFileName(parent, title, directory.isEmpty() ? recent_.folderFor(filter) : directory, filter);
+        QFileDialog::getOpenFileName(owner(parent), title, directory.isEmpty() ? recent_.folderFor(filter) : directory, filter);
     recent_.rememberFile(filter, file);
     return file;
 }
 
 QString QtPrompter::openPhoto(QWidget* parent, const QString& title, const QString& filter)
 {
-    const QString file = askForPhotoWithPreview(parent, title, filter, recent_.folderFor(filter));
+    const ActiveWindowReturn activeWindow;
+    const QString file = askForPhotoWithPreview(owner(parent), title, filter, recent_.folderFor(filter));
     recent_.rememberFile(filter, file);
     return file;
 }
 
 QStringList QtPrompter::openFiles(QWidget* parent, const QString& title, const QString& filter)
 {
-    const QStringList files = QFileDialog::getOpenFileNames(parent, title, recent_.folderFor(filter), filter);
+    const ActiveWindowReturn activeWindow;
+    const QStringList files = QFileDialog::getOpenFileNames(owner(parent), title, recent_.folderFor(filter), filter);
     if (!files.isEmpty())
         recent_.rememberFile(filter, files.first());
     return files;
@@ -93,7 +174,8 @@ QStringList QtPrompter::openFiles(QWidget* parent, const QString& title, const Q
 
 QString QtPrompter::chooseFolder(QWidget* parent, const QString& title)
 {
-    const QString folder = QFileDialog::getExistingDirectory(parent, title, recent_.folderFor(title));
+    const ActiveWindowReturn activeWindow;
+    const QString folder = QFileDialog::getExistingDirectory(owner(parent), title, recent_.folderFor(title));
     recent_.rememberFolder(title, folder);
     return folder;
 }
@@ -101,7 +183,8 @@ QString QtPrompter::chooseFolder(QWidget* parent, const QString& title)
 QString QtPrompter::saveFile(QWidget* parent, const QString& title, const QString& filter, const QString& defaultName,
                              const QString& defaultSuffix)
 {
-    QFileDialog dialog(parent, title, {}, filter);
+    const ActiveWindowReturn activeWindow;
+    QFileDialog dialog(owner(parent), title, {}, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(defaultSuffix.startsWith('.') ? defaultSuffix.mid(1) : defaultSuffix);
     dialog.selectFile(recent_.proposedPath(filter, defaultName));

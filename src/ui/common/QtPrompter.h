@@ -5,11 +5,20 @@
 namespace veltora::ui {
 
 // The program's Prompter: Qt message boxes, file dialogs and the desktop's opener.
-// File dialogs open in the folder last chosen for their kind of file.
+// File dialogs open in the folder last chosen for their kind of file. After
+// every dialog the window that was active before it is active again, with
+// its focus where it was (Qt would hand the activation to the dialog's parent,
+// which need not be the window that asked).
 class QtPrompter : public Prompter {
 public:
+    // The folders are kept in the user's settings of the program, or in
+    // `recentFoldersFile`.
+    QtPrompter() = default;
+    explicit QtPrompter(const QString& recentFoldersFile) : recent_(recentFoldersFile) {}
+
     Answer message(QWidget* parent, Icon icon, const QString& title, const QString& text,
-                   Buttons buttons = Buttons::Ok) override;
+                   Buttons buttons = Buttons::Ok, std::optional<Answer> defaultButton = std::nullopt) override;
+    void notice(QWidget* parent, Icon icon, const QString& title, const QString& text) override;
     QString openFile(QWidget* parent, const QString& title, const QString& filter,
                      const QString& directory = {}) override;
     QString openPhoto(QWidget* parent, const QString& title, const QString& filter) override;

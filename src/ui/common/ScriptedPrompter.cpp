@@ -2,14 +2,20 @@
 
 namespace veltora::ui {
 
-Answer ScriptedPrompter::message(QWidget*, Icon icon, const QString& title, const QString& text, Buttons buttons)
+Answer ScriptedPrompter::message(QWidget*, Icon icon, const QString& title, const QString& text, Buttons buttons,
+                                 std::optional<Answer> defaultButton)
 {
-    messages.append({icon, title, text, buttons});
+    messages.append({icon, title, text, buttons, defaultButton});
     if (buttons == Buttons::Ok)
         return Answer::Ok;
     if (!answers.isEmpty())
         return answers.dequeue();
     return buttons == Buttons::OkCancel ? Answer::Cancel : Answer::No;
+}
+
+void ScriptedPrompter::notice(QWidget*, Icon icon, const QString& title, const QString& text)
+{
+    messages.append({icon, title, text, Buttons::Ok, std::nullopt, true});
 }
 
 QString ScriptedPrompter::openFile(QWidget*, const QString& title, const QString& filter, const QString& directory)

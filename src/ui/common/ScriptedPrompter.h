@@ -16,6 +16,8 @@ public:
         QString title;
         QString text;
         Buttons buttons;
+        std::optional<Answer> defaultButton;
+        bool notice = false; // shown without waiting for an answer
     };
     struct FileDialog {
         bool save;
@@ -34,7 +36,8 @@ public:
     bool openingFails = false; // openWithDefaultProgram answers false
 
     Answer message(QWidget* parent, Icon icon, const QString& title, const QString& text,
-                   Buttons buttons = Buttons::Ok) override;
+                   Buttons buttons = Buttons::Ok, std::optional<Answer> defaultButton = std::nullopt) override;
+    void notice(QWidget* parent, Icon icon, const QString& title, const QString& text) override;
     QString openFile(QWidget* parent, const QString& title, const QString& filter,
                      const QString& directory = {}) override;
     QString openPhoto(QWidget* parent, const QString& title, const QString& filter) override;

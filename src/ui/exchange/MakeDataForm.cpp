@@ -61,7 +61,7 @@ bool TMakeDataForm::continueDespite(const std::vector<quality::Finding>& finding
                                      "选择“是”继续制作，选择“否”查看检查结果。")
                                  .arg(errors)
                                  .arg(examples);
-    return prompter_.message(this, Icon::Warning, "操作提示", question, Buttons::YesNo) == Answer::Yes;
+    return prompter_.message(this, Icon::Warning, "操作提示", question, Buttons::YesNo, Answer::No) == Answer::Yes;
 }
 
 void TMakeDataForm::makeUploadArchive()

@@ -82,6 +82,7 @@ void DepotChildEditor::finishForm()
     connect(chooseButton, &QPushButton::clicked, this, guarded(prompter_, this, &DepotChildEditor::choosePhoto));
     connect(showButton, &QPushButton::clicked, this, guarded(prompter_, this, &DepotChildEditor::showPhoto));
     connect(backButton_, &QPushButton::clicked, this, &QDialog::accept);
+    setButtonKeys(saveButton, backButton_, saveAndAddButton);
 }
 
 QPushButton* DepotChildEditor::addButton(const char* name, const char* caption)
@@ -185,7 +186,7 @@ bool DepotChildEditor::save()
     savedCode_ = code_->text();
     markSaved();
     pauseAfterSave(this, ctx_.settings.freshTime, [this] {
-        prompter_.warning(this, records::kOperationTitle, QStringLiteral("数据保存成功！"));
+        prompter_.notice(this, Icon::Warning, records::kOperationTitle, QStringLiteral("数据保存成功！"));
         emit saved();
         saveFinished();
         if (addAfterSave_) {

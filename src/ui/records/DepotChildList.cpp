@@ -162,6 +162,12 @@ void DepotChildList::query()
 
 void DepotChildList::add() { edit(QString()); }
 
+void DepotChildList::done(int result)
+{
+    if (closeEditorsAbove(this))
+        QDialog::done(result);
+}
+
 void DepotChildList::modify()
 {
     if (currentCode_.isEmpty()) {

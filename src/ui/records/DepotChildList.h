@@ -48,6 +48,9 @@ public:
     QString currentCode() const { return currentCode_; }
     QString currentRegion() const { return currentRegion_; }
 
+    // Closes only when its editor has closed (asking first).
+    void done(int result) override;
+
 signals:
     void totalsChanged();
 

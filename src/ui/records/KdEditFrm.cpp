@@ -93,6 +93,7 @@ TKdEditForm::TKdEditForm(shell::RunContext& context, db::Database& db, Prompter&
     connect(tanksButton, &QPushButton::clicked, this,
             [this] { runGuarded(prompter_, this, [this] { requestChildList(&TKdEditForm::tankListRequested); }); });
     connect(backButton, &QPushButton::clicked, this, &QDialog::close);
+    setButtonKeys(saveButton, backButton);
 
     filledOn_->setDateTime(QDateTime::currentDateTime());
     enterpriseCode_->setText(enterprise_);
@@ -329,7 +330,7 @@ bool TKdEditForm::save()
     reloadDerivedIndicators();
     markSaved();
     pauseAfterSave(this, context_.settings.freshTime, [this] {
-        prompter_.warning(this, records::kOperationTitle, "数据保存成功！");
+        prompter_.notice(this, Icon::Warning, records::kOperationTitle, "数据保存成功！");
         emit saved();
         saveFinished();
     });

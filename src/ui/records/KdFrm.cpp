@@ -2,6 +2,7 @@
 #include "records/Depot.h"
 #include "records/RecordLists.h"
 #include "shell/RunContext.h"
+#include "ui/common/EditorDialog.h"
 #include "ui/common/SlotGuard.h"
 #include "ui/records/FormParts.h"
 #include "ui/records/KdEditFrm.h"
@@ -113,6 +114,12 @@ void TKdForm::applyCondition(const search::SqlCondition& condition)
 }
 
 void TKdForm::refresh() { showList(); }
+
+void TKdForm::done(int result)
+{
+    if (closeEditorsAbove(this))
+        QDialog::done(result);
+}
 
 void TKdForm::showList()
 {

@@ -36,6 +36,9 @@ public:
     // Runs the current query again (the search, when one is shown): after every change.
     void refresh();
 
+    // Closes only when every editor it opened has closed (each asking first).
+    void done(int result) override;
+
 signals:
     // A depot was saved or deleted: the enterprise's totals changed.
     void depotsChanged();

@@ -90,6 +90,7 @@ TQIYEEditForm::TQIYEEditForm(shell::RunContext& context, db::Database& db, Promp
     connect(qrButton_, &QPushButton::clicked, this, [this] { requireTarget(&TQIYEEditForm::qrLabelsRequested); });
     connect(checklistButton, &QPushButton::clicked, this, guarded(prompter_, this, &TQIYEEditForm::openChecklist));
     connect(backButton, &QPushButton::clicked, this, &QDialog::close);
+    setButtonKeys(saveButton, backButton);
 
     filledOn_->setDateTime(QDateTime::currentDateTime());
     ignoreChanges(panel_);
@@ -339,7 +340,7 @@ bool TQIYEEditForm::save()
     target_ = toQString(e.qyzzjgdm);
     markSaved();
     pauseAfterSave(this, context_.settings.freshTime2, [this] {
-        prompter_.warning(this, records::kOperationTitle, "数据保存成功！");
+        prompter_.notice(this, Icon::Warning, records::kOperationTitle, "数据保存成功！");
         emit saved(target_);
         saveFinished();
     });

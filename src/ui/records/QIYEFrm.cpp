@@ -6,6 +6,7 @@
 #include "shell/RunContext.h"
 #include "ui/common/BackgroundTask.h"
 #include "ui/common/CodeListComboBox.h"
+#include "ui/common/EditorDialog.h"
 #include "ui/common/SlotGuard.h"
 #include "ui/records/DocumentActions.h"
 #include "ui/records/FormParts.h"
@@ -161,6 +162,12 @@ void TQIYEForm::applyCondition(const search::SqlCondition& condition)
 {
     search_ = condition;
     showList(listColumns());
+}
+
+void TQIYEForm::done(int result)
+{
+    if (closeEditorsAbove(this))
+        QDialog::done(result);
 }
 
 void TQIYEForm::refreshAfterEditorSave() { showList(columnsAfterEditorSave()); }

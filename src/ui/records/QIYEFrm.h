@@ -41,6 +41,9 @@ public:
     // "查询" runs the filters again.
     void applyCondition(const search::SqlCondition& condition);
 
+    // Closes only when every editor it opened has closed (each asking first).
+    void done(int result) override;
+
 signals:
     // "生成二维码" and "打印汇总表" here or "打印汇总报表" in the editor.
     void summaryWorkbookRequested(const QString& qyzzjgdm);

@@ -133,6 +133,7 @@ private slots:
         QCOMPARE(prompter.fileDialogs.size(), 0);
         QCOMPARE(prompter.messages.size(), 1);
         QCOMPARE(prompter.messages.last().buttons, ui::Buttons::YesNo);
+        QCOMPARE(prompter.messages.last().defaultButton, std::optional(ui::Answer::No)); // a reflexive Enter ships nothing
         QVERIFY2(prompter.lastText().startsWith("数据质量检查发现 "), qPrintable(prompter.lastText()));
         QVERIFY2(prompter.lastText().contains("\n91000001X："), qPrintable(prompter.lastText()));
 
