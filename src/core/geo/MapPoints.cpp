@@ -118,8 +118,7 @@ Doubt doubtOf(PositionState state, LonLat at, std::string_view regionCode, const
         return Doubt::Missing;
     if (state == PositionState::Unreadable)
         return Doubt::Unreadable;
-    const Province* province = outlines.find(regionCode);
-    return province && liesOutside(*province, at) ? Doubt::Outside : Doubt::None;
+    return outsideRecordProvince(outlines, regionCode, at) ? Doubt::Outside : Doubt::None;
 }
 
 MapPoints loadMapPoints(db::Database& db, const MapScope& scope, const ProvinceOutlines& outlines) {
