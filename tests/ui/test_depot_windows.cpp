@@ -95,14 +95,20 @@ private slots:
         f.prompter.files.enqueue(fixture("no_gps.jpg"));
         test::click(editor, "BitBtn3");
         QCOMPARE(child<QLineEdit>(editor, "Edit4")->text(), QString("no_gps.jpg"));
+        // A photo taken in Beijing for a depot in Henan: named when chosen, asked about at save.
         f.prompter.files.enqueue(fixture("app0_app1_le.jpg"));
         test::click(editor, "BitBtn7");
         QCOMPARE(child<QLineEdit>(editor, "Edit8")->text(), QString("app0_app1_le.jpg"));
         QCOMPARE(child<QLineEdit>(editor, "Edit10")->text(), QString("116.4074"));
         QCOMPARE(child<QLineEdit>(editor, "Edit11")->text(), QString("39.9042"));
+        QCOMPARE(f.prompter.lastText(), QString("所选照片的位置可能有误：\n经度 116.4074，纬度 39.9042，在河南界外 20 公里以上\n"
+                                                "请核实经纬度，或在备注栏中说明理由！"));
 
         QSignalSpy saved(editor, &ui::TKdEditForm::saved);
+        f.prompter.answers.enqueue(ui::Answer::Yes);
         test::click(editor, "BitBtn2");
+        QCOMPARE(f.prompter.messages.at(f.prompter.messages.size() - 2).text,
+                 QString("经纬度可能有误：\n经度 116.4074，纬度 39.9042，在河南界外 20 公里以上\n是否仍然保存？"));
         QCOMPARE(f.prompter.lastText(), QString("数据保存成功！"));
         QCOMPARE(saved.count(), 1);
         QCOMPARE(editor->editorDepot(), QString("001"));
@@ -126,6 +132,35 @@ private slots:
         f.prompter.opened.clear();
         test::click(editor, "BitBtn4");
         QCOMPARE(f.prompter.opened, QStringList{fixture("no_gps.jpg")});
+    }
+
+    // The position belongs to the entrance photo, as it does to a warehouse's or tank's photo.
+    void photoWithoutPositionTakesTheEarlierPositionAway()
+    {
+        test::RecordWindowFixture f;
+        saveEnterprise(f.db(), "11010100X");
+        f.db().exec("UPDATE tz_qiye SET sheng = '北京市', shi = '市辖区', xian = '东城区', xzqhdm = '110101'");
+        ui::TKdEditForm editor(f.context, f.db(), f.prompter, "11010100X", {});
+        const struct {
+            const char* file;
+            const char* message;
+        } positionless[] = {
+            {"no_gps.jpg", "所选照片不含位置信息，经纬度已清空，请填写经纬度或在备注栏中说明理由！"},
+            {"south_west.jpg", "所选照片的位置不在有效范围内，经纬度已清空，请填写经纬度或在备注栏中说明理由！"},
+        };
+        for (const auto& c : positionless) {
+            f.prompter.files.enqueue(fixture("app0_app1_le.jpg"));
+            test::click(&editor, "BitBtn7");
+            QCOMPARE(child<QLineEdit>(&editor, "Edit10")->text(), QString("116.4074"));
+            QCOMPARE(f.prompter.messages.size(), 0); // Beijing lies in Beijing
+            f.prompter.files.enqueue(fixture(c.file));
+            test::click(&editor, "BitBtn7");
+            QCOMPARE(child<QLineEdit>(&editor, "Edit8")->text(), QString(c.file));
+            QCOMPARE(child<QLineEdit>(&editor, "Edit10")->text(), QString());
+            QCOMPARE(child<QLineEdit>(&editor, "Edit11")->text(), QString());
+            QCOMPARE(f.prompter.texts(), QStringList{c.message});
+            f.prompter.messages.clear();
+        }
     }
 
     void existingCodeLoadsAndOverwriteIsAsked()

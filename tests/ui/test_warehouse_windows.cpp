@@ -352,6 +352,82 @@ private slots:
         }
     }
 
+    // A Henan warehouse given a photo taken in Beijing: the editor names the
+    // doubt when the photo is chosen and asks at save; 否 keeps the editor open
+    // with everything typed, 是 saves.
+    void photoOutsideTheProvinceIsNamedAndAskedAtSave()
+    {
+        db().exec(R"sql(
+            INSERT INTO tz_qiye (qyzzjgdm, qymc, xzqhdm) VALUES ('41010500X', '乙粮库', '410105');
+            INSERT INTO tz_kudian (qyzzjgdm, kdbm, kdmc, xzqhdm) VALUES ('41010500X', '001', '金水库', '410105');
+        )sql");
+        TCFEditForm editor(ctx, db(), prompter, "41010500X", "001", "金水库", "", "410105");
+        QSignalSpy saved(&editor, &TCFEditForm::saved);
+        editor.show();
+        fillWarehouse(&editor, "001", "一号仓", "500");
+        prompter.files.enqueue(QString::fromStdString((test::TestFolder::fixtures() / "photos/app0_app1_le.jpg").string()));
+        click(&editor, "BitBtn3");
+        QCOMPARE(prompter.texts(), QStringList{"所选照片的位置可能有误：\n经度 116.4074，纬度 39.9042，在河南界外 20 公里以上\n"
+                                               "请核实经纬度，或在备注栏中说明理由！"});
+        QCOMPARE(text(&editor, "JD"), QString("116.407400"));
+        const QString question = "经纬度可能有误：\n经度 116.4074，纬度 39.9042，在河南界外 20 公里以上\n是否仍然保存？";
+
+        // 否, from "保存" and from the closing question's "保存": nothing written, nothing lost.
+        prompter.messages.clear();
+        click(&editor, "BitBtn2");
+        prompter.answers.enqueue(Answer::Yes);
+        QTest::keyClick(&editor, Qt::Key_Escape);
+        QCOMPARE(prompter.texts(), (QStringList{question, "是否保存修改？", question}));
+        QVERIFY(prompter.messages.first().buttons == Buttons::YesNo);
+        QVERIFY(editor.isVisible());
+        QVERIFY(editor.hasUnsavedChanges());
+        QCOMPARE(number("SELECT COUNT(*) FROM tz_cangfang"), 0);
+        QCOMPARE(saved.count(), 0);
+        for (const auto& [field, value] : {std::pair{"CFMC", "一号仓"}, {"SHJCR", "500"}, {"cfzp", "app0_app1_le.jpg"},
+                                           {"JD", "116.407400"}, {"WD", "39.904200"}})
+            QCOMPARE(text(&editor, field), QString(value));
+
+        // 是: the clerk knows better.
+        prompter.answers.enqueue(Answer::Yes);
+        click(&editor, "BitBtn2");
+        QCOMPARE(prompter.lastText(), QString("数据保存成功！"));
+        QCOMPARE(saved.count(), 1);
+        QCOMPARE(number("SELECT COUNT(*) FROM tz_cangfang"), 1);
+        QVERIFY(!editor.hasUnsavedChanges());
+    }
+
+    // The depot lies 10 km north of where the photo was taken; how far a
+    // warehouse may lie from its depot is a conf.ini setting.
+    void warehouseFarFromItsDepotIsNamed()
+    {
+        db().exec("UPDATE tz_kudian SET qyjd = '116.4074', qywd = '39.9943'");
+        const struct {
+            int maxMetres;
+            QString doubt; // "" when none
+        } cases[] = {
+            {5000, "距库区 10 公里，超过 5 公里"},
+            {20000, ""},
+        };
+        for (const auto& c : cases) {
+            ctx.settings.maxDistanceFromDepot = c.maxMetres;
+            db().exec("DELETE FROM tz_huowei; DELETE FROM tz_aojian; DELETE FROM tz_cangfang;");
+            prompter = {};
+            TCFEditForm editor(ctx, db(), prompter, "12345678X", "001", "东库", "", "110101");
+            fillWarehouse(&editor, "001", "一号仓", "500");
+            prompter.files.enqueue(QString::fromStdString((test::TestFolder::fixtures() / "photos/app0_app1_le.jpg").string()));
+            click(&editor, "BitBtn3");
+            prompter.answers.enqueue(Answer::Yes);
+            click(&editor, "BitBtn2");
+            const QStringList expected =
+                c.doubt.isEmpty()
+                    ? QStringList{"数据保存成功！"}
+                    : QStringList{"所选照片的位置可能有误：\n" + c.doubt + "\n请核实经纬度，或在备注栏中说明理由！",
+                                  "经纬度可能有误：\n" + c.doubt + "\n是否仍然保存？", "数据保存成功！"};
+            QCOMPARE(prompter.texts(), expected);
+            QCOMPARE(number("SELECT COUNT(*) FROM tz_cangfang"), 1);
+        }
+    }
+
     void saveOfTheClosingQuestionSavesAndCloses()
     {
         TCFEditForm editor(ctx, db(), prompter, "12345678X", "001", "东库", "", "110101");

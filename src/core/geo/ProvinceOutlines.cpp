@@ -1,11 +1,13 @@
 #include "geo/ProvinceOutlines.h"
 
 #include "base/Failure.h"
+#include "shell/ProgramFolder.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <limits>
 #include <numbers>
@@ -226,6 +228,23 @@ bool liesOutside(const Province& province, LonLat p, double toleranceKm) {
     if (p.lon < b.minLon - margin || p.lon > b.maxLon + margin || p.lat < b.minLat - margin || p.lat > b.maxLat + margin)
         return true;
     return distanceOutsideKm(province, p) > toleranceKm;
+}
+
+const Province* outsideRecordProvince(const ProvinceOutlines& outlines, std::string_view regionCode, LonLat p) {
+    const Province* province = outlines.find(regionCode);
+    return province && liesOutside(*province, p) ? province : nullptr;
+}
+
+std::string outsideProvinceText(const Province& province, LonLat p) {
+    char text[160];
+    std::snprintf(text, sizeof text, "经度 %.4f，纬度 %.4f，在%s界外 %.0f 公里以上", p.lon, p.lat, province.name.c_str(),
+                  kOutlineToleranceKm);
+    return text;
+}
+
+const ProvinceOutlines& deliveredOutlines() {
+    static const ProvinceOutlines outlines = ProvinceOutlines::load(outlinesFile(shell::deliveredDir()));
+    return outlines;
 }
 
 } // namespace veltora::geo

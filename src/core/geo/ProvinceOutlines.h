@@ -48,6 +48,12 @@ inline constexpr double kOutlineToleranceKm = 20.0;
 // The outlines file delivered with the program, under the delivered folder.
 std::filesystem::path outlinesFile(const std::filesystem::path& deliveredDir);
 
+class ProvinceOutlines;
+
+// The delivered outlines, read on the first call (which throws Failure when
+// the file is damaged) and kept for the rest of the run.
+const ProvinceOutlines& deliveredOutlines();
+
 class ProvinceOutlines {
 public:
     // Reads a GeoJSON FeatureCollection of (Multi)Polygons with the properties
@@ -79,5 +85,14 @@ double distanceOutsideKm(const Province& province, LonLat p);
 
 // The point lies more than `toleranceKm` outside the province.
 bool liesOutside(const Province& province, LonLat p, double toleranceKm = kOutlineToleranceKm);
+
+// The data checks' verdict on a record's position: the province of the
+// record's region code when the point lies outside it beyond the tolerance
+// band; nullptr when it lies inside, or when the code names no province.
+const Province* outsideRecordProvince(const ProvinceOutlines& outlines, std::string_view regionCode, LonLat p);
+
+// How the data checks and the editors name such a position:
+// "经度 116.4074，纬度 39.9042，在河南界外 20 公里以上".
+std::string outsideProvinceText(const Province& province, LonLat p);
 
 } // namespace veltora::geo

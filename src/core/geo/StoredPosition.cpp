@@ -56,10 +56,7 @@ StoredPosition cipheredPosition(std::string_view longitude, std::string_view lat
 
 const Province* provinceLeft(const StoredPosition& position, std::string_view regionCode,
                              const ProvinceOutlines& outlines) {
-    if (position.state != PositionState::Known)
-        return nullptr;
-    const Province* province = outlines.find(regionCode);
-    return province && liesOutside(*province, position.at) ? province : nullptr;
+    return position.state == PositionState::Known ? outsideRecordProvince(outlines, regionCode, position.at) : nullptr;
 }
 
 } // namespace veltora::geo

@@ -506,12 +506,8 @@ private:
         }
         const geo::Province* province =
             options_.outlines ? geo::provinceLeft(position, key.region, *options_.outlines) : nullptr;
-        if (!province)
-            return;
-        char detail[160];
-        std::snprintf(detail, sizeof detail, "经度 %.4f，纬度 %.4f，在%s界外 %.0f 公里以上", position.at.lon,
-                      position.at.lat, province->name.c_str(), geo::kOutlineToleranceKm);
-        add(a, key, longitude, detail);
+        if (province)
+            add(a, key, longitude, geo::outsideProvinceText(*province, position.at));
     }
 
     void checkEnterprise(bool inScope)
@@ -777,8 +773,8 @@ std::vector<Finding> checkWithDeliveredRules(db::Database& db, const std::filesy
 {
     // Read once per run of the program: the findings refer to the rules.
     static const auto rules = loadRules(rulesFile(shell::deliveredDir()));
-    static const auto outlines = geo::ProvinceOutlines::load(geo::outlinesFile(shell::deliveredDir()));
-    return checkQuality(db, rules, scope, {appDir, &outlines, db::currentDateTime(), progress, 0, enterprise});
+    return checkQuality(db, rules, scope,
+                        {appDir, &geo::deliveredOutlines(), db::currentDateTime(), progress, 0, enterprise});
 }
 
 void replaceFindingsOf(std::vector<Finding>& all, const std::string& qyzzjgdm, std::vector<Finding> fresh)

@@ -35,6 +35,7 @@ Settings Settings::load(const std::filesystem::path& confIni)
     read("sys_op", "freshTime2", s.freshTime2);
     read("sys", "version", s.version);
     read("record", "recordcount", s.recordcount);
+    read("position", "maxDistanceFromDepot", s.maxDistanceFromDepot);
     return s;
 }
 

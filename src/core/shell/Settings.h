@@ -20,6 +20,7 @@ struct Settings {
     int freshTime2 = 800;   // ms
     int version = 0;        // 1 = summary edition
     int recordcount = 3000;
+    int maxDistanceFromDepot = 5000; // metres a warehouse or tank may lie from its depot before its editor asks
 
     IniFile ini;
     std::vector<std::string> invalidKeys;

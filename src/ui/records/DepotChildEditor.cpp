@@ -1,4 +1,5 @@
 #include "ui/records/DepotChildEditor.h"
+#include "records/Depot.h"
 #include "shell/RunContext.h"
 #include "ui/common/GbkLineEdit.h"
 #include "ui/common/Prompter.h"
@@ -176,6 +177,8 @@ bool DepotChildEditor::save()
             showFailure(prompter_, this, *failure);
             return false;
         }
+        if (!positionKept(prompter_, this, {photoName_, longitude_, latitude_}, recordPlace()))
+            return false;
         const auto saved = saveRecord({pending_.pending ? pending_.source : std::filesystem::path(),
                                        toStdString(xzqhdm_)});
         storedPhotoPath_ = saved.photoPath;
@@ -218,7 +221,18 @@ void DepotChildEditor::startNextRecord()
     name_->setFocus();
 }
 
-void DepotChildEditor::choosePhoto() { ui::choosePhoto(prompter_, this, ctx_, pending_, {photoName_, longitude_, latitude_}); }
+void DepotChildEditor::choosePhoto()
+{
+    ui::choosePhoto(prompter_, this, ctx_, QStringLiteral("选择照片"), pending_, {photoName_, longitude_, latitude_},
+                    photos::PositionDecimals::Six, recordPlace());
+}
+
+geo::ExpectedPlace DepotChildEditor::recordPlace() const
+{
+    const auto depot = records::loadDepot(db_, toStdString(enterprise_->text()), toStdString(depot_->text()));
+    return expectedPlace(ctx_, xzqhdm_, depot ? geo::depotPosition(db::Value(depot->qyjd), db::Value(depot->qywd))
+                                              : geo::StoredPosition{});
+}
 
 // The chosen photo, else the stored one (its path may come with "\" from
 // another office).

@@ -1,4 +1,5 @@
 #pragma once
+#include "geo/PositionDoubts.h"
 #include "photos/PhotoFiles.h"
 #include "records/Coordinates.h"
 #include "records/DepotChildStore.h"
@@ -102,6 +103,8 @@ private:
     void startNextRecord();
     void choosePhoto();
     void showPhoto();
+    // Where the record's position is expected: the depot's province, near the depot.
+    geo::ExpectedPlace recordPlace() const;
 
     const DepotChildEditorTexts& texts_;
     QString xzqhdm_;

@@ -1,6 +1,5 @@
 #include "ui/records/KdEditFrm.h"
 #include "db/Database.h"
-#include "photos/GpsPosition.h"
 #include "photos/PhotoFiles.h"
 #include "records/DepotChecks.h"
 #include "records/Enterprise.h"
@@ -281,17 +280,10 @@ void TKdEditForm::chooseSketch()
     sketchName_->setText(QFileInfo(file).fileName());
 }
 
-// The depot's position is typed by hand as often as taken from the photo, so
-// a photo without one leaves it; a position out of range is refused.
 void TKdEditForm::choosePhoto()
 {
-    const QString file = askForPhotoFile(prompter_, this, context_, "主要入口照片");
-    if (file.isEmpty())
-        return;
-    pendingPhoto_.choose(file.toStdString());
-    showPhotoPosition(prompter_, this, photos::readPhotoPosition(pendingPhoto_.source, photos::PositionDecimals::Four),
-                      {photoName_, longitude_, latitude_}, PhotoWithoutPosition::KeepFields);
-    photoName_->setText(QFileInfo(file).fileName());
+    ui::choosePhoto(prompter_, this, context_, "主要入口照片", pendingPhoto_, {photoName_, longitude_, latitude_},
+                    photos::PositionDecimals::Four, expectedPlace(context_, region_->regionCode()));
 }
 
 void TKdEditForm::browse(const photos::PendingPhoto& pending, const std::string& stored)
@@ -314,6 +306,8 @@ bool TKdEditForm::save()
         showFailure(prompter_, this, *failure);
         return false;
     }
+    if (!positionKept(prompter_, this, {photoName_, longitude_, latitude_}, expectedPlace(context_, toQString(d.xzqhdm))))
+        return false;
     records::Depot written;
     try {
         written = records::saveDepot(db_, photoPlace(context_), d,

@@ -1,4 +1,5 @@
 #pragma once
+#include "geo/PositionDoubts.h"
 #include "photos/GpsPosition.h"
 #include "photos/PhotoFiles.h"
 #include "records/StagedPhotos.h"
@@ -24,25 +25,28 @@ inline records::PhotoPlace photoPlace(const shell::RunContext& ctx)
     return {ctx.appDir, {ctx.settings.imageWidth, ctx.settings.compressScale, ctx.settings.imagePixelLimit}};
 }
 
+// Where a record's position is expected: in the province of `regionCode`
+// and, for a warehouse or tank, within maxDistanceFromDepot of its depot.
+geo::ExpectedPlace expectedPlace(const shell::RunContext& ctx, const QString& regionCode,
+                                 const geo::StoredPosition& depot = {});
+
 // Asks for a JPEG (with a preview, starting in the folder of the last photo
 // chosen), refuses an empty or damaged file and one over the size limit.
 // Returns the accepted file, or "" when nothing was chosen.
 QString askForPhotoFile(Prompter& prompter, QWidget* parent, shell::RunContext& ctx, const QString& title);
 
-// What a photo without position does to the position fields: in the warehouse
-// and tank editors the position belongs to the photo, so it goes with it; the
-// depot's is often typed by hand and stays.
-enum class PhotoWithoutPosition { ClearFields, KeepFields };
+// The choice of a depot's entrance photo or a warehouse's or tank's photo:
+// asks for the file, makes it the pending photo and takes its position with
+// `decimals`. The position belongs to the photo: a photo without one, or with
+// one out of range, empties the fields and says so, so no record keeps the
+// position of an earlier photo. A position in doubt at `expected` is named.
+void choosePhoto(Prompter& prompter, QWidget* parent, shell::RunContext& ctx, const QString& title,
+                 photos::PendingPhoto& pending, const PhotoFields& fields, photos::PositionDecimals decimals,
+                 const geo::ExpectedPlace& expected);
 
-// Puts a chosen photo's position into the fields. A position out of range is
-// never filled in: the fields are cleared and the user is told, as they are
-// for a photo without position when its fields go with it.
-void showPhotoPosition(Prompter& prompter, QWidget* parent, const photos::PhotoPosition& position,
-                       const PhotoFields& fields, PhotoWithoutPosition withoutPosition);
-
-// The choice of a warehouse or tank photo: asks for the file, makes it the
-// pending photo and takes its six-decimal position.
-void choosePhoto(Prompter& prompter, QWidget* parent, shell::RunContext& ctx, photos::PendingPhoto& pending,
-                    const PhotoFields& fields);
+// Asked at save: true when the fields' position is not in doubt at
+// `expected` (or is not a position at all: the field checks judge that), or
+// the user keeps it anyway.
+bool positionKept(Prompter& prompter, QWidget* parent, const PhotoFields& fields, const geo::ExpectedPlace& expected);
 
 } // namespace veltora::ui

@@ -18,6 +18,7 @@ TEST(Settings, MissingFileGivesTheDefaults)
     EXPECT_EQ(s.freshTime2, 800);
     EXPECT_EQ(s.version, 0);
     EXPECT_EQ(s.recordcount, 3000);
+    EXPECT_EQ(s.maxDistanceFromDepot, 5000);
     EXPECT_TRUE(s.invalidKeys.empty());
     EXPECT_FALSE(s.summaryEdition());
 }
@@ -27,7 +28,8 @@ TEST(Settings, BadValuesTakeTheDefaultAndAreReported)
     veltora::test::TempDir dir;
     std::ofstream(dir.path() / "conf.ini") << "[pic_upload]\nimageSizeLimit = 8\nimageWidth=wide\nimagePixelLimit=40\n"
                                               "[SYS]\r\nVersion=1\r\n[record]\nrecordcount=12.5\n"
-                                              "[sys_op]\nfreshTime=\nfreshTime2= -3 \n";
+                                              "[sys_op]\nfreshTime=\nfreshTime2= -3 \n"
+                                              "[position]\nmaxDistanceFromDepot=800\n";
     auto s = Settings::load(dir.path() / "conf.ini");
     EXPECT_EQ(s.imageSizeLimit, 8);
     EXPECT_EQ(s.imageWidth, 1024);
@@ -36,6 +38,7 @@ TEST(Settings, BadValuesTakeTheDefaultAndAreReported)
     EXPECT_EQ(s.recordcount, 3000);
     EXPECT_EQ(s.freshTime, 500);
     EXPECT_EQ(s.freshTime2, -3);
+    EXPECT_EQ(s.maxDistanceFromDepot, 800);
     EXPECT_EQ(s.invalidKeys,
               (std::vector<std::string>{"pic_upload/imageWidth", "sys_op/freshTime", "record/recordcount"}));
 }
