@@ -43,8 +43,6 @@ void dropLastCharacter(std::string& text)
 
 } // namespace
 
-std::string_view labelLineName(LabelLine line) { return textOf(line).name; }
-
 std::optional<LabelLine> labelLineNamed(std::string_view name)
 {
     for (const auto& t : kLines)

@@ -18,9 +18,8 @@ using LabelLines = std::vector<LabelLine>;
 // What a sheet prints unless told otherwise: the key alone.
 inline LabelLines keyLineOnly() { return {LabelLine::Key}; }
 
-// The line's name on the command line: key, depot, warehouse, bay, position.
-std::string_view labelLineName(LabelLine line);
-// The line of that name, nothing for another word.
+// The line of that name on the command line (key, depot, warehouse, bay,
+// position), nothing for another word.
 std::optional<LabelLine> labelLineNamed(std::string_view name);
 // The names joined by commas, for messages.
 std::string labelLineNames();
