@@ -52,13 +52,12 @@ constexpr double kSmallFontPoints = 9;
 constexpr double kSmallestFontPoints = 6;
 constexpr double kTextWidthPoints = (kRangePixels - 8) * 0.75;
 
-double lineRowPoints(std::size_t lines) { return lines < 5 ? kRowPoints : kSmallRowPoints; }
 double lineFontPoints(std::size_t lines) { return lines < 5 ? kKeyFontPoints : kSmallFontPoints; }
 
 // Rows between the last block row of a page and the next page.
 int gapRows(std::size_t lines)
 {
-    const double blockPoints = kSymbolRows * kRowPoints + static_cast<double>(lines) * lineRowPoints(lines);
+    const double blockPoints = kSymbolRows * kRowPoints + static_cast<double>(lines) * labelLineRowPoints(lines);
     return std::min(kMostGapRows, static_cast<int>((kPagePoints - 3 * blockPoints) / kRowPoints));
 }
 
@@ -159,6 +158,16 @@ std::vector<LabelRow> labelRows(db::Database& db, const std::string& qyzzjgdm)
     return rows;
 }
 
+double labelLineRowPoints(std::size_t lineCount) { return lineCount < 5 ? kRowPoints : kSmallRowPoints; }
+
+FittedLine printedLabelLine(const LabelRow& row, LabelLine line, std::size_t lineCount)
+{
+    const double size = lineFontPoints(lineCount);
+    if (line == LabelLine::Key)
+        return {size, row.key()};
+    return fitLabelLine(row.line(line), kTextWidthPoints, size, kSmallestFontPoints);
+}
+
 LabelPlace labelPlace(std::size_t index, std::size_t lines)
 {
     const int block = static_cast<int>(index / 4);
@@ -221,8 +230,8 @@ std::size_t writeLabelSheet(db::Database& db, const std::string& qyzzjgdm, const
         const LabelPlace place = labelPlace(n, printed.size());
         for (std::size_t i = 0; i < printed.size(); ++i) {
             const int row = place.startRow + kSymbolRows + static_cast<int>(i) - 1;
-            if (place.column == 3 && lineRowPoints(printed.size()) != kRowPoints)
-                book.setRowHeight(sheet, row, lineRowPoints(printed.size()));
+            if (place.column == 3 && labelLineRowPoints(printed.size()) != kRowPoints)
+                book.setRowHeight(sheet, row, labelLineRowPoints(printed.size()));
             if (printed[i] == LabelLine::Key) {
                 if (place.column == 3)
                     for (int col = 0; col < kLabelColumns; ++col)
@@ -230,8 +239,7 @@ std::size_t writeLabelSheet(db::Database& db, const std::string& qyzzjgdm, const
                 book.writeText(sheet, row, place.column - 1, key, keyFormat);
                 continue;
             }
-            const auto fitted = fitLabelLine(rows[n].line(printed[i]), kTextWidthPoints, keyFormat.fontSize,
-                                             kSmallestFontPoints);
+            const auto fitted = printedLabelLine(rows[n], printed[i], printed.size());
             if (fitted.text.empty())
                 continue;
             sheets::CellFormat format = nameFormat;

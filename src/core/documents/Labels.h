@@ -45,6 +45,11 @@ struct LabelPlace {
 };
 LabelPlace labelPlace(std::size_t index, std::size_t lines = 1);
 
+// What line `line` of a label printing `lineCount` lines shows, at what size,
+// and the height in points of each line's row: as the sheet writes them.
+FittedLine printedLabelLine(const LabelRow& row, LabelLine line, std::size_t lineCount);
+double labelLineRowPoints(std::size_t lineCount);
+
 // The file name of a label's symbol picture under temp/: the key when it is
 // plain letters and digits, else a hexadecimal spelling of it (a key never
 // becomes a path).
