@@ -28,8 +28,8 @@ constexpr double kRangePixels = 180;
 constexpr int kSymbolRows = 9;
 constexpr int kLabelColumns = 12; // A to L
 
-// A page holds three block rows and the five empty rows after them: 35 rows
-// of 15 points (525) by the twelve columns' 872 pixels (654 points). A
+// A page holds three block rows and the empty rows after them: for the key
+// alone 35 rows of 15 points (525) by the twelve columns' 872 pixels (654 points). A
 // program that lacks the sheet's font lays the columns out wider, up to a
 // point a pixel (LibreOffice: 872 points). On A4 landscape with half-inch
 // margins (770 by 523 points inside) both fit at 85 %.
