@@ -1,5 +1,6 @@
 // veltora-screenshots OUTDIR: renders a page of the QR label sheet
-// of a sample enterprise (the symbols and keys where the sheet places them)
+// of a sample enterprise printing all five lines (the symbols, keys and names
+// where the sheet places them, at the sheet's sizes)
 // into OUTDIR/label-sheet.png, and the search window with a composed
 // condition into OUTDIR/search-window.png, offscreen, for the README.
 #include "Screenshots.h"
@@ -25,7 +26,8 @@ using namespace veltora;
 namespace {
 
 // The sheet's geometry in pixels: label columns of 180, narrow columns of
-// 19, rows of 20 (what the generated sheet sets).
+// 19, rows of 20 (what the generated sheet sets; a line's row at its own
+// height, 4/3 pixel a point).
 int columnLeft(int column)
 {
     int left = 0;
@@ -36,28 +38,48 @@ int columnLeft(int column)
 
 QPixmap labelPage(db::Database& db, const std::string& code, const std::filesystem::path& temp)
 {
+    using L = documents::LabelLine;
+    const documents::LabelLines lines = {L::Key, L::Depot, L::Store, L::Bay, L::Position};
     const auto rows = documents::labelRows(db, code);
     const std::size_t count = std::min<std::size_t>(rows.size(), 12);
-    documents::writeLabelSheet(db, code, temp, temp / "page.xlsx");
+    documents::writeLabelSheet(db, code, temp, temp / "page.xlsx", {}, lines);
+    const int symbolRows = 9, lineRows = static_cast<int>(lines.size());
+    const int lineHeight = static_cast<int>(documents::labelLineRowPoints(lines.size()) * 4 / 3);
+    const int pageRows = documents::labelPlace(12, lines.size()).startRow - 1;
+    // Rows of 20 pixels but the lines' rows.
+    auto rowTop = [&](int row) {
+        int top = 0;
+        for (int r = 1; r < row; ++r) {
+            const int inBlock = (r - 1) % (symbolRows + lineRows);
+            const bool line = r <= 3 * (symbolRows + lineRows) && inBlock >= symbolRows;
+            top += line ? lineHeight : 20;
+        }
+        return top;
+    };
     const int margin = 24;
-    QPixmap page(columnLeft(13) + 2 * margin, 35 * 20 + 2 * margin);
+    QPixmap page(columnLeft(13) + 2 * margin, rowTop(pageRows + 1) + 2 * margin);
     page.fill(Qt::white);
     QPainter painter(&page);
     painter.setPen(QColor(0xdd, 0xdd, 0xdd));
-    for (int row = 0; row <= 35; ++row)
-        painter.drawLine(margin, margin + row * 20, margin + columnLeft(13), margin + row * 20);
+    for (int row = 1; row <= pageRows + 1; ++row)
+        painter.drawLine(margin, margin + rowTop(row), margin + columnLeft(13), margin + rowTop(row));
     for (int column = 1; column <= 13; ++column)
-        painter.drawLine(margin + columnLeft(column), margin, margin + columnLeft(column), margin + 35 * 20);
-    QFont font("WenQuanYi Micro Hei", 9);
-    painter.setFont(font);
+        painter.drawLine(margin + columnLeft(column), margin, margin + columnLeft(column), margin + rowTop(pageRows + 1));
     for (std::size_t n = 0; n < count; ++n) {
-        const auto place = documents::labelPlace(n);
+        const auto place = documents::labelPlace(n, lines.size());
         const int left = margin + columnLeft(place.column);
-        const int top = margin + (place.startRow - 1) * 20;
+        const int top = margin + rowTop(place.startRow);
         const QImage symbol(QString::fromStdString((temp / documents::symbolFileName(rows[n].key())).string()));
         painter.drawImage(QRect(left + 1, top + 1, 178, 178), symbol);
         painter.setPen(Qt::black);
-        painter.drawText(QRect(left, top + 9 * 20, 180, 20), Qt::AlignCenter, QString::fromStdString(rows[n].key()));
+        for (int i = 0; i < lineRows; ++i) {
+            const auto printed = documents::printedLabelLine(rows[n], lines[std::size_t(i)], lines.size());
+            QFont font("WenQuanYi Micro Hei");
+            font.setPointSizeF(printed.fontSize);
+            painter.setFont(font);
+            painter.drawText(QRect(left, margin + rowTop(place.startRow + symbolRows + i), 180, lineHeight),
+                             Qt::AlignCenter, QString::fromStdString(printed.text));
+        }
     }
     return page;
 }

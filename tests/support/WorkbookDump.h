@@ -14,6 +14,9 @@ struct WorkbookDump {
     struct Cell {
         std::string value;
         std::string numberFormat;
+        std::string fontName;
+        double fontSize = 0;
+        bool shrinkToFit = false;
     };
     struct Image {
         std::string sheet;
@@ -121,7 +124,7 @@ struct WorkbookDump {
             if (f[0] == "sheet")
                 dump.sheets.push_back(f.at(1));
             else if (f[0] == "cell")
-                dump.cells[f.at(1)][f.at(2)] = {f.at(3), f.at(4)};
+                dump.cells[f.at(1)][f.at(2)] = {f.at(3), f.at(4), f.at(5), std::stod(f.at(6)), f.at(7) == "1"};
             else if (f[0] == "merge")
                 dump.merges[f.at(1)].push_back(f.at(2));
             else if (f[0] == "print")

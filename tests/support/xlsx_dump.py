@@ -1,7 +1,7 @@
 """Prints what a test needs to know of an .xlsx workbook, one fact a line,
 fields separated by tabs (newlines and tabs inside values escaped):
   sheet NAME
-  cell SHEET REF VALUE NUMBERFORMAT
+  cell SHEET REF VALUE NUMBERFORMAT FONTNAME FONTSIZE SHRINK   (SHRINK: 1 when shrunk to fit, else 0)
   merge SHEET RANGE
   image SHEET ROW COL FILE   (row and column from 1; the picture extracted to FILE)
   print SHEET PAPER ORIENTATION FIT_WIDTH FIT_HEIGHT TITLE_ROWS AREA   (print setup; "-" when unset)
@@ -97,7 +97,9 @@ def main():
         for row in ws.iter_rows():
             for cell in row:
                 if cell.value is not None:
-                    print("cell", esc(ws.title), cell.coordinate, esc(cell.value), esc(cell.number_format), sep="\t")
+                    print("cell", esc(ws.title), cell.coordinate, esc(cell.value), esc(cell.number_format),
+                          esc(cell.font.name or ""), cell.font.sz or 0, int(bool(cell.alignment.shrink_to_fit)),
+                          sep="\t")
     for ws in book.worksheets:
         setup = ws.page_setup
         fits = ws.sheet_properties.pageSetUpPr is not None and ws.sheet_properties.pageSetUpPr.fitToPage

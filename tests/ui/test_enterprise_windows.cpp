@@ -127,6 +127,29 @@ private slots:
         QCOMPARE(child<QComboBox>(&editor, "ComboBox3")->currentText(), QString());
     }
 
+    // A check character typed "x" is entered "X", in the editor and in the
+    // list's filter, so the same enterprise is never stored twice.
+    void organisationCodeIsEnteredInUpperCase()
+    {
+        test::RecordWindowFixture f;
+        ui::TQIYEEditForm editor(f.context, f.db(), f.prompter, {});
+        fillNewEnterprise(&editor, "");
+        auto* code = child<QLineEdit>(&editor, "Edit5");
+        QTest::keyClicks(code, "41010075x");
+        QCOMPARE(code->text(), QString("41010075X"));
+        QTest::keyClicks(code, "-");
+        QCOMPARE(code->text(), QString("41010075X"));
+        test::click(&editor, "BitBtn2");
+        QCOMPARE(f.text("SELECT group_concat(qyzzjgdm) FROM tz_qiye"), std::string("41010075X"));
+
+        ui::TQIYEForm list(f.context, f.db(), f.prompter);
+        auto* filter = child<QLineEdit>(&list, "Edit1");
+        QTest::keyClicks(filter, "75x");
+        QCOMPARE(filter->text(), QString("75X"));
+        test::click(&list, "BitBtn1");
+        QCOMPARE(list.selectedEnterprise(), QString("41010075X"));
+    }
+
     void listDeletesOnlyAfterTwoConfirmations()
     {
         test::RecordWindowFixture f;

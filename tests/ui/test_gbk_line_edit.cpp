@@ -62,6 +62,23 @@ private slots:
         QCOMPARE(edit.text(), kept.chopped(1));
     }
 
+    // Letters and digits only, the letters entered in upper case however they
+    // come in: typed, pasted, committed by an input method.
+    void organisationCodeIsEnteredInUpperCase()
+    {
+        GbkLineEdit edit(9, KeyFilter::organisationCode());
+        QTest::keyClicks(&edit, "4101-0075x");
+        QCOMPARE(edit.text(), QString("41010075X"));
+        QTest::keyClick(&edit, Qt::Key_Backspace);
+        edit.insert("x");
+        QCOMPARE(edit.text(), QString("41010075X"));
+        edit.clear();
+        typeText(&edit, "ab中");
+        QCOMPARE(edit.text(), QString());
+        typeText(&edit, "ab");
+        QCOMPARE(edit.text(), QString("AB"));
+    }
+
     void pasteOverTheLimitIsRefused()
     {
         GbkLineEdit edit(4, KeyFilter::digits());

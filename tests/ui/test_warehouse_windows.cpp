@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -149,7 +150,9 @@ private slots:
         TCFForm list(ctx, db(), prompter, "12345678X", "001", "东库");
         QSignalSpy totals(&list, &TCFForm::totalsChanged);
         auto* grid = child<QTableWidget>(&list, "DBGrid1");
+        auto* status = child<QLabel>(&list, "ListStatus");
         QCOMPARE(grid->rowCount(), 0);
+        QCOMPARE(status->text(), QString("共 0 条记录"));
 
         click(&list, "BitBtn3");
         QCOMPARE(prompter.lastText(), QString("请选择仓房！"));
@@ -184,8 +187,9 @@ private slots:
         QCOMPARE(prompter.messages.last().icon, Icon::Warning);
         QCOMPARE(editor->savedCode(), QString("001"));
 
-        // The list, the depot and the enterprise follow the save.
+        // The list, its count, the depot and the enterprise follow the save.
         QCOMPARE(grid->rowCount(), 1);
+        QCOMPARE(status->text(), QString("共 1 条记录"));
         QCOMPARE(grid->item(0, 2)->text(), QString("一号仓"));
         QCOMPARE(grid->horizontalHeaderItem(1)->text(), QString("仓房编号"));
         QVERIFY(grid->isColumnHidden(8));
@@ -570,6 +574,7 @@ private slots:
         QCOMPARE(number("SELECT sjgr FROM tz_youguan"), 0);
         auto* grid = child<QTableWidget>(&list, "DBGrid1");
         QCOMPARE(grid->rowCount(), 1);
+        QCOMPARE(child<QLabel>(&list, "ListStatus")->text(), QString("共 1 条记录"));
         QCOMPARE(grid->item(0, 6)->text(), QString("800"));
         QVERIFY(totals.count() >= 1);
         editor->close();
@@ -586,6 +591,7 @@ private slots:
         click(&list, "BitBtn4");
         QCOMPARE(prompter.lastText(), QString("请确认是否删除油罐信息，编号为：123！"));
         QCOMPARE(grid->rowCount(), 0);
+        QCOMPARE(child<QLabel>(&list, "ListStatus")->text(), QString("共 0 条记录"));
         QCOMPARE(number("SELECT ygzcr FROM tz_kudian"), std::nullopt);
         QCOMPARE(number("SELECT ygzcr FROM tz_qiye"), std::nullopt);
     }

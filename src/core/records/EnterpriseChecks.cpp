@@ -3,6 +3,8 @@
 #include "text/Validators.h"
 #include "text/Numbers.h"
 
+#include <algorithm>
+
 namespace veltora::records {
 
 namespace {
@@ -88,6 +90,10 @@ void checkEnterpriseForWriting(const Enterprise& e, FieldFailures& out)
         if (text->empty() && out.add(writingError("请将信息填写完整！", field)))
             return;
     if (characterCount(e.qyzzjgdm) != 9 && out.add(writingError("单位组织机构代码长度应为九位！", "Edit5")))
+        return;
+    // "41010075x" and "41010075X" would be two enterprises.
+    if (std::any_of(e.qyzzjgdm.begin(), e.qyzzjgdm.end(), [](char c) { return c >= 'a' && c <= 'z'; }) &&
+        out.add(writingError("组织机构代码中的字母（如校验码X）应为大写！", "Edit5")))
         return;
     if (characterCount(e.xzqhdm) != 6 && out.add(writingError("省市县填写有误！", "ComboBox03")))
         return;

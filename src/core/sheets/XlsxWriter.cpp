@@ -20,7 +20,8 @@ std::string CellFormat::key() const
 {
     return fontName + '|' + std::to_string(fontSize) + '|' + std::to_string(bold) + '|' +
            std::to_string(static_cast<int>(align)) + '|' + std::to_string(static_cast<int>(valign)) + '|' +
-           std::to_string(wrap) + '|' + std::to_string(border) + '|' + std::to_string(bottomBorder) + '|' +
+           std::to_string(wrap) + '|' + std::to_string(shrinkToFit) + '|' + std::to_string(border) + '|' +
+           std::to_string(bottomBorder) + '|' +
            numberFormat + '|' + std::to_string(fillColor) + '|' + std::to_string(fontColor);
 }
 
@@ -169,6 +170,8 @@ lxw_format* XlsxWriter::formatFor(const CellFormat& f)
     }
     if (f.wrap)
         format_set_text_wrap(format);
+    if (f.shrinkToFit)
+        format_set_shrink(format);
     if (f.border > 0)
         format_set_border(format, static_cast<uint8_t>(f.border));
     if (f.bottomBorder >= 0)

@@ -27,6 +27,7 @@ struct CellFormat {
     Align align = Align::General;
     VAlign valign = VAlign::Default;
     bool wrap = false;
+    bool shrinkToFit = false; // text wider than its cell is drawn smaller
     int border = 0;        // all four sides
     int bottomBorder = -1; // overrides the bottom side when >= 0
     std::string numberFormat; // "@" for text, "0.00" and the like

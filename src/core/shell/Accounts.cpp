@@ -83,6 +83,18 @@ bool hasAccount(db::Database& db)
     return stmt.step();
 }
 
+bool firstAccountHasPassword(db::Database& db)
+{
+    auto stmt = db.prepare("SELECT substr(passwd, 1, 10) = '$argon2id$' FROM userinfo ORDER BY ID LIMIT 1");
+    return stmt.step() && stmt.integer(0) == 1;
+}
+
+bool isFirstAccountPassword(db::Database& db, const std::string& password)
+{
+    auto stmt = db.prepare("SELECT passwd FROM userinfo ORDER BY ID LIMIT 1");
+    return stmt.step() && verifyPassword(stmt.text(0), trimmed(password));
+}
+
 std::optional<SummaryScope> authenticate(db::Database& db, const std::string& name, const std::string& password)
 {
     auto stmt = db.prepare("SELECT passwd, hzjb, hzxzqh, sheng, shi, xian FROM userinfo "

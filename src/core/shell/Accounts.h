@@ -53,6 +53,12 @@ struct AccountProblem {
 std::optional<AccountProblem> checkAccount(const std::string& name, const std::string& password,
                                            const std::string& confirmation);
 
+// Whether the account the program writes (the first userinfo row) has a
+// password to give before it is changed: a password hash is stored there.
+bool firstAccountHasPassword(db::Database& db);
+// True when the trimmed `password` is that account's.
+bool isFirstAccountPassword(db::Database& db, const std::string& password);
+
 // Writes the trimmed name and the hash of the trimmed password into the first
 // userinfo row (a new row when the table is empty); the scope stays as it is.
 // Throws Failure (Refused) for a user name checkAccount refuses.

@@ -10,6 +10,7 @@ namespace veltora::ui {
 namespace {
 
 bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isAsciiLetterOrDigit(QChar c) { return isAsciiDigit(c) || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 
 } // namespace
 
@@ -20,6 +21,8 @@ bool KeyFilter::accepts(const QString& text) const
         return true;
     case Kind::Digits:
         return std::all_of(text.begin(), text.end(), isAsciiDigit);
+    case Kind::OrganisationCode:
+        return std::all_of(text.begin(), text.end(), isAsciiLetterOrDigit);
     case Kind::Decimal: {
         qsizetype point = text.indexOf(u'.');
         if (point < 0)
@@ -33,6 +36,11 @@ bool KeyFilter::accepts(const QString& text) const
     return false;
 }
 
+QString KeyFilter::entered(const QString& text) const
+{
+    return kind_ == Kind::OrganisationCode ? text.toUpper() : text;
+}
+
 FieldValidator::FieldValidator(KeyFilter filter, int maxBytes, QObject* parent)
     : QValidator(parent), filter_(filter), maxBytes_(maxBytes)
 {
@@ -44,6 +52,7 @@ QValidator::State FieldValidator::validate(QString& input, int&) const
         return Invalid;
     if (maxBytes_ > 0 && gbkByteLength(input) > std::size_t(maxBytes_))
         return Invalid;
+    input = filter_.entered(input);
     return Acceptable;
 }
 

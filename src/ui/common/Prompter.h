@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -43,6 +44,10 @@ public:
     // without extension gets `defaultSuffix`.
     virtual QString saveFile(QWidget* parent, const QString& title, const QString& filter,
                              const QString& defaultName, const QString& defaultSuffix) = 0;
+    // Check boxes for `options` under `text`, ticked where `ticked` says;
+    // returns the ticks the user accepted, or nothing when cancelled.
+    virtual std::optional<QList<bool>> chooseOptions(QWidget* parent, const QString& title, const QString& text,
+                                                     const QStringList& options, const QList<bool>& ticked) = 0;
     // Opens a file (help page, photo, workbook) with the desktop's default program.
     virtual bool openWithDefaultProgram(const QString& path) = 0;
 

@@ -3,12 +3,17 @@
 #include "ui/common/PhotoFileDialog.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace veltora::ui {
 
@@ -192,6 +197,33 @@ QString QtPrompter::saveFile(QWidget* parent, const QString& title, const QStrin
         return {};
     recent_.rememberFile(filter, dialog.selectedFiles().first());
     return withDefaultSuffix(dialog.selectedFiles().first(), defaultSuffix);
+}
+
+std::optional<QList<bool>> QtPrompter::chooseOptions(QWidget* parent, const QString& title, const QString& text,
+                                                     const QStringList& options, const QList<bool>& ticked)
+{
+    const ActiveWindowReturn activeWindow;
+    QDialog dialog(owner(parent));
+    dialog.setWindowTitle(title);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(text, &dialog));
+    QList<QCheckBox*> boxes;
+    for (qsizetype i = 0; i < options.size(); ++i) {
+        auto* box = new QCheckBox(options[i], &dialog);
+        box->setChecked(i < ticked.size() && ticked[i]);
+        layout->addWidget(box);
+        boxes.append(box);
+    }
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    QList<bool> chosen;
+    for (const auto* box : boxes)
+        chosen.append(box->isChecked());
+    return chosen;
 }
 
 bool QtPrompter::openWithDefaultProgram(const QString& path)

@@ -26,6 +26,8 @@ public:
     QString chooseFolder(QWidget* parent, const QString& title) override;
     QString saveFile(QWidget* parent, const QString& title, const QString& filter, const QString& defaultName,
                      const QString& defaultSuffix) override;
+    std::optional<QList<bool>> chooseOptions(QWidget* parent, const QString& title, const QString& text,
+                                             const QStringList& options, const QList<bool>& ticked) override;
     bool openWithDefaultProgram(const QString& path) override;
 
 private:

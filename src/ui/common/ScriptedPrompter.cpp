@@ -48,6 +48,13 @@ QString ScriptedPrompter::saveFile(QWidget*, const QString& title, const QString
     return files.isEmpty() ? QString() : withDefaultSuffix(files.dequeue(), defaultSuffix);
 }
 
+std::optional<QList<bool>> ScriptedPrompter::chooseOptions(QWidget*, const QString& title, const QString& text,
+                                                           const QStringList& options, const QList<bool>& ticked)
+{
+    optionDialogs.append({title, text, options, ticked});
+    return choices.isEmpty() ? std::optional(ticked) : choices.dequeue();
+}
+
 bool ScriptedPrompter::openWithDefaultProgram(const QString& path)
 {
     opened.append(path);

@@ -8,7 +8,9 @@ namespace veltora::ui {
 
 // A Prompter for tests: records every message and dialog, answers questions
 // and file dialogs from queues (a folder is taken from `files`, several files
-// from `fileLists`). An empty queue answers No / Cancel / "".
+// from `fileLists`). An empty queue answers No / Cancel / "", but keeps the
+// ticks a choice of options proposes (as its 确定 would); a choice is
+// cancelled by queueing std::nullopt.
 class ScriptedPrompter : public Prompter {
 public:
     struct Message {
@@ -27,7 +29,16 @@ public:
         QString directory;
     };
 
+    struct OptionsDialog {
+        QString title;
+        QString text;
+        QStringList options;
+        QList<bool> ticked;
+    };
+
     QQueue<Answer> answers;
+    QQueue<std::optional<QList<bool>>> choices;
+    QList<OptionsDialog> optionDialogs;
     QQueue<QString> files;
     QQueue<QStringList> fileLists;
     QList<Message> messages;
@@ -45,6 +56,8 @@ public:
     QString chooseFolder(QWidget* parent, const QString& title) override;
     QString saveFile(QWidget* parent, const QString& title, const QString& filter, const QString& defaultName,
                      const QString& defaultSuffix) override;
+    std::optional<QList<bool>> chooseOptions(QWidget* parent, const QString& title, const QString& text,
+                                             const QStringList& options, const QList<bool>& ticked) override;
     bool openWithDefaultProgram(const QString& path) override;
 
     // Text of the last message shown, "" when none.

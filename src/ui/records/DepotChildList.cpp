@@ -7,6 +7,7 @@
 #include "ui/common/TextConversions.h"
 #include "ui/records/DepotChildEditor.h"
 #include "ui/records/FormParts.h"
+#include "ui/records/ListStatus.h"
 #include "ui/records/RecordGrid.h"
 #include "ui/records/RecordMessages.h"
 
@@ -70,6 +71,8 @@ void DepotChildList::buildControls()
     photoFilter_ = namedList(nullptr, descriptor_.photoFilterName, {QString(), kPhotoWith, kPhotoWithout}, false);
     photoFilter_->setCurrentIndex(descriptor_.photoFilterIndex);
     add(photoFilter_);
+    status_ = new ListStatus;
+    grid->addWidget(status_, column / 6, 0, 1, 6);
 
     auto* tools = new QHBoxLayout;
     auto* queryButton = namedButton(nullptr, "BitBtn1", "查询");
@@ -108,6 +111,7 @@ void DepotChildList::refresh(bool clearRegion, bool deleted)
     columns.push_back({"xzqhdm", 0});
     grid_->showRows(descriptor_.list(db_, toStdString(qyzzjgdm_), toStdString(kdbm_), filter_ ? &*filter_ : nullptr),
                     columns);
+    status_->showCount(grid_->rowCount(), false);
     if (grid_->rowCount() > 0) {
         takeRow(0);
         return;

@@ -16,6 +16,7 @@ namespace veltora::shell { struct RunContext; }
 namespace veltora::ui {
 
 class DepotChildEditor;
+class ListStatus;
 class Prompter;
 class RecordGrid;
 
@@ -39,8 +40,8 @@ struct DepotChildListDescriptor {
     void (*remove)(db::Database&, const std::filesystem::path& appDir, const records::DepotChildKey&);
 };
 
-// The list of one depot's warehouses or tanks: a filter, a grid, and
-// "查询", "添加", "修改", "删除" and "返回". Emits totalsChanged() whenever a save
+// The list of one depot's warehouses or tanks: a filter, the count of rows
+// shown, a grid, and "查询", "添加", "修改", "删除" and "返回". Emits totalsChanged() whenever a save
 // or delete has rewritten the depot's and the enterprise's totals.
 class DepotChildList : public QDialog {
     Q_OBJECT
@@ -94,6 +95,7 @@ private:
     QLineEdit* nameFilter_;
     std::array<QComboBox*, 3> labelFilters_; // type, use, state
     QComboBox* photoFilter_;
+    ListStatus* status_;
     RecordGrid* grid_;
 };
 

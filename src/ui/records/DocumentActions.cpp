@@ -10,6 +10,8 @@
 #include <QProgressDialog>
 
 #include <filesystem>
+#include <iterator>
+#include <optional>
 
 namespace veltora::ui {
 
@@ -38,6 +40,25 @@ private:
     QPointer<QProgressDialog> dialog_;
 };
 
+// The lines to print under each symbol, the key alone proposed; nothing when cancelled.
+std::optional<documents::LabelLines> askLabelLines(QWidget* parent, Prompter& prompter)
+{
+    QStringList captions;
+    QList<bool> ticked;
+    for (auto line : documents::kLabelLineOrder) {
+        captions.append(QString::fromUtf8(documents::labelLineCaption(line)));
+        ticked.append(line == documents::LabelLine::Key);
+    }
+    const auto chosen = prompter.chooseOptions(parent, "生成二维码", "二维码下方打印：", captions, ticked);
+    if (!chosen)
+        return std::nullopt;
+    documents::LabelLines lines;
+    for (qsizetype i = 0; i < chosen->size() && i < std::ssize(documents::kLabelLineOrder); ++i)
+        if ((*chosen)[i])
+            lines.push_back(documents::kLabelLineOrder[i]);
+    return lines;
+}
+
 } // namespace
 
 QString longDate() { return QDate::currentDate().toString("yyyy年M月d日"); }
@@ -54,6 +75,9 @@ void makeLabelSheet(BackgroundTask& task, const QString& qyzzjgdm, Prompter& pro
         prompter.error(parent, "操作提示", kNoEnterprise);
         return;
     }
+    const auto lines = askLabelLines(parent, prompter);
+    if (!lines)
+        return;
     const QString file = prompter.saveFile(parent, "生成二维码", "Excel文件(*.xlsx)",
                                            qyzzjgdm + "_二维码_" + longDate(), "xlsx");
     if (file.isEmpty())
@@ -61,9 +85,10 @@ void makeLabelSheet(BackgroundTask& task, const QString& qyzzjgdm, Prompter& pro
     const RunProgress progress(task, "正在生成二维码……");
     task.start(
         BackgroundTask::Kind::Writes,
-        [code = qyzzjgdm.toStdString(), tempDir, target = file.toStdString()](db::Database& db,
-                                                                               const TaskControl& control) {
-            documents::writeLabelSheet(db, code, tempDir, target, [&control](double share) { control.progress(share); });
+        [code = qyzzjgdm.toStdString(), tempDir, target = file.toStdString(),
+         lines = *lines](db::Database& db, const TaskControl& control) {
+            documents::writeLabelSheet(
+                db, code, tempDir, target, [&control](double share) { control.progress(share); }, lines);
         },
         [progress, &prompter, parent] {
             progress.end();

@@ -8,8 +8,9 @@ namespace veltora::ui {
 class BackgroundTask;
 class Prompter;
 
-// "生成二维码" of the enterprise list and editor: asks for the file, writes
-// the QR label sheet of the enterprise on `task` (symbols kept in temp/ of its
+// "生成二维码" of the enterprise list and editor: asks for the lines to print
+// under each symbol (the key alone proposed) and for the file, writes the QR
+// label sheet of the enterprise on `task` (symbols kept in temp/ of its
 // program folder) with a progress dialog over the task's window, and reports
 // the outcome. A failed run leaves no file behind. Nothing happens while
 // `task` is running.

@@ -20,7 +20,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -110,7 +109,7 @@ QWidget* TQIYEEditForm::buildBasicPanel()
     code_ = new QLineEdit(box);
     code_->setObjectName("Edit5");
     code_->setMaxLength(9);
-    code_->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9A-Za-z]*"), code_));
+    code_->setValidator(new FieldValidator(KeyFilter::organisationCode(), 0, code_));
     postal_ = namedEdit(box, "Edit9", 6);
     nature_ = new CodeListComboBox(box);
     nature_->setObjectName("ComboBox1");

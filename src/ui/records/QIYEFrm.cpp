@@ -34,7 +34,7 @@ TQIYEForm::TQIYEForm(shell::RunContext& context, db::Database& db, Prompter& pro
 
     auto* filters = new QGroupBox("企业信息查询", this);
     auto* f = new QGridLayout(filters);
-    code_ = namedEdit(filters, "Edit1", 9);
+    code_ = namedEdit(filters, "Edit1", 9, KeyFilter::organisationCode());
     name_ = namedEdit(filters, "Edit2", 127);
     nature_ = new CodeListComboBox(filters);
     nature_->setObjectName("ComboBox1");

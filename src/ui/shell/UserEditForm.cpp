@@ -28,6 +28,10 @@ TUserEditForm::TUserEditForm(db::Database& db, Prompter& prompter, QWidget* pare
     Ediunit->setObjectName("Ediunit");
     if (auto name = shell::firstUserName(db))
         Ediunit->setText(QString::fromStdString(*name));
+    EditOld = new QLineEdit;
+    EditOld->setObjectName("EditOld");
+    EditOld->setEchoMode(QLineEdit::Password);
+    EditOld->setEnabled(shell::firstAccountHasPassword(db));
     Edit1 = new QLineEdit;
     Edit1->setObjectName("Edit1");
     Edit1->setEchoMode(QLineEdit::Password);
@@ -41,6 +45,7 @@ TUserEditForm::TUserEditForm(db::Database& db, Prompter& prompter, QWidget* pare
 
     auto* fields = new QFormLayout;
     fields->addRow(QStringLiteral("用户名："), Ediunit);
+    fields->addRow(QStringLiteral("原密码："), EditOld);
     fields->addRow(QStringLiteral("密码："), Edit1);
     fields->addRow(QStringLiteral("密码确认："), Edit2);
     auto* buttons = new QHBoxLayout;
@@ -62,6 +67,17 @@ void TUserEditForm::save()
     const QString title = QStringLiteral("操作提示");
     const std::string name = Ediunit->text().toStdString();
     const std::string password = Edit1->text().toStdString();
+    if (EditOld->isEnabled()) {
+        const std::string current = EditOld->text().toStdString();
+        if (current.empty() || !shell::isFirstAccountPassword(db_, current)) {
+            prompter_.warning(this, title,
+                              current.empty() ? QStringLiteral("请填入原密码！")
+                                              : QStringLiteral("原密码不正确，请重新填写！"));
+            EditOld->selectAll();
+            EditOld->setFocus();
+            return;
+        }
+    }
     if (auto problem = shell::checkAccount(name, password, Edit2->text().toStdString())) {
         prompter_.warning(this, title, QString::fromStdString(problem->message));
         using F = shell::AccountProblem::Field;

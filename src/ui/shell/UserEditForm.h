@@ -11,7 +11,8 @@ namespace veltora::ui {
 class Prompter;
 
 // Changes the user name and password of the login account (the first
-// userinfo row). The change takes effect at the next login.
+// userinfo row), once its current password is given (asked only when the
+// account has one). The change takes effect at the next login.
 class TUserEditForm : public QDialog {
     Q_OBJECT
 public:
@@ -23,6 +24,7 @@ private:
     db::Database& db_;
     Prompter& prompter_;
     QLineEdit* Ediunit;
+    QLineEdit* EditOld;
     QLineEdit* Edit1;
     QLineEdit* Edit2;
     QPushButton* BitBtn3;

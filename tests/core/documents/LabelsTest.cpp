@@ -112,53 +112,166 @@ TEST(Labels, EverySymbolOfTheSheetDecodesToItsText)
     }
 }
 
-// Each printed page holds three whole block rows: the breaks fall between
-// them, and what lies between two breaks fits inside the margins of A4 at
-// the sheet's scale, as the row heights and column widths read back say.
+// Each printed page holds three whole block rows, whatever lines the labels
+// print: the breaks fall between them, and what lies between two breaks fits
+// inside the margins of A4 at the sheet's scale, as the row heights and
+// column widths read back say.
 TEST(Labels, EveryPageHoldsWholeLabelsOnA4)
 {
+    using L = documents::LabelLine;
+    struct Case {
+        documents::LabelLines lines;
+        std::vector<int> breaks;
+    } cases[] = {
+        {{L::Key}, {35, 70}},
+        {{}, {32, 64}},
+        {{L::Key, L::Depot, L::Store}, {41, 82}},
+        {{L::Depot, L::Store, L::Bay, L::Position}, {41, 82}},
+        {{L::Key, L::Depot, L::Store, L::Bay, L::Position}, {44, 88}},
+    };
     test::TestFolder folder;
     constexpr int kLabels = 25; // three pages, the last holding one label
     for (int i = 1; i <= kLabels; ++i)
         test::addPosition(folder.db(), kCode, "001", "001", "001", (i < 10 ? "0" : "") + std::to_string(i));
-    const fs::path target = folder.dir() / "labels.xlsx";
-    documents::writeLabelSheet(folder.db(), kCode, folder.dir() / "temp", target);
-    const auto dump = test::WorkbookDump::read(target);
-    const auto& print = dump.prints.at("Sheet1");
-    EXPECT_EQ(print.paper, "9");
-    EXPECT_EQ(print.orientation, "landscape");
-    EXPECT_EQ(print.fitWidth, "-") << "a sheet fitted to pages loses its manual breaks";
-    const auto& pages = dump.pages.at("Sheet1");
-    EXPECT_EQ(pages.rowBreaks, (std::vector<int>{35, 70}));
+    test::insertRow(folder.db(), "tz_kudian", {{"qyzzjgdm", kCode}, {"kdbm", "001"}, {"kdmc", "东区"}});
+    test::insertRow(folder.db(), "tz_cangfang", {{"qyzzjgdm", kCode}, {"kdbm", "001"}, {"cfbm", "001"}, {"cfmc", "1号仓"}});
+    test::insertRow(folder.db(), "tz_aojian",
+                    {{"qyzzjgdm", kCode}, {"kdbm", "001"}, {"cfbm", "001"}, {"ajbh", "001"}, {"ajmc", "1廒"}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.lines.size()) + " lines");
+        const fs::path target = folder.dir() / "labels.xlsx";
+        documents::writeLabelSheet(folder.db(), kCode, folder.dir() / "temp", target, {}, c.lines);
+        const auto dump = test::WorkbookDump::read(target);
+        const auto& print = dump.prints.at("Sheet1");
+        EXPECT_EQ(print.paper, "9");
+        EXPECT_EQ(print.orientation, "landscape");
+        EXPECT_EQ(print.fitWidth, "-") << "a sheet fitted to pages loses its manual breaks";
+        const auto& pages = dump.pages.at("Sheet1");
+        EXPECT_EQ(pages.rowBreaks, c.breaks);
+        if (c.lines.empty())
+            continue; // symbols alone: no cell for the reader to measure rows by
 
-    constexpr double kA4Long = 841.89, kA4Short = 595.28; // points
-    const double scale = pages.scale / 100.0;
-    // A program without the sheet's font draws a column's pixel as wide as a
-    // point (LibreOffice does), a third more than the 0.75 point of a pixel.
-    double columnPoints = 0;
-    for (int pixels : pages.columnPixels)
-        columnPoints += pixels;
-    EXPECT_EQ(pages.columnPixels.size(), 12u) << "labels in columns A to L";
-    EXPECT_LE(columnPoints * scale, kA4Long - 72 * (pages.left + pages.right));
+        constexpr double kA4Long = 841.89, kA4Short = 595.28; // points
+        const double scale = pages.scale / 100.0;
+        // A program without the sheet's font draws a column's pixel as wide as a
+        // point (LibreOffice does), a third more than the 0.75 point of a pixel.
+        double columnPoints = 0;
+        for (int pixels : pages.columnPixels)
+            columnPoints += pixels;
+        EXPECT_EQ(pages.columnPixels.size(), 12u) << "labels in columns A to L";
+        EXPECT_LE(columnPoints * scale, kA4Long - 72 * (pages.left + pages.right));
 
-    std::vector<int> pageEnds = pages.rowBreaks;
-    pageEnds.push_back(static_cast<int>(pages.rowPoints.size()));
-    auto pageOf = [&](int row) {
-        return std::lower_bound(pageEnds.begin(), pageEnds.end(), row) - pageEnds.begin();
+        std::vector<int> pageEnds = pages.rowBreaks;
+        pageEnds.push_back(static_cast<int>(pages.rowPoints.size()));
+        auto pageOf = [&](int row) {
+            return std::lower_bound(pageEnds.begin(), pageEnds.end(), row) - pageEnds.begin();
+        };
+        int first = 1;
+        for (int last : pageEnds) {
+            double rowPoints = 0;
+            for (int r = first; r <= last; ++r)
+                rowPoints += pages.rowPoints.at(static_cast<std::size_t>(r - 1));
+            EXPECT_LE(rowPoints * scale, kA4Short - 72 * (pages.top + pages.bottom))
+                << "page of rows " << first << "–" << last;
+            first = last + 1;
+        }
+        const int lastRow = 8 + static_cast<int>(c.lines.size());
+        for (std::size_t n = 0; n < kLabels; ++n) {
+            const auto place = documents::labelPlace(n, c.lines.size());
+            EXPECT_EQ(pageOf(place.startRow), pageOf(place.startRow + lastRow)) << "label " << n << " cut by a page break";
+        }
+        EXPECT_EQ(pageOf(documents::labelPlace(kLabels - 1, c.lines.size()).startRow), 2);
+    }
+}
+
+// The names under each symbol: in the order of the lines whatever order they
+// were asked in, each in one cell of its label at a size whose width (宋体:
+// half the size a GBK byte) stays inside the label, the cells beside it
+// empty, and shrunk to fit should a program draw them wider; too long a name
+// is cut. The symbol still carries the codes alone.
+TEST(Labels, NamesPrintedUnderTheSymbolFitTheLabel)
+{
+    using L = documents::LabelLine;
+    test::TestFolder folder;
+    auto& db = folder.db();
+    const std::string longName(60, 'W');
+    test::insertRow(db, "tz_kudian", {{"qyzzjgdm", kCode}, {"kdbm", "001"}, {"kdmc", "郑州直属库东区"}});
+    test::insertRow(db, "tz_cangfang",
+                    {{"qyzzjgdm", kCode}, {"kdbm", "001"}, {"cfbm", "001"}, {"cfmc", "一号平房仓（高大平房仓）东侧"}});
+    test::insertRow(db, "tz_aojian",
+                    {{"qyzzjgdm", kCode}, {"kdbm", "001"}, {"cfbm", "001"}, {"ajbh", "001"}, {"ajmc", longName}});
+    test::addPosition(db, kCode, "001", "001", "001", "01");
+    test::addTank(db, kCode, "001", "101");
+
+    struct Case {
+        documents::LabelLines asked;
+        // Row under the symbol → text of the position's label and of the tank's.
+        std::vector<std::pair<std::string, std::string>> lines;
+    } cases[] = {
+        {{L::Key}, {{"12345678X00100100101", "12345678X00110100001"}}},
+        {{L::Store, L::Depot}, {{"郑州直属库东区", "郑州直属库东区"}, {"一号平房仓（高大平房仓）东侧", "油罐101"}}},
+        {{L::Position, L::Bay, L::Store, L::Depot, L::Key},
+         {{"12345678X00100100101", "12345678X00110100001"},
+          {"郑州直属库东区", "郑州直属库东区"},
+          {"一号平房仓（高大平房仓）东侧", "油罐101"},
+          {std::string(41, 'W') + "…", ""},
+          {"货位01", ""}}},
     };
-    int first = 1;
-    for (int last : pageEnds) {
-        double rowPoints = 0;
-        for (int r = first; r <= last; ++r)
-            rowPoints += pages.rowPoints.at(static_cast<std::size_t>(r - 1));
-        EXPECT_LE(rowPoints * scale, kA4Short - 72 * (pages.top + pages.bottom)) << "page of rows " << first << "–" << last;
-        first = last + 1;
+    constexpr double kLabelPoints = 180 * 0.75;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.asked.size()) + " lines");
+        const fs::path target = folder.dir() / "labels.xlsx";
+        ASSERT_EQ(documents::writeLabelSheet(db, kCode, folder.dir() / "temp", target, {}, c.asked), 2u);
+        test::TempDir pictures;
+        const auto dump = test::WorkbookDump::read(target, pictures.path());
+        ASSERT_EQ(dump.images.size(), 2u);
+        for (std::size_t label = 0; label < 2; ++label) {
+            const auto& image = dump.images[label];
+            EXPECT_EQ(text::fromGbk(test::decodeQr(image.file)).value_or("not GBK"),
+                      documents::labelRows(db, kCode)[label].text());
+            for (std::size_t i = 0; i < c.lines.size(); ++i) {
+                const int row = image.row + 9 + static_cast<int>(i);
+                const std::string expected = label == 0 ? c.lines[i].first : c.lines[i].second;
+                const std::string ref = cellName(row, image.column);
+                EXPECT_EQ(dump.value("Sheet1", ref), expected) << ref;
+                EXPECT_FALSE(dump.present("Sheet1", cellName(row, image.column + 1))) << "beside " << ref;
+                const bool key = i == 0 && std::count(c.asked.begin(), c.asked.end(), L::Key) > 0;
+                if (expected.empty() || key)
+                    continue; // the key keeps the size of its row
+                const auto& cell = dump.cells.at("Sheet1").at(ref);
+                EXPECT_EQ(cell.fontName, "宋体") << ref;
+                EXPECT_TRUE(cell.shrinkToFit) << ref;
+                EXPECT_GE(cell.fontSize, 6) << ref;
+                EXPECT_LE(static_cast<double>(text::gbkByteLength(expected)) * cell.fontSize / 2, kLabelPoints - 6)
+                    << ref;
+            }
+            EXPECT_FALSE(dump.present("Sheet1", cellName(image.row + 9 + static_cast<int>(c.lines.size()), image.column)));
+        }
     }
-    for (std::size_t n = 0; n < kLabels; ++n) {
-        const auto place = documents::labelPlace(n);
-        EXPECT_EQ(pageOf(place.startRow), pageOf(place.startRow + 9)) << "label " << n << " cut by a page break";
+}
+
+TEST(Labels, LineFittingShrinksThenCuts)
+{
+    struct Case {
+        std::string text;
+        double size;
+        std::string shown;
+    } cases[] = {
+        {"", 11, ""},
+        {"一号仓", 11, "一号仓"},
+        {std::string(20, '9'), 11, std::string(20, '9')},
+        {std::string(16, 'W') + "库", 11, std::string(16, 'W') + "库"},    // 18 bytes: 11 points take 99
+        {"郑州市中原区国家粮食储备库东区", 8, "郑州市中原区国家粮食储备库东区"}, // 30 bytes: 9 points take 135
+        {std::string(50, 'W'), 6, std::string(38, 'W') + "…"},                 // 6 points: 40 bytes in 120
+        {"郑州市中原区国家粮食储备库东区一号库区", 6, "郑州市中原区国家粮食储备库东区一号库区"}, // 38 bytes
+        {"郑州市中原区国家粮食储备库东区一号库区北侧", 6, "郑州市中原区国家粮食储备库东区一号库区…"},
+    };
+    for (const auto& c : cases) {
+        const auto fitted = documents::fitLabelLine(c.text, 120, 11, 6);
+        EXPECT_EQ(fitted.fontSize, c.size) << c.text;
+        EXPECT_EQ(fitted.text, c.shown) << c.text;
+        EXPECT_LE(static_cast<double>(text::gbkByteLength(fitted.text)) * fitted.fontSize / 2, 120) << c.text;
     }
-    EXPECT_EQ(pageOf(documents::labelPlace(kLabels - 1).startRow), 2);
 }
 
 TEST(Labels, ThirteenthLabelStartsAtRow36)

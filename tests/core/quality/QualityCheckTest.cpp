@@ -201,6 +201,18 @@ TEST(QualityCheck, OneEnterpriseCheckedAloneReplacesItsFindings)
     EXPECT_EQ(texts(all), texts(check(folder)));
 }
 
+// An organisation code stored with a lowercase check character would make a
+// second enterprise beside the one in upper case.
+TEST(QualityCheck, LowercaseCheckCharacterIsFound)
+{
+    test::TestFolder folder;
+    records::saveEnterprise(folder.db(), test::validEnterprise("41010700x"));
+    const auto findings = check(folder);
+    ASSERT_EQ(located(findings), std::vector<std::string>{"range tz_qiye 41010700x// qyzzjgdm"});
+    EXPECT_EQ(findings[0].severity(), Severity::Error);
+    EXPECT_EQ(findings[0].message(), "企业信息维护不接受的值：组织机构代码中的字母（如校验码X）应为大写！");
+}
+
 TEST(QualityCheck, FindingsFileHasTheFixedHeaderAndOneLinePerFinding)
 {
     test::TestFolder folder;

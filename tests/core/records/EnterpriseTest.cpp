@@ -108,6 +108,8 @@ TEST(EnterpriseChecks, SecondStage)
         {[](Enterprise& e) { e.tbr.clear(); }, "请将信息填写完整！", "Edit13"},
         {[](Enterprise& e) { e.qyzzjgdm = "41010500"; }, "单位组织机构代码长度应为九位！", "Edit5"},
         {[](Enterprise& e) { e.qyzzjgdm = "4101050001"; }, "单位组织机构代码长度应为九位！", "Edit5"},
+        {[](Enterprise& e) { e.qyzzjgdm = "41010500x"; }, "组织机构代码中的字母（如校验码X）应为大写！", "Edit5"},
+        {[](Enterprise& e) { e.qyzzjgdm = "a1010500X"; }, "组织机构代码中的字母（如校验码X）应为大写！", "Edit5"},
         {[](Enterprise& e) { e.xzqhdm.clear(); }, "省市县填写有误！", "ComboBox03"},
         {[](Enterprise& e) { e.yzbm = "45000A"; }, "邮政编码填写有误！", "Edit9"},
         {[](Enterprise& e) { e.yzbm = "4500000"; }, "邮政编码填写有误！", "Edit9"},
