@@ -198,7 +198,7 @@ TEST(SpreadsheetImport, RefusedSpreadsheetsWriteNothing)
             exchange::ArchiveAccount account;
             exchange::importSpreadsheet(office.db(), c.file, config, [](const std::string&) { return true; }, account);
             ADD_FAILURE() << "accepted";
-        } catch (const exchange::SpreadsheetError& e) {
+        } catch (const Failure& e) {
             EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
         }
         EXPECT_EQ(test::surveyRows(office.db()), before);
