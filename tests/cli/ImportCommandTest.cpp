@@ -1,5 +1,5 @@
 // `veltora-cli import` with a preview, an account and the import history.
-#include "CliRun.h"
+#include "support/CliRun.h"
 #include "db/Database.h"
 #include "support/SmallDisk.h"
 #include "support/TestFolder.h"

@@ -1,7 +1,7 @@
 // veltora-cli map: the picture of a province shows its outline and its
 // depots; wrong arguments and a full disk leave no picture behind.
 #ifdef VELTORA_CLI_MAP
-#include "CliRun.h"
+#include "support/CliRun.h"
 #include "db/Database.h"
 #include "geo/MapContent.h"
 #include "map/MapPainter.h"
