@@ -1,3 +1,4 @@
+#include "base/Failure.h"
 #include "model/CodeLists.h"
 #include "model/Regions.h"
 #include "support/TestFolder.h"

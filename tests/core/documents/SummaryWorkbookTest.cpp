@@ -1,3 +1,4 @@
+#include "base/Failure.h"
 #include "SurveyRows.h"
 #include "support/WorkbookDump.h"
 #include "documents/SummaryWorkbook.h"

@@ -1,3 +1,4 @@
+#include "base/Failure.h"
 #include "ExchangeFixture.h"
 #include "exchange/ArchiveImport.h"
 #include "exchange/Messages.h"

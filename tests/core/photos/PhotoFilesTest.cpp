@@ -1,3 +1,4 @@
+#include "base/Failure.h"
 #include "JpegSamples.h"
 #include "model/Regions.h"
 #include "photos/FileData.h"

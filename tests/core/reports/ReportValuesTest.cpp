@@ -1,3 +1,4 @@
+#include "base/Failure.h"
 #include "reports/ReportGrid.h"
 #include "reports/ReportValues.h"
 

@@ -1,3 +1,4 @@
+#include "base/Failure.h"
 #include "../documents/SurveyRows.h"
 #include "search/SearchCondition.h"
 #include "sheets/XlsxWriter.h"
