@@ -25,7 +25,7 @@ void addExportCommand(CLI::App& app, Context& context)
                            ? exchange::makePhotoArchive(context.run(), context.database(), options->out, progress)
                            : exchange::makeUploadArchive(context.run(), context.database(), options->out, progress);
         if (outcome.failed())
-            throw Failure(outcome.kind, outcome.text, outcome.detail);
+            throw Failure(outcome.kind(), outcome.text, outcome.detail);
         context.out << outcome.fullText() << "\n";
     });
 }

@@ -31,7 +31,7 @@ std::optional<Failure> finishRun(Context& context, const ImportOptions& options,
     std::optional<FailureKind> firstFailure;
     for (const auto& result : run.results)
         if (result.outcome.failed() && !firstFailure)
-            firstFailure = result.diskFull ? FailureKind::DiskFull : result.outcome.kind;
+            firstFailure = result.outcome.kind();
     std::size_t skipped = 0;
     for (const auto& result : run.results)
         skipped += result.skipped ? 1 : 0;
@@ -65,7 +65,7 @@ std::optional<Failure> finishRun(Context& context, const ImportOptions& options,
         if (!exchange::compactionWorthwhile(context.database()))
             context.out << exchange::messages::kCompactionNotNeeded << "\n";
         else if (auto compaction = exchange::compactDatabase(context.database()))
-            return Failure(compaction->kind, compaction->text, compaction->detail);
+            return Failure(compaction->kind(), compaction->text, compaction->detail);
     }
     if (failed > 0)
         return Failure(firstFailure.value_or(FailureKind::Refused), std::to_string(failed) + " 个数据包未能导入。");

@@ -2,7 +2,6 @@
 #include "Commands.h"
 #include "ExitStatus.h"
 
-#include <filesystem>
 #include <ostream>
 
 namespace veltora::cli {
@@ -19,23 +18,6 @@ constexpr AddCommand kCommands[] = {
     addMapCommand,
 #endif
 };
-
-// The failure of whatever a command threw: a Failure as it is, a file system
-// error by its errno, anything else as an internal error.
-Failure failureOf(const std::exception_ptr& thrown)
-{
-    try {
-        std::rethrow_exception(thrown);
-    } catch (const Failure& f) {
-        return f;
-    } catch (const std::filesystem::filesystem_error& e) {
-        return systemFailure(e.code().value(), e.path1().string(), e.what());
-    } catch (const std::exception& e) {
-        return Failure(FailureKind::Internal, generalMessage(FailureKind::Internal), e.what());
-    } catch (...) {
-        return Failure(FailureKind::Internal, generalMessage(FailureKind::Internal), "unknown exception");
-    }
-}
 
 } // namespace
 

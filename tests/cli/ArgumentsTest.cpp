@@ -1,6 +1,6 @@
 // The command line as a table of cases: arguments → exit status, what it
 // writes on stdout and stderr, and the files it leaves.
-#include "CliRun.h"
+#include "support/CliRun.h"
 #include "support/TestFolder.h"
 
 #include <fstream>

@@ -3,7 +3,8 @@
 // cannot be a file, a full disk and a damaged database. Each gives its message in the system's words on stderr,
 // the technical reason on the line after it, its documented exit status, and
 // leaves the database exactly as it was.
-#include "CliRun.h"
+#include "support/CliRun.h"
+#include "db/Database.h"
 #include "shell/ProgramFolder.h"
 #include "support/RivalProcess.h"
 #include "support/SmallDisk.h"
@@ -13,6 +14,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
 #include <sstream>
 
 using namespace veltora;
@@ -29,10 +31,10 @@ struct World {
     std::unique_ptr<test::RivalProcess> rival;
 };
 
-World onDisk()
+World onDisk(std::size_t bytes = 4u << 20)
 {
     World world;
-    world.disk = std::make_unique<test::SmallDisk>(4u << 20);
+    world.disk = std::make_unique<test::SmallDisk>(bytes);
     if (world.disk->mounted()) {
         world.appDir = world.disk->path() / "app";
         shell::initialiseAppDir(world.appDir, test::TestFolder::deliveredDir());
@@ -70,7 +72,7 @@ TEST(CliFaults, MessageStatusAndUnchangedDatabase)
              ASSERT_TRUE(w.rival->holding());
          },
          writeScope, 3, "veltora-cli: 数据库正被其他程序使用，请稍后再试。\n  database is locked"},
-        {"a read-only program folder", onDisk, [](World& w) { w.disk->makeReadOnly(); }, writeScope, 5,
+        {"a read-only program folder", [] { return onDisk(); }, [](World& w) { w.disk->makeReadOnly(); }, writeScope, 5,
          "veltora-cli: 数据库不能写入（只读或没有权限），未作任何改动。\n  attempt to write a readonly database"},
         {"a missing file", inTemporaryFolder, [](World&) {},
          {"restore", (elsewhere.path() / "missing.bak").string()}, 1, "找不到"},
@@ -80,7 +82,7 @@ TEST(CliFaults, MessageStatusAndUnchangedDatabase)
         {"an output name too long", inTemporaryFolder, [](World&) {},
          {"quality", "--scope", "national", "--csv", (elsewhere.path() / std::string(300, 'q')).string()}, 1,
          "的名称太长，不能读写。\n  "},
-        {"a full disk", onDisk, [](World& w) { w.disk->fill(); }, writeScope, 4,
+        {"a full disk", [] { return onDisk(); }, [](World& w) { w.disk->fill(); }, writeScope, 4,
          "veltora-cli: 磁盘已满，未作任何改动。\n  "},
         {"a damaged database", inTemporaryFolder,
          [](World& w) {
@@ -89,11 +91,12 @@ TEST(CliFaults, MessageStatusAndUnchangedDatabase)
          },
          writeScope, 6, "veltora-cli: 数据库文件已损坏。\n  file is not a database"},
     };
+    bool skipped = false;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         World world = c.make();
         if (world.appDir.empty()) {
-            std::cout << "skipped \"" << c.what << "\": cannot mount a tmpfs here (needs root)\n";
+            skipped = true;
             continue;
         }
         c.turn(world);
@@ -109,4 +112,118 @@ TEST(CliFaults, MessageStatusAndUnchangedDatabase)
         world.rival.reset();
         EXPECT_TRUE(test::bytesOf(world.appDir / "ccdata.mdb") == before) << "the database changed";
     }
+    if (skipped)
+        GTEST_SKIP() << "the full-disk and read-only cases need a tmpfs, which cannot be mounted here (needs root)";
+}
+
+// Every command that reads or writes the survey meets another program
+// writing, a full disk and a read-only disk with the exit status of that
+// fault's kind and its message, whatever the command; the database stays as
+// it was. The program folder holds the small sample; what a command writes
+// goes into a folder of it, on the same disk.
+TEST(CliFaults, EveryCommandEndsWithTheStatusOfItsFault)
+{
+    test::TempDir elsewhere;
+    const fs::path sender = elsewhere.path() / "sender";
+    const fs::path archive = elsewhere.path() / "upload.zip";
+    ASSERT_EQ(test::runInProcess({"--dir", sender.string(), "sample", "--scale", "small"}).status, 0);
+    ASSERT_EQ(test::runInProcess({"--dir", sender.string(), "export", "--out", archive.string()}).status, 0);
+    std::string enterprise;
+    {
+        db::Database db(sender / "ccdata.mdb", db::Database::Mode::ReadOnly);
+        auto first = db.prepare("SELECT qyzzjgdm FROM tz_qiye ORDER BY qyzzjgdm LIMIT 1");
+        ASSERT_TRUE(first.step());
+        enterprise = first.text(0);
+    }
+    // The sample's database in a program folder of the world.
+    auto withSample = [&](World world) {
+        if (!world.appDir.empty()) {
+            fs::copy_file(sender / "ccdata.mdb", world.appDir / "ccdata.mdb", fs::copy_options::overwrite_existing);
+            fs::create_directories(world.appDir / "out");
+        }
+        return world;
+    };
+    struct Fault {
+        const char* what;
+        std::function<World()> make;
+        std::function<void(World&)> turn;
+        int status;
+        std::string message;
+        std::set<std::string> commands = {}; // the commands it concerns; all when empty
+    };
+    const std::vector<Fault> faults = {
+        // Writing its changes out, the other program holds the file alone: it
+        // can be neither read nor written.
+        {"another program is writing", [&] { return withSample(inTemporaryFolder()); },
+         [](World& w) {
+             w.rival = std::make_unique<test::RivalProcess>(w.appDir / "ccdata.mdb",
+                                                            test::RivalProcess::Hold::OpenConnection);
+             ASSERT_TRUE(w.rival->holding());
+             ASSERT_TRUE(w.rival->run("BEGIN EXCLUSIVE"));
+         },
+         3, "数据库正被其他程序使用"},
+        // In the middle of its writing the other program still lets others
+        // read; an import, which writes, is held up as `scope set` is.
+        {"another program is in the middle of writing", [&] { return withSample(inTemporaryFolder()); },
+         [](World& w) {
+             w.rival = std::make_unique<test::RivalProcess>(w.appDir / "ccdata.mdb",
+                                                            test::RivalProcess::Hold::WriteTransaction);
+             ASSERT_TRUE(w.rival->holding());
+         },
+         3, "数据库正被其他程序使用", {"import"}},
+        {"a full disk", [&] { return withSample(onDisk(32u << 20)); }, [](World& w) { w.disk->fill(); }, 4,
+         "磁盘"},
+        {"a read-only disk", [&] { return withSample(onDisk(32u << 20)); }, [](World& w) { w.disk->makeReadOnly(); },
+         5, "不能写入"},
+    };
+    struct Command {
+        const char* name;
+        std::function<std::vector<std::string>(const fs::path& out)> words;
+    };
+    const std::vector<Command> commands = {
+        {"import", [&](const fs::path&) { return std::vector<std::string>{"import", archive.string()}; }},
+        {"export", [](const fs::path& out) { return std::vector<std::string>{"export", "--out", (out / "up.zip").string()}; }},
+        {"report all",
+         [](const fs::path& out) {
+             return std::vector<std::string>{"report", "all", "--scope", "national", "--xlsx-dir", (out / "all").string()};
+         }},
+        {"quality",
+         [](const fs::path& out) {
+             return std::vector<std::string>{"quality", "--scope", "national", "--csv", (out / "q.csv").string()};
+         }},
+        {"labels",
+         [&](const fs::path& out) {
+             return std::vector<std::string>{"labels", enterprise, "--out", (out / "l.xlsx").string()};
+         }},
+        {"workbook",
+         [&](const fs::path& out) {
+             return std::vector<std::string>{"workbook", enterprise, "--out", (out / "w.xlsx").string()};
+         }},
+    };
+    bool skipped = false;
+    for (const auto& fault : faults) {
+        for (const auto& command : commands) {
+            if (!fault.commands.empty() && !fault.commands.count(command.name))
+                continue;
+            SCOPED_TRACE(std::string(fault.what) + ": " + command.name);
+            World world = fault.make();
+            if (world.appDir.empty()) {
+                skipped = true;
+                continue;
+            }
+            fault.turn(world);
+            const std::string before = test::bytesOf(world.appDir / "ccdata.mdb");
+
+            auto words = command.words(world.appDir / "out");
+            words.insert(words.begin(), {"--dir", world.appDir.string()});
+            const auto run = test::runInProcess(words);
+            EXPECT_EQ(run.status, fault.status) << run.out << run.err;
+            EXPECT_NE(run.err.find(fault.message), std::string::npos) << run.err;
+
+            world.rival.reset();
+            EXPECT_TRUE(test::bytesOf(world.appDir / "ccdata.mdb") == before) << "the database changed";
+        }
+    }
+    if (skipped)
+        GTEST_SKIP() << "the full-disk and read-only cases need a tmpfs, which cannot be mounted here (needs root)";
 }

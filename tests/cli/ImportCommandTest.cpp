@@ -1,5 +1,5 @@
 // `veltora-cli import` with a preview, an account and the import history.
-#include "CliRun.h"
+#include "support/CliRun.h"
 #include "db/Database.h"
 #include "support/SmallDisk.h"
 #include "support/TestFolder.h"
@@ -83,7 +83,8 @@ TEST(CliImport, DryRunChangesNothingAndEndsAsTheRealRun)
         {"data with a photo", {{"20240101120000.mdb", copy}, {photoName, smallJpeg()}}, false, 0},
         {"a photo archive", {{photoName, smallJpeg()}, {"110101_fake.jpg", "\xFF\xD8\xFF"}}, true, 0},
         {"a refused photo archive", {{"../" + photoName, smallJpeg()}}, true, 1},
-        {"a refused data archive", {{"20240101120000.mdb", "not a database"}, {photoName, smallJpeg()}}, false, 1},
+        // A database copy that is no database is a damaged file: the status of its kind.
+        {"a refused data archive", {{"20240101120000.mdb", "not a database"}, {photoName, smallJpeg()}}, false, 6},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,7 +1,7 @@
 // veltora-cli map: the picture of a province shows its outline and its
 // depots; wrong arguments and a full disk leave no picture behind.
 #ifdef VELTORA_CLI_MAP
-#include "CliRun.h"
+#include "support/CliRun.h"
 #include "db/Database.h"
 #include "geo/MapContent.h"
 #include "map/MapPainter.h"
@@ -120,11 +120,12 @@ TEST(MapCommand, RefusesWrongArgumentsAndLeavesNoPictureOnAFullDisk) {
         {"a region that does not exist", {"--scope", "province:990000"}, here, 1, "990000"},
         {"a full disk", {"--scope", "province:410000"}, disk.path() / "map.png", 4, "磁盘空间不足"},
     };
+    bool skipped = false;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.status == 4) {
             if (!disk.mounted()) {
-                std::cout << "skipped \"" << c.what << "\": cannot mount a tmpfs here (needs root)\n";
+                skipped = true;
                 continue;
             }
             disk.fill();
@@ -137,6 +138,8 @@ TEST(MapCommand, RefusesWrongArgumentsAndLeavesNoPictureOnAFullDisk) {
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(namesIn(c.out.parent_path()), before) << "no picture and no temporary file";
     }
+    if (skipped)
+        GTEST_SKIP() << "the full-disk case needs a tmpfs, which cannot be mounted here (needs root)";
 }
 TEST(MapCommand, PrintsOnlyItsOwnMessagesWithoutARuntimeFolder) {
     test::TestFolder folder;

@@ -2,7 +2,7 @@
 // file: a FIFO, a folder or a link to a device is refused with exit status 1
 // and left as it was; a link to a regular file is written through, the link
 // kept.
-#include "CliRun.h"
+#include "support/CliRun.h"
 #include "core/records/RecordSamples.h"
 #include "records/Enterprise.h"
 #include "support/TestFolder.h"

@@ -2,7 +2,7 @@
 // them: every CSV opens with the UTF-8 byte-order mark and ends its lines
 // with CRLF; every workbook sheet prints over its used columns only and a
 // list repeats its heading rows on every page.
-#include "CliRun.h"
+#include "support/CliRun.h"
 #include "db/Database.h"
 #include "exchange/ExchangeConfiguration.h"
 #include "exchange/RunAccount.h"

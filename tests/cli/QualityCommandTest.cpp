@@ -1,5 +1,5 @@
 // veltora-cli quality: the findings file, the exit status and the scope.
-#include "CliRun.h"
+#include "support/CliRun.h"
 #include "core/records/RecordSamples.h"
 #include "db/Database.h"
 #include "records/Enterprise.h"

@@ -2,6 +2,7 @@
 #include "support/TestFolder.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
@@ -58,21 +59,45 @@ ChildRun runInChild(const std::function<int()>& work)
     return forkAndWait(io.path() / "stdin", io.path() / "output", work);
 }
 
+namespace {
+
+// Replaces this (child) process with veltora-cli on `dir` with `arguments`.
+[[noreturn]] void execCli(const fs::path& dir, const std::vector<std::string>& arguments)
+{
+    const std::string program = (fs::path(VELTORA_TEST_BIN_DIR) / "veltora-cli").string();
+    std::vector<std::string> words = {program, "--dir", dir.string()};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+}
+
+} // namespace
+
 ChildRun runCli(const fs::path& dir, const std::vector<std::string>& arguments, const std::string& input)
 {
     TempDir io;
     std::ofstream(io.path() / "stdin", std::ios::binary) << input;
-    const std::string program = (fs::path(VELTORA_TEST_BIN_DIR) / "veltora-cli").string();
-    std::vector<std::string> words = {program, "--dir", dir.string()};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    return forkAndWait(io.path() / "stdin", io.path() / "output", [&] {
-        std::vector<char*> argv;
-        for (auto& w : words)
-            argv.push_back(w.data());
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        return 127;
-    });
+    return forkAndWait(io.path() / "stdin", io.path() / "output", [&]() -> int { execCli(dir, arguments); });
+}
+
+pid_t startCli(const fs::path& dir, const std::vector<std::string>& arguments,
+               const std::vector<std::pair<std::string, std::string>>& environment)
+{
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        for (const auto& [name, value] : environment)
+            setenv(name.c_str(), value.c_str(), 1);
+        execCli(dir, arguments);
+    }
+    return pid;
 }
 
 } // namespace veltora::test

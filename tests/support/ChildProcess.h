@@ -2,6 +2,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <sys/types.h>
+#include <utility>
 #include <vector>
 
 namespace veltora::test {
@@ -23,5 +25,12 @@ ChildRun runInChild(const std::function<int()>& work);
 // `arguments`, passed as they are (no shell), feeding `input` on stdin.
 ChildRun runCli(const std::filesystem::path& dir, const std::vector<std::string>& arguments,
                 const std::string& input = {});
+
+// Starts veltora-cli of this build on `dir` with `arguments` as a process of
+// its own, its output discarded and `environment` (name, value) added, and
+// returns at once with its process id, for a test that waits for it to stop
+// itself or kills it (kill -9) while it works; the test reaps it.
+pid_t startCli(const std::filesystem::path& dir, const std::vector<std::string>& arguments,
+               const std::vector<std::pair<std::string, std::string>>& environment = {});
 
 } // namespace veltora::test

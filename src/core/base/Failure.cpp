@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 namespace veltora {
 
@@ -57,6 +58,26 @@ Failure systemFailure(int error, const std::string& what, const std::string& det
         return Failure(FailureKind::Busy, what + "正被其他程序使用，请稍后再试。", reason);
     default:
         return Failure(FailureKind::Internal, "不能读写" + what + "，数据未作修改。", reason);
+    }
+}
+
+Failure internalFailure(const std::string& detail)
+{
+    return Failure(FailureKind::Internal, generalMessage(FailureKind::Internal), detail);
+}
+
+Failure failureOf(const std::exception_ptr& thrown)
+{
+    try {
+        std::rethrow_exception(thrown);
+    } catch (const Failure& f) {
+        return f;
+    } catch (const std::filesystem::filesystem_error& e) {
+        return systemFailure(e.code().value(), e.path1().string(), e.what());
+    } catch (const std::exception& e) {
+        return internalFailure(e.what());
+    } catch (...) {
+        return internalFailure("unknown exception");
     }
 }
 

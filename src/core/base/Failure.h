@@ -1,4 +1,5 @@
 #pragma once
+#include <exception>
 #include <stdexcept>
 #include <string>
 
@@ -37,5 +38,15 @@ const char* generalMessage(FailureKind kind);
 // value): a full disk, a read-only or forbidden place, a missing file.
 // `what` names the file or folder in the message.
 Failure systemFailure(int error, const std::string& what, const std::string& detail = {});
+
+// A fault of the program or of its own installed files: the general message,
+// with the technical reason as the detail.
+Failure internalFailure(const std::string& detail);
+
+// The failure of whatever was thrown: a Failure as it is, a file system error
+// by its errno, anything else as an internal failure with its text as the
+// detail. The one conversion of an exception for every caller that reports
+// or classifies one (the command line, the windows, long operations).
+Failure failureOf(const std::exception_ptr& thrown);
 
 } // namespace veltora

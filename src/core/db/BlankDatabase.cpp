@@ -1,4 +1,5 @@
 #include "db/BlankDatabase.h"
+#include "base/Failure.h"
 #include "db/Database.h"
 #include "db/Schema.h"
 #include "db/Transaction.h"
@@ -17,7 +18,7 @@ Rows body(const std::filesystem::path& file)
 {
     Rows rows = text::readCsvFile(file);
     if (rows.empty())
-        throw std::runtime_error("empty data file: " + file.string());
+        throw internalFailure("empty data file: " + file.string());
     rows.erase(rows.begin());
     return rows;
 }
@@ -87,7 +88,7 @@ void loadCodeTable(Database& db, const std::filesystem::path& file, std::string_
 void buildBlankDatabase(const std::filesystem::path& dataDir, const std::filesystem::path& target)
 {
     if (std::filesystem::exists(target) && std::filesystem::file_size(target) != 0)
-        throw std::runtime_error("target is not empty: " + target.string());
+        throw internalFailure("target is not empty: " + target.string());
     Database db(target, Database::Mode::ReadWriteCreate);
     Transaction tx(db);
     createSchema(db);

@@ -1,6 +1,7 @@
 // The six survey tables: columns in merge order with their kinds, entry
 // lengths, captions and units.
 #include "db/Schema.h"
+#include "base/Failure.h"
 
 #include <stdexcept>
 
@@ -297,7 +298,7 @@ const SurveyTable& surveyTable(std::string_view name)
 {
     if (const auto* t = findSurveyTable(name))
         return *t;
-    throw std::invalid_argument("not a survey table: " + std::string(name));
+    throw internalFailure("not a survey table: " + std::string(name));
 }
 
 } // namespace veltora::db

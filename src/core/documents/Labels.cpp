@@ -1,4 +1,5 @@
 #include "documents/Labels.h"
+#include "base/ParallelFor.h"
 #include "db/Database.h"
 #include "documents/QrSymbol.h"
 #include "sheets/XlsxWriter.h"
@@ -8,8 +9,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
-#include <exception>
-#include <mutex>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -75,36 +74,18 @@ std::vector<int> writeSymbols(const std::vector<LabelRow>& rows, const fs::path&
                               const std::function<void(double)>& progress)
 {
     std::vector<int> sides(rows.size());
-    std::atomic<std::size_t> next{0};
-    std::atomic<bool> failed{false};
-    std::exception_ptr failure;
-    std::mutex failureLock;
-    auto work = [&](bool reporting) {
-        for (std::size_t n = next++; n < rows.size() && !failed; n = next++) {
-            try {
-                const auto gbk = text::toGbk(rows[n].text());
-                if (!gbk)
-                    throw QrEncodeError("the label text of " + rows[n].key() + " holds a character outside GBK");
-                sides[n] = writeQrPng(*gbk, tempDir / symbolFileName(rows[n].key()));
-            } catch (...) {
-                std::lock_guard lock(failureLock);
-                if (!failed.exchange(true))
-                    failure = std::current_exception();
-            }
-            if (reporting && progress && n % 64 == 0)
-                progress(0.9 * static_cast<double>(std::min(next.load(), rows.size())) /
-                         static_cast<double>(rows.size()));
-        }
-    };
-    const unsigned helpers = rows.size() < 64 ? 0 : std::max(1u, std::thread::hardware_concurrency()) - 1;
-    std::vector<std::thread> threads;
-    for (unsigned t = 0; t < helpers; ++t)
-        threads.emplace_back(work, false);
-    work(true);
-    for (auto& thread : threads)
-        thread.join();
-    if (failure)
-        std::rethrow_exception(failure);
+    std::atomic<std::size_t> done{0};
+    const auto caller = std::this_thread::get_id();
+    const std::size_t threads = rows.size() < 64 ? 1 : std::max(1u, std::thread::hardware_concurrency());
+    parallelFor(rows.size(), threads, [&](std::size_t n) {
+        const auto gbk = text::toGbk(rows[n].text());
+        if (!gbk)
+            throw QrEncodeError("the label text of " + rows[n].key() + " holds a character outside GBK");
+        sides[n] = writeQrPng(*gbk, tempDir / symbolFileName(rows[n].key()));
+        const std::size_t finished = ++done;
+        if (progress && n % 64 == 0 && std::this_thread::get_id() == caller)
+            progress(0.9 * static_cast<double>(finished) / static_cast<double>(rows.size()));
+    });
     return sides;
 }
 

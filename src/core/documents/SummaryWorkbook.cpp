@@ -1,4 +1,5 @@
 #include "documents/SummaryWorkbook.h"
+#include "base/Failure.h"
 #include "db/Database.h"
 #include "documents/SummaryLayout.h"
 
@@ -262,7 +263,7 @@ int writeSummaryWorkbook(db::Database& db, const std::string& qyzzjgdm, const st
     enterpriseQuery.bind(1, qyzzjgdm);
     const auto enterprises = readRows(enterpriseQuery);
     if (enterprises.empty())
-        throw std::invalid_argument("no enterprise has the code " + qyzzjgdm);
+        throw Failure(FailureKind::Refused, "no enterprise has the code " + qyzzjgdm);
     const Row& enterprise = enterprises.front();
     auto depotQuery = db.prepare("SELECT * FROM tz_kudian WHERE qyzzjgdm = ? ORDER BY kdbm");
     depotQuery.bind(1, qyzzjgdm);

@@ -48,45 +48,24 @@ void stopHereForTest(const char* point)
         std::raise(SIGSTOP);
 }
 
-// Why the current exception ended an archive, and whether a full disk did.
-struct Cause {
-    std::string detail;
-    bool diskFull = false;
-};
-
-Cause currentCause()
+// The reason an archive's line gives for a failure: its message and its detail.
+std::string reasonOf(const Failure& failure)
 {
-    try {
-        throw;
-    } catch (const Failure& e) {
-        // Engine errors are Failures too: the db layer says which mean a full disk.
-        return {e.detail().empty() ? e.what() : std::string(e.what()) + " " + e.detail(),
-                e.kind() == FailureKind::DiskFull};
-    } catch (const fs::filesystem_error& e) {
-        return {e.what(), e.code().value() == ENOSPC};
-    } catch (const std::exception& e) {
-        return {e.what(), false};
-    }
+    return failure.detail().empty() ? failure.what() : std::string(failure.what()) + " " + failure.detail();
 }
 
+// The outcome of an archive ended by the exception being handled, which it carries.
 ImportResult failed(ImportResult result, const fs::path& archive, Severity severity, const char* text)
 {
-    const auto cause = currentCause();
-    result.outcome = {severity, text, archive.filename().string() + ": " + cause.detail};
-    result.diskFull = cause.diskFull;
+    const Failure cause = failureOf(std::current_exception());
+    result.outcome = {severity, text, archive.filename().string() + ": " + reasonOf(cause), cause};
     return result;
 }
 
 // Whether an archive could not be unpacked for want of disk space.
 bool lackedRoom(const PreparedArchive& prepared)
 {
-    if (!prepared.failure)
-        return false;
-    try {
-        std::rethrow_exception(prepared.failure);
-    } catch (...) {
-        return currentCause().diskFull;
-    }
+    return prepared.failure && failureOf(prepared.failure).kind() == FailureKind::DiskFull;
 }
 
 // A photo that could not be put in place after the commit: the data is
@@ -110,7 +89,7 @@ void settleCommitted(const shell::RunContext& run, db::Database& db,
         try {
             work->settle();
         } catch (...) {
-            noteUnfiled(*result, currentCause().detail);
+            noteUnfiled(*result, reasonOf(failureOf(std::current_exception())));
         }
         names.push_back(work->path().filename().string());
         work.reset();
@@ -334,7 +313,7 @@ public:
         try {
             transaction_->commit();
         } catch (...) {
-            const auto cause = currentCause();
+            const Failure cause = failureOf(std::current_exception());
             transaction_.reset();
             unsettled_.clear(); // their staged photos are removed with the folders
             for (std::size_t i = first_; i < run_.results.size(); ++i)
@@ -352,12 +331,12 @@ public:
     }
 
 private:
-    static void undo(ImportResult& result, const fs::path& archive, const Cause& cause)
+    static void undo(ImportResult& result, const fs::path& archive, const Failure& cause)
     {
         if (!result.dataStored())
             return;
-        result.outcome = {Severity::Error, messages::kMergeFailed, archive.filename().string() + ": " + cause.detail};
-        result.diskFull = cause.diskFull;
+        result.outcome = {Severity::Error, messages::kMergeFailed, archive.filename().string() + ": " + reasonOf(cause),
+                          cause};
         for (auto& enterprise : result.account.enterprises)
             enterprise.action = EnterpriseAction::Refused;
     }
@@ -426,7 +405,7 @@ std::size_t ImportRun::imported() const
 
 bool ImportRun::stoppedByFullDisk() const
 {
-    return std::any_of(results.begin(), results.end(), [](const ImportResult& r) { return r.diskFull; });
+    return std::any_of(results.begin(), results.end(), [](const ImportResult& r) { return r.diskFull(); });
 }
 
 bool ImportRun::dataStored() const
@@ -480,7 +459,7 @@ ImportRun importArchives(const shell::RunContext& run, db::Database& db, const s
                 prepared = prepareArchive(run, archives[i], read);
             }
             auto result = importPrepared(run, db, prepared, ask, shareOf(i), choices, grouped ? &unsettled : nullptr);
-            if (preparing && !result.diskFull && !group.lost()) {
+            if (preparing && !result.diskFull() && !group.lost()) {
                 preparing->drop(std::move(prepared));
             } else {
                 prepared = {};
@@ -497,7 +476,7 @@ ImportRun importArchives(const shell::RunContext& run, db::Database& db, const s
             outcome.results.push_back(std::move(result));
             group.add(std::move(unsettled));
         }
-        if (outcome.results.back().diskFull)
+        if (outcome.results.back().diskFull())
             break;
         if (group.full() && !group.commit() && outcome.stoppedByFullDisk())
             break;
@@ -512,7 +491,7 @@ std::optional<ExchangeOutcome> compactDatabase(db::Database& db)
         if (compactionWorthwhile(db))
             db.exec("VACUUM");
     } catch (const db::Error& e) {
-        return ExchangeOutcome{Severity::Warning, messages::kCompactFailed, e.what()};
+        return ExchangeOutcome{Severity::Warning, messages::kCompactFailed, e.what(), e};
     }
     return std::nullopt;
 }

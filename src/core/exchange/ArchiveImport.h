@@ -28,7 +28,8 @@ struct ImportResult {
     ArchiveAccount account;                   // what it did (or, in a dry run, would do)
     std::optional<std::string> importedBefore; // when an archive of the same bytes was imported
     bool skipped = false;                      // not imported again: the history holds it
-    bool diskFull = false; // it failed for want of disk space: a run of archives stops here
+    // It failed for want of disk space: a run of archives stops here.
+    bool diskFull() const { return outcome.kind() == FailureKind::DiskFull; }
     bool dataFound() const { return counts.databases + counts.spreadsheets > 0; }
     // Whether the archive's data is now in the database.
     bool dataStored() const { return !outcome.failed() && !skipped && dataFound(); }

@@ -1,4 +1,5 @@
 #include "exchange/DatabaseMerge.h"
+#include "base/Failure.h"
 #include "db/Database.h"
 #include "db/Error.h"
 #include "db/Schema.h"
@@ -54,15 +55,15 @@ void checkForeign(db::Database& foreign, const ExchangeConfiguration& config, co
             continue;
         const auto present = columnsOf.find(lower(table.name));
         if (present == columnsOf.end())
-            throw MergeError(name + " lacks the table " + table.name);
+            throw Failure(FailureKind::Corrupt, name + " lacks the table " + table.name);
         for (const auto& column : table.columns)
             if (!present->second.count(lower(column.name)))
-                throw MergeError(name + " lacks the column " + table.name + "." + column.name);
+                throw Failure(FailureKind::Corrupt, name + " lacks the column " + table.name + "." + column.name);
         // Only the tables that are read need to be sound (the name is from the fixed list).
         auto check = foreign.prepare("PRAGMA quick_check(" + db::quoteIdentifier(table.name) + ")");
         while (check.step())
             if (check.text(0) != "ok")
-                throw MergeError(name + " is damaged: " + check.text(0));
+                throw Failure(FailureKind::Corrupt, name + " is damaged: " + check.text(0));
     }
 }
 
@@ -103,13 +104,13 @@ void checkEnterprises(db::Database& foreign, const ExchangeTable& table)
     auto blank = foreign.prepare("SELECT " + keys + " FROM " + quoted +
                                  " NOT INDEXED WHERE qyzzjgdm IS NULL OR trim(qyzzjgdm) = '' LIMIT 1");
     if (blank.step())
-        throw MergeError(describeRow(table, rowKey(blank, keyCount(table))) + "没有组织机构代码");
+        throw Failure(FailureKind::Refused, describeRow(table, rowKey(blank, keyCount(table))) + "没有组织机构代码");
     if (table.name == "tz_qiye")
         return;
     auto orphan = foreign.prepare("SELECT " + keys + " FROM " + quoted +
                                   " NOT INDEXED WHERE qyzzjgdm NOT IN (SELECT qyzzjgdm FROM tz_qiye NOT INDEXED) LIMIT 1");
     if (orphan.step())
-        throw MergeError(describeRow(table, rowKey(orphan, keyCount(table))) + "所属的企业不在数据包的企业表中");
+        throw Failure(FailureKind::Refused, describeRow(table, rowKey(orphan, keyCount(table))) + "所属的企业不在数据包的企业表中");
 }
 
 // The row's sbbs is written with the row from the values bound for its key
@@ -161,7 +162,7 @@ CheckedTable readTable(db::Database& from, const ExchangeTable& table)
                 std::vector<std::string> key;
                 for (auto k : keys)
                     key.push_back(read.text(static_cast<int>(k)));
-                throw MergeError(describeRow(table, key) + "的 " + *fault);
+                throw Failure(FailureKind::Refused, describeRow(table, key) + "的 " + *fault);
             }
             checked.values.push_back(std::move(value));
         }
@@ -224,7 +225,7 @@ void checkParents(const CheckedDatabase& checked, const ExchangeConfiguration& c
             for (std::size_t i = 0; i < table.columns.size(); ++i)
                 if (table.columns[i].key)
                     key.push_back(db::valueText(rows.values[row + i]));
-            throw MergeError(describeRow(table, key) + "所属的" + std::string(parent->recordName) + "不在数据包中");
+            throw Failure(FailureKind::Refused, describeRow(table, key) + "所属的" + std::string(parent->recordName) + "不在数据包中");
         }
     }
 }
@@ -268,7 +269,7 @@ std::optional<std::string> valueAt(db::Database& from, const std::string& table,
 
 // The first value of the exchanged tables that is too long to be read: a
 // scan of each table finds its row, a read of each column of that row its
-// column. Throws MergeError naming table, row and column; returns when no
+// column. Throws a refusing Failure naming table, row and column; returns when no
 // exchanged column holds one (another column does).
 void refuseOverlongValue(db::Database& from, const ExchangeConfiguration& config)
 {
@@ -297,7 +298,7 @@ void refuseOverlongValue(db::Database& from, const ExchangeConfiguration& config
                 key.push_back(values[i].value_or("…"));
         const auto culprit = std::find(values.begin(), values.end(), std::nullopt);
         if (culprit != values.end())
-            throw MergeError(describeRow(table, key) + "的 " +
+            throw Failure(FailureKind::Refused, describeRow(table, key) + "的 " +
                              MergedValueRules(table).overLength(static_cast<std::size_t>(culprit - values.begin())));
     }
 }

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,12 +13,6 @@ namespace veltora::exchange {
 
 struct ArchiveAccount;
 struct ExchangeConfiguration;
-
-// A database file that cannot be merged.
-class MergeError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // One enterprise of a database file's tz_qiye: code, qymc, xzqhdm and the
 // later of tbsj and xgsj (as stored text).
@@ -50,7 +43,7 @@ struct CheckedDatabase {
 // copy held in memory (an archive's). It is opened with
 // db::openForeignImage, read-only and hardened, and checked first: integrity, every
 // exchanged table present as a table with every exchanged column, and every
-// row belonging to an enterprise of the file's tz_qiye (MergeError naming the
+// row belonging to an enterprise of the file's tz_qiye (a refusing Failure naming the
 // table and key otherwise). Then the exchanged columns of the exchanged
 // tables are read in configuration order, each value obeying
 // MergedValueRules. Touches no database of ours, so it may run on any thread.

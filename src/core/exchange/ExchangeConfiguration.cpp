@@ -1,4 +1,5 @@
 #include "exchange/ExchangeConfiguration.h"
+#include "base/Failure.h"
 #include "db/Schema.h"
 #include "sheets/XlsxReader.h"
 #include "sheets/XlsxWriter.h"
@@ -135,7 +136,7 @@ void buildConfigurationWorkbook(const fs::path& tableList, const fs::path& targe
             continue;
         const auto* survey = db::findSurveyTable(line[0]);
         if (!survey)
-            throw std::runtime_error(tableList.string() + ": not a survey table: " + line[0]);
+            throw internalFailure(tableList.string() + ": not a survey table: " + line[0]);
         for (int c = 0; c < 3; ++c)
             writer.writeText(listSheet, row, c, line[static_cast<std::size_t>(c)], textFormat);
         ++row;

@@ -1,6 +1,7 @@
 #pragma once
 #include "base/Failure.h"
 
+#include <optional>
 #include <string>
 
 namespace veltora::exchange {
@@ -13,13 +14,17 @@ enum class Severity {
 };
 
 // What an exchange run tells the user: a message with its severity and, for
-// failures, the technical reason and the kind of failure (the command line's
-// exit status).
+// failures, the technical reason and the failure that ended the run, when one
+// was thrown (its kind is the command line's exit status).
 struct ExchangeOutcome {
     Severity severity = Severity::Information;
     std::string text;
     std::string detail;
-    FailureKind kind = FailureKind::Refused;
+    std::optional<Failure> cause = std::nullopt;
+
+    // The kind of the failure: the cause's, or a refusal when the run ended
+    // without one (nothing found, a missing photo).
+    FailureKind kind() const { return cause ? cause->kind() : FailureKind::Refused; }
 
     bool failed() const { return severity != Severity::Information; }
     // "错误" for errors, "提示" otherwise.

@@ -1,4 +1,5 @@
 #include "exchange/PhotoFiling.h"
+#include "base/Failure.h"
 #include "base/WorkFolder.h"
 #include "model/Regions.h"
 #include "photos/PhotoFiles.h"
@@ -19,8 +20,10 @@ fs::path photoFolderFor(db::Database& db, const std::string& fileName)
     if (sixDigits) {
         try {
             folder = photos::photoFolder(model::Regions(db), fileName.substr(0, 6));
-        } catch (const std::invalid_argument&) {
+        } catch (const Failure& e) {
             // A county whose names cannot be folder names files into the root.
+            if (e.kind() != FailureKind::Refused)
+                throw;
         }
     }
     return fs::path(folder.substr(0, folder.size() - 1)); // without the closing "/"

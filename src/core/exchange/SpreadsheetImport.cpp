@@ -1,4 +1,5 @@
 #include "exchange/SpreadsheetImport.h"
+#include "base/Failure.h"
 #include "db/Database.h"
 #include "db/Schema.h"
 #include "db/Value.h"
@@ -89,7 +90,7 @@ SpreadsheetTable planTable(const ExchangeTable& table, const sheets::XlsxReader&
             plan.enterpriseColumn = static_cast<int>(i);
     }
     if (!hasKey)
-        throw SpreadsheetError("交换配置的 " + table.name + " 表没有标为主键的列，不能导入该表");
+        throw Failure(FailureKind::Refused, "交换配置的 " + table.name + " 表没有标为主键的列，不能导入该表");
     // Only the data cells of configured columns are kept, each checked as it
     // is read: a sheet that breaks the rules is refused before it is held,
     // however often its strings repeat.
@@ -112,7 +113,7 @@ SpreadsheetTable planTable(const ExchangeTable& table, const sheets::XlsxReader&
         for (std::size_t i = 0; i < table.columns.size(); ++i)
             if (table.columns[i].key)
                 keys.push_back(rowKeys.count(i) ? trimmed(rowKeys[i]) : "");
-        throw SpreadsheetError(rowName(table, fault->sheetRow, keys) + "的 " + fault->text);
+        throw Failure(FailureKind::Refused, rowName(table, fault->sheetRow, keys) + "的 " + fault->text);
     };
     bounds.keep = [&](int sheetRow, int sheetColumn, const std::string& cell) {
         if (sheetRow != keysRow) {
@@ -140,7 +141,7 @@ SpreadsheetTable planTable(const ExchangeTable& table, const sheets::XlsxReader&
     };
     const auto sheet = workbook.sheet(table.caption, std::move(bounds));
     if (!sheet)
-        throw SpreadsheetError("上报表格缺少工作表 " + table.caption);
+        throw Failure(FailureKind::Refused, "上报表格缺少工作表 " + table.caption);
     if (fault)
         refuse();
     // Rows without a value anywhere are not in the sheet's list, and are skipped as empty.
@@ -158,7 +159,7 @@ SpreadsheetTable planTable(const ExchangeTable& table, const sheets::XlsxReader&
             case ExchangeType::Int:
             case ExchangeType::Float:
                 if (!text.empty() && !parseNumber(text, value))
-                    throw SpreadsheetError(where() + "的 " + captionOf(column) + " 不是数字: " + text.substr(0, 40));
+                    throw Failure(FailureKind::Refused, where() + "的 " + captionOf(column) + " 不是数字: " + text.substr(0, 40));
                 break;
             case ExchangeType::Date:
                 // A date cell reads as the stored form already; a text must name a day.
@@ -167,7 +168,7 @@ SpreadsheetTable planTable(const ExchangeTable& table, const sheets::XlsxReader&
                 if (auto date = sheets::storedDateTime(text))
                     value = std::move(*date);
                 else
-                    throw SpreadsheetError(where() + "的 " + captionOf(column) + " 不是日期: " + text.substr(0, 40));
+                    throw Failure(FailureKind::Refused, where() + "的 " + captionOf(column) + " 不是日期: " + text.substr(0, 40));
                 break;
             case ExchangeType::String:
                 value = cell;
@@ -179,7 +180,7 @@ SpreadsheetTable planTable(const ExchangeTable& table, const sheets::XlsxReader&
             continue;
         for (std::size_t i = 0; i < table.columns.size(); ++i)
             if (table.columns[i].key && trimmed(sheetRow.cell(table.columns[i].sheetRow)).empty())
-                throw SpreadsheetError(where() + "缺少主键 " + captionOf(table.columns[i]));
+                throw Failure(FailureKind::Refused, where() + "缺少主键 " + captionOf(table.columns[i]));
         if (plan.enterpriseColumn >= 0)
             row.enterprise =
                 trimmed(sheetRow.cell(table.columns[static_cast<std::size_t>(plan.enterpriseColumn)].sheetRow));
@@ -303,7 +304,7 @@ void checkParents(db::Database& db, const std::vector<SpreadsheetTable>& plans)
             const bool found = stored.step();
             stored.reset(); // a cached statement keeps no read open
             if (!found)
-                throw SpreadsheetError(rowName(table, row.sheetRow, rowKey(plan, row)) + "所属的" +
+                throw Failure(FailureKind::Refused, rowName(table, row.sheetRow, rowKey(plan, row)) + "所属的" +
                                        std::string(parent->recordName) + "既不在数据包中，也不在库中");
         }
     }
@@ -320,10 +321,10 @@ void checkEnterprises(const std::vector<SpreadsheetTable>& plans)
                 carried.insert(row.enterprise);
     for (const auto& plan : plans) {
         if (plan.enterpriseColumn < 0)
-            throw SpreadsheetError("交换配置的 " + plan.table->name + " 表没有组织机构代码列，不能导入该表");
+            throw Failure(FailureKind::Refused, "交换配置的 " + plan.table->name + " 表没有组织机构代码列，不能导入该表");
         for (const auto& row : plan.rows)
             if (row.enterprise.empty() || !carried.count(row.enterprise))
-                throw SpreadsheetError(rowName(*plan.table, row.sheetRow, rowKey(plan, row)) +
+                throw Failure(FailureKind::Refused, rowName(*plan.table, row.sheetRow, rowKey(plan, row)) +
                                        "所属的企业不在上报表格的企业表中");
     }
 }
@@ -344,7 +345,7 @@ CheckedSpreadsheet readSpreadsheet(const FileImage& workbook, const ExchangeConf
             if (table.exchanged)
                 checked.tables.push_back(planTable(table, reader));
     } catch (const sheets::XlsxError& e) {
-        throw SpreadsheetError(workbook.name + ": " + e.what());
+        throw Failure(e.kind(), workbook.name + ": " + e.what());
     }
     checkEnterprises(checked.tables);
     return checked;

@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,12 +13,6 @@ namespace veltora::exchange {
 
 struct ArchiveAccount;
 struct ExchangeConfiguration;
-
-// An upload spreadsheet that cannot be imported.
-class SpreadsheetError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // Asked once per enterprise of the spreadsheet that the database already
 // holds, with the question to show; true replaces the stored enterprise,
@@ -51,7 +44,7 @@ struct CheckedSpreadsheet {
 };
 
 // Reads and checks an upload spreadsheet, touching no database, so it may run
-// on any thread. Throws SpreadsheetError when an exchanged table has no key
+// on any thread. Throws a refusing Failure when an exchanged table has no key
 // column, its sheet is missing, a row lacks a key value, holds a non-number in
 // a number column, a value that breaks MergedValueRules, or belongs to an
 // enterprise the enterprise sheet does not carry.

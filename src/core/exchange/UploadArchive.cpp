@@ -48,17 +48,11 @@ void removeWhatStaysAtHome(const fs::path& snapshot)
 
 ExchangeOutcome saved() { return {Severity::Information, messages::kSaved, {}}; }
 
-// A packing run that threw `error`: its text as the reason, and its kind.
+// A packing run ended by the exception being handled: its text as the
+// reason, and the failure it comes to.
 ExchangeOutcome zipFailed(const std::exception& error)
 {
-    ExchangeOutcome outcome{Severity::Error, messages::kZipFailed, error.what()};
-    if (const auto* failure = dynamic_cast<const Failure*>(&error))
-        outcome.kind = failure->kind();
-    else if (const auto* system = dynamic_cast<const fs::filesystem_error*>(&error))
-        outcome.kind = systemFailure(system->code().value(), {}).kind();
-    else
-        outcome.kind = FailureKind::Internal;
-    return outcome;
+    return {Severity::Error, messages::kZipFailed, error.what(), failureOf(std::current_exception())};
 }
 
 } // namespace

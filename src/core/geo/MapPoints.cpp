@@ -1,5 +1,6 @@
 #include "geo/MapPoints.h"
 
+#include "base/ParallelFor.h"
 #include "db/Database.h"
 #include "db/Statement.h"
 #include "geo/StoredPosition.h"
@@ -141,14 +142,11 @@ MapPoints loadMapPoints(db::Database& db, const MapScope& scope, const ProvinceO
     auto& points = result.points;
     const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
     const std::size_t share = (points.size() + workers - 1) / workers;
-    {
-        std::vector<std::jthread> judges; // joined at the end of this block
-        for (std::size_t begin = 0; begin < points.size(); begin += share)
-            judges.emplace_back([&, begin] {
-                for (std::size_t i = begin; i < std::min(points.size(), begin + share); ++i)
-                    points[i].doubt = doubtOf(positions[i], points[i].regionCode, outlines);
-            });
-    }
+    const std::size_t shares = share == 0 ? 0 : (points.size() + share - 1) / share;
+    parallelFor(shares, workers, [&](std::size_t part) {
+        for (std::size_t i = part * share; i < std::min(points.size(), (part + 1) * share); ++i)
+            points[i].doubt = doubtOf(positions[i], points[i].regionCode, outlines);
+    });
     return result;
 }
 

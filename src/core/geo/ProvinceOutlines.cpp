@@ -26,17 +26,17 @@ Failure badFile(const std::filesystem::path& file, const std::string& detail) {
 
 LonLat pointOf(const json& pair) {
     if (!pair.is_array() || pair.size() < 2 || !pair[0].is_number() || !pair[1].is_number())
-        throw std::invalid_argument("a coordinate is not a [lon, lat] pair");
+        throw Failure(FailureKind::Corrupt, "a coordinate is not a [lon, lat] pair");
     return {pair[0].get<double>(), pair[1].get<double>()};
 }
 
 Polygon polygonOf(const json& rings) {
     if (!rings.is_array() || rings.empty())
-        throw std::invalid_argument("a polygon has no rings");
+        throw Failure(FailureKind::Corrupt, "a polygon has no rings");
     Polygon polygon;
     for (const json& ring : rings) {
         if (!ring.is_array() || ring.size() < 3)
-            throw std::invalid_argument("a ring has fewer than three points");
+            throw Failure(FailureKind::Corrupt, "a ring has fewer than three points");
         Ring points;
         points.reserve(ring.size());
         for (const json& pair : ring)
@@ -99,10 +99,10 @@ Province provinceOf(const json& feature) {
         for (const json& polygon : coordinates)
             province.polygons.push_back(polygonOf(polygon));
     } else {
-        throw std::invalid_argument("geometry type " + type);
+        throw Failure(FailureKind::Corrupt, "geometry type " + type);
     }
     if (province.code.size() != 6 || province.polygons.empty())
-        throw std::invalid_argument("province " + province.code + " has no six-digit code or no outline");
+        throw Failure(FailureKind::Corrupt, "province " + province.code + " has no six-digit code or no outline");
     province.bounds = kEmptyBounds;
     for (const Polygon& polygon : province.polygons) {
         for (LonLat p : polygon.front())
@@ -166,7 +166,7 @@ ProvinceOutlines ProvinceOutlines::load(const std::filesystem::path& geojson) {
         }
     } catch (const json::exception& e) {
         throw badFile(geojson, e.what());
-    } catch (const std::invalid_argument& e) {
+    } catch (const Failure& e) {
         throw badFile(geojson, e.what());
     }
     if (outlines.provinces_.empty())

@@ -1,4 +1,5 @@
 #include "model/CodeLists.h"
+#include "base/Failure.h"
 #include "db/Database.h"
 #include "db/Schema.h"
 
@@ -23,7 +24,7 @@ std::vector<CodeItem> codeList(db::Database& db, std::string_view table)
 {
     const auto& names = db::codeTables();
     if (std::find(names.begin(), names.end(), table) == names.end())
-        throw std::invalid_argument("not a code table: " + std::string(table));
+        throw internalFailure("not a code table: " + std::string(table));
     const char* order = table == "dm_cflx" ? " ORDER BY TAB" : " ORDER BY bh";
     return read(db.prepare("SELECT bh, mc FROM " + db::quoteIdentifier(table) + order));
 }

@@ -13,7 +13,7 @@ struct CodeItem {
 };
 
 // The items of a code table in bh order (dm_cflx in TAB order). `table` must
-// be one of db::codeTables(); anything else throws std::invalid_argument.
+// be one of db::codeTables(); anything else is an internal Failure.
 std::vector<CodeItem> codeList(db::Database& db, std::string_view table);
 
 // dm_cfjg for the roof and wall lists: every row whose label is not "砼".

@@ -1,4 +1,5 @@
 #include "model/SampleSurvey.h"
+#include "base/Failure.h"
 #include "db/Database.h"
 #include "db/Transaction.h"
 #include "geo/ProvinceOutlines.h"
@@ -110,7 +111,7 @@ Plan planFor(SampleScale scale)
     case SampleScale::National:
         return {60000, 2.5, 10, 2};
     }
-    throw std::invalid_argument("unknown scale");
+    throw internalFailure("unknown scale");
 }
 
 // A count around `mean` (at least `minimum`): uniform on [minimum, 2*mean - minimum].
@@ -155,7 +156,7 @@ SampleCounts generateSampleSurvey(db::Database& db, SampleScale scale, std::uint
             counties.push_back({s.text(0), s.text(1), s.text(2), s.text(3)});
     }
     if (counties.empty())
-        throw std::runtime_error("the county table is empty");
+        throw internalFailure("the county table is empty");
     std::vector<Branch> branches;
     {
         auto s = db.prepare("SELECT 公司, 分公司 FROM 分公司 ORDER BY ID");

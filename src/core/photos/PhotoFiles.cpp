@@ -1,4 +1,5 @@
 #include "photos/PhotoFiles.h"
+#include "base/Failure.h"
 #include "model/Regions.h"
 
 #include <algorithm>
@@ -14,7 +15,7 @@ void checkComponent(const std::string& name, const char* what)
     bool bad = name.empty() || name == "." || name == ".."
                || name.find_first_of(std::string_view("/\\\0", 3)) != std::string::npos;
     if (bad)
-        throw std::invalid_argument(std::string(what) + " \"" + name + "\" cannot be part of a photo file name");
+        throw Failure(FailureKind::Refused, std::string(what) + " \"" + name + "\" cannot be part of a photo file name");
 }
 
 const char* suffixOf(PhotoKind kind)

@@ -40,11 +40,11 @@ inline constexpr const char* kPhotoRoot = "upload/images/";
 
 // "upload/images/" + province + "/" + city + "/" + county + "/" of the
 // `county` row with the region code; "upload/images/" itself when there is
-// no such row. Throws std::invalid_argument when a name cannot be a folder name.
+// no such row. Throws a refusing Failure when a name cannot be a folder name.
 std::string photoFolder(const model::Regions& regions, const std::string& xzqhdm);
 
 // xzqhdm_qyzzjgdm_kdbm_p.jpg, …_n.jpg, xzqhdm_qyzzjgdm_kdbm_cfbm_f.jpg,
-// xzqhdm_qyzzjgdm_kdbm_ygbm_y.jpg. Throws std::invalid_argument when a code
+// xzqhdm_qyzzjgdm_kdbm_ygbm_y.jpg. Throws a refusing Failure when a code
 // holds a character that cannot be in a file name ("/", "\", NUL) or is "." or "..".
 std::string photoFileName(PhotoKind kind, const PhotoKey& key);
 

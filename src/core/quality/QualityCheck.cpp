@@ -1,4 +1,5 @@
 #include "quality/QualityCheck.h"
+#include "base/ParallelFor.h"
 #include "db/Database.h"
 #include "db/SqlText.h"
 #include "geo/ProvinceOutlines.h"
@@ -20,7 +21,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <exception>
 #include <memory>
 #include <thread>
 #include <cmath>
@@ -718,36 +718,12 @@ std::vector<Finding> checkQuality(db::Database& db, const std::vector<Rule>& rul
     auto to = [&](std::size_t k) {
         return one ? options.enterprise + '\x01' : k == bounds.size() ? std::string() : bounds[k];
     };
-    std::vector<std::exception_ptr> failures(checkers.size());
-    {
-        std::vector<std::jthread> threads;
-        // Declared after the threads, so it tells them to stop before they are joined.
-        struct StopOnExit {
-            RunState& state;
-            ~StopOnExit() { state.stopped = true; }
-        };
-        for (std::size_t k = 1; k < checkers.size(); ++k)
-            threads.emplace_back([&, k] {
-                try {
-                    checkers[k]->run(level, from(k), to(k), state, false);
-                } catch (const Stopped&) {
-                } catch (...) {
-                    failures[k] = std::current_exception();
-                    state.stopped = true;
-                }
-            });
-        const StopOnExit stopOthers{state};
-        try {
-            checkers[0]->run(level, from(0), to(0), state, true);
-        } catch (const Stopped&) {
-            // Another part failed; its failure is thrown below.
-        }
-        for (auto& thread : threads)
-            thread.join();
-    }
-    for (const auto& failure : failures)
-        if (failure)
-            std::rethrow_exception(failure);
+    // Part 0 is the calling thread's, which reports progress. A part that
+    // fails stops the others: they throw Stopped, which parallelFor keeps
+    // behind the first failure.
+    parallelFor(
+        checkers.size(), checkers.size(),
+        [&](std::size_t k) { checkers[k]->run(level, from(k), to(k), state, k == 0); }, &state.stopped);
 
     std::vector<Finding> findings = std::move(checkers[0]->findings());
     for (std::size_t k = 1; k < checkers.size(); ++k) {

@@ -88,7 +88,7 @@ struct ReportDefinition {
 
 // The 27 tables in menu order (index 0 is table 1).
 const std::vector<ReportDefinition>& reportDefinitions();
-// Table 1–27; throws std::out_of_range for any other number.
+// Table 1–27; an internal Failure for any other number.
 const ReportDefinition& reportDefinition(int table);
 
 } // namespace veltora::reports

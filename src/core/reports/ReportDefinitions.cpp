@@ -1,6 +1,7 @@
 // The 27 summary tables as data: headings, measures, units, widths and
 // sheet formats of each.
 #include "reports/ReportDefinition.h"
+#include "base/Failure.h"
 
 #include <stdexcept>
 
@@ -437,7 +438,7 @@ const std::vector<ReportDefinition>& reportDefinitions()
 const ReportDefinition& reportDefinition(int table)
 {
     if (table < 1 || table > int(reportDefinitions().size()))
-        throw std::out_of_range("no summary table " + std::to_string(table));
+        throw internalFailure("no summary table " + std::to_string(table));
     return reportDefinitions()[std::size_t(table - 1)];
 }
 

@@ -1,4 +1,5 @@
 #include "search/SearchCatalogue.h"
+#include "base/Failure.h"
 #include "db/Schema.h"
 #include "sheets/XlsxReader.h"
 #include "sheets/XlsxWriter.h"
@@ -84,7 +85,7 @@ void buildSearchCatalogueWorkbook(const fs::path& columnList, const fs::path& ta
         const auto* survey = db::findSurveyTable(line[0]);
         const auto* column = survey ? survey->column(line[1]) : nullptr;
         if (!column)
-            throw std::runtime_error(columnList.string() + ": not a survey column: " + line[0] + "." + line[1]);
+            throw Failure(FailureKind::Corrupt, columnList.string() + ": not a survey column: " + line[0] + "." + line[1]);
         if (!byTable.count(line[0]))
             tables.push_back(line[0]);
         byTable[line[0]].push_back({line[1], line[2].empty() ? std::string(column->caption) : line[2],

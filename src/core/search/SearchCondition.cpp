@@ -1,4 +1,5 @@
 #include "search/SearchCondition.h"
+#include "base/Failure.h"
 #include "db/Database.h"
 #include "db/Schema.h"
 #include "db/SqlText.h"
@@ -27,14 +28,14 @@ const char* comparisonText(Comparison comparison)
 void SearchCondition::add(SearchTerm term)
 {
     if (!expectsTerm())
-        throw std::logic_error("a joiner must come before the next comparison");
+        throw internalFailure("a joiner must come before the next comparison");
     parts_.emplace_back(std::move(term));
 }
 
 void SearchCondition::add(Joiner joiner)
 {
     if (expectsTerm())
-        throw std::logic_error("a joiner must follow a comparison");
+        throw internalFailure("a joiner must follow a comparison");
     parts_.emplace_back(joiner);
 }
 

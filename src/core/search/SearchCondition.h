@@ -1,8 +1,8 @@
 #pragma once
+#include "base/Failure.h"
 #include "db/Value.h"
 #include "search/SearchCatalogue.h"
 
-#include <stdexcept>
 #include <string>
 #include <variant>
 #include <vector>
@@ -32,7 +32,7 @@ public:
     // Non-empty and ending with a comparison: ready to apply.
     bool complete() const { return !expectsTerm(); }
 
-    // Throws std::logic_error when a comparison or joiner is out of turn.
+    // Throws an internal Failure when a comparison or joiner is out of turn.
     void add(SearchTerm term);
     void add(Joiner joiner);
 
@@ -58,8 +58,9 @@ struct SqlCondition {
     std::vector<db::Value> values;
 };
 
-struct ConditionError : std::invalid_argument {
-    using std::invalid_argument::invalid_argument;
+// A condition the search cannot take: refused input.
+struct ConditionError : Failure {
+    explicit ConditionError(const std::string& message) : Failure(FailureKind::Refused, message) {}
 };
 
 // Throws ConditionError when the condition is incomplete, names a column

@@ -120,7 +120,7 @@ int XlsxWriter::addSheet(const std::string& name)
 XlsxWriter::Sheet& XlsxWriter::sheetAt(int sheet)
 {
     if (sheet < 0 || sheet >= static_cast<int>(sheets_.size()))
-        throw std::out_of_range("no such sheet");
+        throw internalFailure("no such sheet");
     return sheets_[static_cast<std::size_t>(sheet)];
 }
 
@@ -281,7 +281,7 @@ void XlsxWriter::repeatRows(int sheet, int firstRow, int lastRow)
 void XlsxWriter::printFixedPages(int sheet, FixedPages pages)
 {
     if (pages.rowBreaks.size() > kMaxPageBreaks)
-        throw std::invalid_argument("more page breaks than a sheet holds");
+        throw internalFailure("more page breaks than a sheet holds");
     sheetAt(sheet).fixedPages = std::move(pages);
 }
 

@@ -57,7 +57,7 @@ std::string hashPassword(const std::string& password)
     int rc = argon2id_hash_encoded(kTimeCost, kMemoryKiB, kLanes, password.data(), password.size(), salt.data(),
                                    salt.size(), kHashBytes, encoded.data(), encoded.size());
     if (rc != ARGON2_OK)
-        throw std::runtime_error(std::string("password hashing failed: ") + argon2_error_message(rc));
+        throw internalFailure(std::string("password hashing failed: ") + argon2_error_message(rc));
     encoded.resize(encoded.find('\0'));
     return encoded;
 }

@@ -73,15 +73,8 @@ private:
 // are Failures with their kind already set by the db layer).
 std::pair<FailureKind, std::string> classify(std::exception_ptr error)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const Failure& e) {
-        return {e.kind(), e.detail().empty() ? e.what() : e.detail()};
-    } catch (const fs::filesystem_error& e) {
-        return {systemFailure(e.code().value(), {}).kind(), e.what()};
-    } catch (const std::exception& e) {
-        return {FailureKind::Internal, e.what()};
-    }
+    const Failure failure = failureOf(error);
+    return {failure.kind(), failure.detail().empty() ? failure.what() : failure.detail()};
 }
 
 const char* reasonOf(FailureKind kind)

@@ -18,22 +18,19 @@ bool userCanAct(FailureKind kind)
 
 void reportFailure(Prompter& prompter, QWidget* parent, const std::exception_ptr& failure)
 {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const Failure& f) {
-        qWarning().noquote() << QString::fromUtf8(f.what()) << QString::fromStdString(f.detail());
-        if (userCanAct(f.kind()))
-            prompter.warning(parent, QStringLiteral("提示"), QString::fromUtf8(f.what()));
-        else
-            prompter.error(parent, QStringLiteral("错误"), QString::fromUtf8(f.what()));
-    } catch (const std::exception& e) {
-        qWarning().noquote() << e.what();
-        prompter.error(parent, QStringLiteral("错误"),
-                       QString::fromUtf8(generalMessage(FailureKind::Internal)) + '\n' + QString::fromUtf8(e.what()));
-    } catch (...) {
-        qWarning() << "unknown exception";
-        prompter.error(parent, QStringLiteral("错误"), QString::fromUtf8(generalMessage(FailureKind::Internal)));
-    }
+    const Failure f = failureOf(failure);
+    qWarning().noquote() << QString::fromUtf8(f.what()) << QString::fromStdString(f.detail());
+    QString message = QString::fromUtf8(f.what());
+    // An internal failure that has only the general message to say (an
+    // exception of the standard library, a fault of the program) shows its
+    // technical reason on a second line.
+    if (f.kind() == FailureKind::Internal && message == QString::fromUtf8(generalMessage(FailureKind::Internal)) &&
+        !f.detail().empty())
+        message += '\n' + QString::fromStdString(f.detail());
+    if (userCanAct(f.kind()))
+        prompter.warning(parent, QStringLiteral("提示"), message);
+    else
+        prompter.error(parent, QStringLiteral("错误"), message);
 }
 
 bool runGuarded(Prompter& prompter, QWidget* parent, const std::function<void()>& work)

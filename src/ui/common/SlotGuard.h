@@ -8,10 +8,10 @@ namespace veltora::ui {
 
 class Prompter;
 
-// Shows a failure caught in a window (or handed back from a worker) through
-// the Prompter: a veltora::Failure with its own message, titled "提示" when
+// Shows a failure caught in a window (or handed back from a worker), as
+// veltora::failureOf makes it, through the Prompter: with its own message, titled "提示" when
 // the user can act on it (refused input, conflict, busy) and "错误" otherwise;
-// any other exception as an internal error with its text on a second line.
+// an internal error of any other exception with its text on a second line.
 // The technical detail goes to the log.
 void reportFailure(Prompter& prompter, QWidget* parent, const std::exception_ptr& failure);
 

@@ -1,3 +1,4 @@
+#include "base/Failure.h"
 #include "model/CodeLists.h"
 #include "model/Regions.h"
 #include "support/TestFolder.h"
@@ -91,5 +92,5 @@ TEST(BlankDatabase, CodeListsFollowTheirDisplayOrder)
               (std::vector<std::string>{"01", "02", "03", "04", "05", "99"}));
     EXPECT_EQ(labels(model::roofAndWallStructures(db)), (std::vector<std::string>{"01", "02", "03", "99"}));
     EXPECT_EQ(labels(model::floorStructures(db)), (std::vector<std::string>{"01", "04", "99"}));
-    EXPECT_THROW(model::codeList(db, "tz_qiye"), std::invalid_argument);
+    EXPECT_THROW(model::codeList(db, "tz_qiye"), Failure);
 }

@@ -309,6 +309,21 @@ TEST(Labels, EncoderFailureLeavesNoWorkbook)
         EXPECT_NE(entry.path().filename().string().rfind("labels", 0), 0u) << "partial file left: " << entry.path();
 }
 
+// A run stopped from its progress (the window's cancel) while other threads
+// write pictures ends with what stopped it, after those threads, and leaves
+// no sheet.
+TEST(Labels, StoppingFromProgressEndsTheSheetWithWhatStoppedIt)
+{
+    test::TestFolder folder;
+    for (int i = 0; i < 300; ++i)
+        test::addPosition(folder.db(), kCode, "001", std::to_string(100 + i / 10), "001", std::to_string(10 + i % 10));
+    const fs::path target = folder.dir() / "labels.xlsx";
+    struct Stopped {};
+    auto stop = [](double) { throw Stopped{}; };
+    EXPECT_THROW(documents::writeLabelSheet(folder.db(), kCode, folder.dir() / "temp", target, stop), Stopped);
+    EXPECT_FALSE(fs::exists(target));
+}
+
 TEST(Labels, EncoderFailureAmongManyLabelsStopsTheSheet)
 {
     test::TestFolder folder;

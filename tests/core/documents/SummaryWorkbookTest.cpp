@@ -1,3 +1,4 @@
+#include "base/Failure.h"
 #include "SurveyRows.h"
 #include "support/WorkbookDump.h"
 #include "documents/SummaryWorkbook.h"
@@ -136,6 +137,6 @@ TEST(SummaryWorkbook, UnknownEnterpriseWritesNothing)
 {
     test::TestFolder folder;
     const fs::path target = folder.dir() / "summary.xlsx";
-    EXPECT_THROW(documents::writeSummaryWorkbook(folder.db(), kCode, target), std::invalid_argument);
+    EXPECT_THROW(documents::writeSummaryWorkbook(folder.db(), kCode, target), Failure);
     EXPECT_FALSE(fs::exists(target));
 }

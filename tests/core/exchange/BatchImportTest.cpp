@@ -75,7 +75,7 @@ std::string described(const exchange::ImportResult& r)
 {
     static const std::regex time(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2})");
     std::string text = std::regex_replace(r.outcome.fullText(), time, "<time>") + (r.skipped ? " [skipped]" : "") +
-                       (r.diskFull ? " [disk full]" : "") +
+                       (r.diskFull() ? " [disk full]" : "") +
                        " db=" + std::to_string(r.counts.databases) + " sheets=" +
                        std::to_string(r.counts.spreadsheets) + " photos=" + std::to_string(r.counts.photos) +
                        (r.importedBefore ? " before" : "");

@@ -14,13 +14,13 @@
 #include "shell/StagedWorkFolders.h"
 #include "shell/WorkingDatabase.h"
 #include "support/ChildProcess.h"
+#include "support/CliRun.h"
 #include "support/SmallDisk.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <fstream>
 #include <map>
 #include <set>
@@ -133,22 +133,7 @@ void writeArchiveNamingItsPhoto(const fs::path& target, const std::string& code)
 // it stops itself there and kills it (kill -9). False when it never got there.
 bool killAt(const char* point, const fs::path& office, const std::vector<std::string>& arguments)
 {
-    const std::string program = (fs::path(VELTORA_TEST_BIN_DIR) / "veltora-cli").string();
-    std::vector<std::string> words = {program, "--dir", office.string()};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (auto& w : words)
-        argv.push_back(w.data());
-    argv.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int null = ::open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        dup2(null, STDERR_FILENO);
-        setenv("VELTORA_TEST_STOP", point, 1);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
+    const pid_t pid = test::startCli(office, arguments, {{"VELTORA_TEST_STOP", point}});
     int status = 0;
     waitpid(pid, &status, WUNTRACED);
     if (!WIFSTOPPED(status))
@@ -183,7 +168,7 @@ struct FullDiskBatch {
         writeArchive(chosen[0], {"91000001X"});
         const auto large = writeArchive(chosen[1], enterpriseCodes(2, 150), 20);
         writeArchive(chosen[2], {"91000999X"});
-        ASSERT_EQ(test::runCli(office, {"init"}).status, 0);
+        ASSERT_EQ(test::runInProcess(office, {"init"}).status, 0);
         const auto blank = fs::file_size(office / "ccdata.mdb");
         disk.fill(static_cast<std::size_t>((large - blank) / 2));
     }
@@ -202,13 +187,15 @@ TEST(ImportRun, FullDiskStopsTheRunAndKeepsWhatWasReportedImported)
     const fs::path& office = batch.office;
     const auto& archives = batch.archives;
 
-    const auto run = test::runCli(office, {"import", (archives.path() / "1.zip").string(),
-                                           (archives.path() / "2.zip").string(), (archives.path() / "3.zip").string()});
-    EXPECT_NE(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("1 of 3 archives imported"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("2.zip"), std::string::npos) << run.output;
-    EXPECT_EQ(run.output.find("3.zip"), std::string::npos) << "the run stops at the full disk:\n" << run.output;
-    EXPECT_NE(run.output.find("磁盘已满"), std::string::npos) << run.output;
+    const auto run = test::runInProcess(office, {"import", (archives.path() / "1.zip").string(),
+                                                 (archives.path() / "2.zip").string(),
+                                                 (archives.path() / "3.zip").string()});
+    const std::string said = run.out + run.err;
+    EXPECT_EQ(run.status, 4) << said;
+    EXPECT_NE(said.find("1 of 3 archives imported"), std::string::npos) << said;
+    EXPECT_NE(said.find("2.zip"), std::string::npos) << said;
+    EXPECT_EQ(said.find("3.zip"), std::string::npos) << "the run stops at the full disk:\n" << said;
+    EXPECT_NE(said.find("磁盘已满"), std::string::npos) << said;
     EXPECT_EQ(storedEnterprises(office), (std::set<std::string>{"91000001X"}));
     EXPECT_TRUE(filedPhotos(office).empty());
     EXPECT_TRUE(leftovers(office).empty());
@@ -260,9 +247,9 @@ TEST(ImportRun, PhotoThatCannotBeFiledLeavesTheDataOut)
     fs::create_directories(office.dir() / "upload" / "images");
     std::ofstream(office.dir() / "upload" / "images" / "北京市") << "in the way";
 
-    const auto run = test::runCli(office.dir(), {"import", (archives.path() / "1.zip").string()});
-    EXPECT_NE(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("文件导入失败！"), std::string::npos) << run.output;
+    const auto run = test::runInProcess(office.dir(), {"import", (archives.path() / "1.zip").string()});
+    EXPECT_NE(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("文件导入失败！"), std::string::npos) << run.err;
     EXPECT_TRUE(storedEnterprises(office.dir()).empty());
     EXPECT_TRUE(leftovers(office.dir()).empty());
 }
@@ -274,26 +261,17 @@ TEST(ImportRun, KilledImportLeavesNothingBehindAfterTheNextStart)
     test::TempDir archives;
     const auto archive = archives.path() / "big.zip";
     writeArchive(archive, {"91000001X", "91000002X"}, 30, 300, 16 << 10);
-    const std::string program = (fs::path(VELTORA_TEST_BIN_DIR) / "veltora-cli").string();
     for (int delayMs : {30, 120, 300, 600}) {
         SCOPED_TRACE(delayMs);
         test::TestFolder office;
         office.closeDb();
-        const pid_t pid = fork();
-        if (pid == 0) {
-            const int null = ::open("/dev/null", O_WRONLY);
-            dup2(null, STDOUT_FILENO);
-            dup2(null, STDERR_FILENO);
-            execl(program.c_str(), program.c_str(), "--dir", office.dir().c_str(), "import", archive.c_str(),
-                  static_cast<char*>(nullptr));
-            _exit(127);
-        }
+        const pid_t pid = test::startCli(office.dir(), {"import", archive.string()});
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
 
-        ASSERT_EQ(test::runCli(office.dir(), {"check"}).status, 0);
+        ASSERT_EQ(test::runInProcess(office.dir(), {"check"}).status, 0);
         EXPECT_TRUE(leftovers(office.dir()).empty());
         const auto stored = storedEnterprises(office.dir());
         EXPECT_TRUE(stored.empty() || stored == (std::set<std::string>{"91000001X", "91000002X"}));
@@ -338,7 +316,7 @@ TEST(ImportRun, KilledAroundTheCommitDataAndPhotosLandTogether)
         arguments.insert(arguments.end(), archives.begin(), archives.end());
         ASSERT_TRUE(killAt(c.point, office.dir(), arguments)) << "the import never reached " << c.point;
 
-        ASSERT_EQ(test::runCli(office.dir(), {"check"}).status, 0);
+        ASSERT_EQ(test::runInProcess(office.dir(), {"check"}).status, 0);
         EXPECT_TRUE(leftovers(office.dir()).empty());
         EXPECT_TRUE(notedFolders(office.dir()).empty());
         if (c.photoArchives) {
@@ -394,7 +372,7 @@ TEST(ImportRun, StaleWorkFoldersAreClearedAtStart)
     auto lock = FileLock::tryTake(held, FileLock::Mode::Exclusive);
     ASSERT_TRUE(lock);
 
-    ASSERT_EQ(test::runCli(office.dir(), {"check"}).status, 0);
+    ASSERT_EQ(test::runInProcess(office.dir(), {"check"}).status, 0);
     EXPECT_FALSE(fs::exists(office.dir() / "temp" / "20240101120000"));
     EXPECT_FALSE(fs::exists(photos / "20240101120000.jpg"));
     EXPECT_FALSE(fs::exists(office.dir() / "temp" / "20240101120001_2"));

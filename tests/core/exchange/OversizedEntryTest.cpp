@@ -199,7 +199,9 @@ TEST(OversizedEntry, RefusedWhileReadingWithTheDatabaseUnchanged)
         EXPECT_LT(fs::file_size(archive), 8 * kMiB) << "a small archive";
 
         const auto run = test::runCli(office.dir(), {"import", archive.string()});
-        EXPECT_EQ(run.status, 1) << run.output.substr(0, 2000);
+        // An entry longer than its headers say is a damaged archive; the rest are refused.
+        const bool damaged = std::string(c.message).find("已损坏") != std::string::npos;
+        EXPECT_EQ(run.status, damaged ? 6 : 1) << run.output.substr(0, 2000);
         EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output.substr(0, 2000);
         EXPECT_LT(run.output.size(), 4000u) << "no huge value is repeated in a message";
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__) // the sanitizers' shadow memory inflates the peak

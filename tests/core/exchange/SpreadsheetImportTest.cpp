@@ -1,3 +1,4 @@
+#include "base/Failure.h"
 #include "ExchangeFixture.h"
 #include "exchange/ArchiveImport.h"
 #include "exchange/Messages.h"
@@ -198,7 +199,7 @@ TEST(SpreadsheetImport, RefusedSpreadsheetsWriteNothing)
             exchange::ArchiveAccount account;
             exchange::importSpreadsheet(office.db(), c.file, config, [](const std::string&) { return true; }, account);
             ADD_FAILURE() << "accepted";
-        } catch (const exchange::SpreadsheetError& e) {
+        } catch (const Failure& e) {
             EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
         }
         EXPECT_EQ(test::surveyRows(office.db()), before);

@@ -1,3 +1,4 @@
+#include "base/Failure.h"
 #include "JpegSamples.h"
 #include "model/Regions.h"
 #include "photos/FileData.h"
@@ -49,8 +50,8 @@ TEST(PhotoFiles, CodesThatWouldLeaveTheFolderAreRefused)
     for (const PhotoKey& key : {PhotoKey{"../x", "1", "001", ""}, PhotoKey{"330106", "a/b", "001", ""},
                                 PhotoKey{"330106", "1", "..", ""}, PhotoKey{"330106", "1", "00\\1", ""},
                                 PhotoKey{"330106", "1", "", ""}})
-        EXPECT_THROW(photoFileName(PhotoKind::DepotEntrance, key), std::invalid_argument) << key.kdbm;
-    EXPECT_THROW(photoFileName(PhotoKind::Tank, PhotoKey{"330106", "1", "001", ""}), std::invalid_argument);
+        EXPECT_THROW(photoFileName(PhotoKind::DepotEntrance, key), veltora::Failure) << key.kdbm;
+    EXPECT_THROW(photoFileName(PhotoKind::Tank, PhotoKey{"330106", "1", "001", ""}), veltora::Failure);
 }
 
 TEST(PhotoFiles, FolderFollowsTheCountyNames)

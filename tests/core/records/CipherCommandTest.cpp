@@ -1,5 +1,5 @@
 // veltora-cli cipher takes only the key texts of the four coordinate columns.
-#include "support/ChildProcess.h"
+#include "support/CliRun.h"
 #include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -25,8 +25,9 @@ TEST(CipherCommand, TakesOnlyTheFourColumnKeys)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments[2]);
-        const auto run = test::runCli(folder.dir(), c.arguments);
-        EXPECT_EQ(run.status, c.status) << run.output;
-        EXPECT_EQ(run.output.substr(0, c.output.size()), c.output);
+        const auto run = test::runInProcess(folder.dir(), c.arguments);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        const std::string said = run.out + run.err;
+        EXPECT_EQ(said.substr(0, c.output.size()), c.output);
     }
 }

@@ -1,6 +1,7 @@
-// The report command end to end: workbooks read back with openpyxl, CSV
-// files, and the errors a user can cause.
+// The report command end to end, run in this process: workbooks read back
+// with openpyxl, CSV files, and the errors a user can cause.
 #include "PlantedSurvey.h"
+#include "support/CliRun.h"
 #include "support/TestFolder.h"
 #include "support/WorkbookDump.h"
 #include "text/Csv.h"
@@ -49,10 +50,11 @@ protected:
         folder.closeDb();
     }
 
-    CommandRun report(const std::string& arguments)
+    // Runs the report command in this process on the folder.
+    test::CliResult report(std::vector<std::string> arguments)
     {
-        return run(quoted((fs::path(VELTORA_TEST_BIN_DIR) / "veltora-cli").string()) + " --dir " +
-                   quoted(folder.dir().string()) + " report " + arguments);
+        arguments.insert(arguments.begin(), "report");
+        return test::runInProcess(folder.dir(), arguments);
     }
 };
 
@@ -83,8 +85,8 @@ bool has(const std::string& text, const std::string& line) { return text.find(li
 TEST_F(ReportCommand, WorkbookCarriesHeadingsMergesValuesAndFormats)
 {
     const fs::path target = out.path() / "表1.xlsx";
-    const auto r = report("1 --xlsx " + quoted(target.string()));
-    ASSERT_EQ(r.status, 0) << r.output;
+    const auto r = report({"1", "--xlsx", target.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
     const std::string sheet = readWithOpenpyxl(target, out.path());
 
     for (const char* merge : {"A1:O1", "A2:O2", "A3:L3", "M3:O3", "A4:A5", "B4:C4", "D4:E4", "N4:O4"})
@@ -119,8 +121,8 @@ TEST_F(ReportCommand, WorkbookCarriesHeadingsMergesValuesAndFormats)
 TEST_F(ReportCommand, CsvHoldsTheBodyRowsAsTheGridShowsThem)
 {
     const fs::path target = out.path() / "t11.csv";
-    const auto r = report("11 --scope city:410200 --csv " + quoted(target.string()));
-    ASSERT_EQ(r.status, 0) << r.output;
+    const auto r = report({"11", "--scope", "city:410200", "--csv", target.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
     const auto rows = text::readCsvFile(target);
     ASSERT_GE(rows.size(), 2u);
     EXPECT_EQ(rows[0][0], "总计");
@@ -139,17 +141,17 @@ TEST_F(ReportCommand, CsvHoldsTheBodyRowsAsTheGridShowsThem)
 TEST_F(ReportCommand, AllWritesTwentySevenWorkbooks)
 {
     const fs::path folder = out.path() / "兵团" / "报表";
-    const auto r = report("all --scope org:新疆生产建设兵团 --xlsx-dir " + quoted(folder.string()));
-    ASSERT_EQ(r.status, 0) << r.output;
+    const auto r = report({"all", "--scope", "org:新疆生产建设兵团", "--xlsx-dir", folder.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
     int workbooks = 0;
     for (const auto& e : fs::directory_iterator(folder))
         workbooks += e.path().extension() == ".xlsx";
     EXPECT_EQ(workbooks, 27);
     const fs::path first = folder / "01.单位性质情况表-新疆生产建设兵团.xlsx";
     const fs::path last = folder / "27.按建设年代分罐容数量表-新疆生产建设兵团.xlsx";
-    ASSERT_TRUE(fs::exists(first)) << r.output;
-    ASSERT_TRUE(fs::exists(last)) << r.output;
-    EXPECT_NE(r.output.find(first.string() + "\n"), std::string::npos) << r.output;
+    ASSERT_TRUE(fs::exists(first)) << r.out;
+    ASSERT_TRUE(fs::exists(last)) << r.out;
+    EXPECT_NE(r.out.find(first.string() + "\n"), std::string::npos) << r.out;
 
     const auto print = test::WorkbookDump::read(first).prints.at("表1");
     EXPECT_EQ(print.paper, "9");
@@ -164,30 +166,31 @@ TEST_F(ReportCommand, AllRefusesAFolderThatIsAFile)
 {
     const fs::path file = out.path() / "报表";
     std::ofstream(file) << "x";
-    const auto r = report("all --xlsx-dir " + quoted((file / "全国").string()));
+    const auto r = report({"all", "--xlsx-dir", (file / "全国").string()});
     EXPECT_NE(r.status, 0);
-    EXPECT_NE(r.output.find("文件夹" + (file / "全国").string()), std::string::npos) << r.output;
+    EXPECT_NE(r.err.find("文件夹" + (file / "全国").string()), std::string::npos) << r.err;
     EXPECT_EQ(fs::file_size(file), 1u);
 }
 
 TEST_F(ReportCommand, UserErrorsAreReportedAndWriteNothing)
 {
-    const std::string target = quoted((out.path() / "x.csv").string());
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"28 --csv " + target, "表号须为 1 到 27 的数字"},
-        {"1x --csv " + target, "表号须为 1 到 27 的数字"},
-        {"1 --scope province:999999 --csv " + target, "没有代码为 999999 的省。"},
-        {"1 --scope planet:3 --csv " + target, "汇总范围“planet:3”无效"},
-        {"1 --scope org:某公司 --csv " + target, "org 只能是"},
-        {"1 --csv " + target + " --xlsx " + target, "请给出 --csv FILE 或 --xlsx FILE 之一。"},
-        {"1", "请给出 --csv FILE 或 --xlsx FILE 之一。"},
-        {"all --csv " + target, "请给出 --xlsx-dir DIR。"},
-        {"1 --csv " + quoted((out.path() / "missing" / "x.csv").string()), "找不到"},
+    const std::string target = (out.path() / "x.csv").string();
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"28", "--csv", target}, "表号须为 1 到 27 的数字"},
+        {{"1x", "--csv", target}, "表号须为 1 到 27 的数字"},
+        {{"1", "--scope", "province:999999", "--csv", target}, "没有代码为 999999 的省。"},
+        {{"1", "--scope", "planet:3", "--csv", target}, "汇总范围“planet:3”无效"},
+        {{"1", "--scope", "org:某公司", "--csv", target}, "org 只能是"},
+        {{"1", "--csv", target, "--xlsx", target}, "请给出 --csv FILE 或 --xlsx FILE 之一。"},
+        {{"1"}, "请给出 --csv FILE 或 --xlsx FILE 之一。"},
+        {{"all", "--csv", target}, "请给出 --xlsx-dir DIR。"},
+        {{"1", "--csv", (out.path() / "missing" / "x.csv").string()}, "找不到"},
     };
     for (const auto& [arguments, message] : cases) {
+        SCOPED_TRACE(message);
         const auto r = report(arguments);
-        EXPECT_EQ(r.status, 1) << arguments;
-        EXPECT_NE(r.output.find(message), std::string::npos) << arguments << ": " << r.output;
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
     }
     EXPECT_TRUE(fs::is_empty(out.path()));
 }

@@ -1,3 +1,4 @@
+#include "base/Failure.h"
 #include "reports/ReportGrid.h"
 #include "reports/ReportValues.h"
 
@@ -110,7 +111,7 @@ TEST(ReportValues, DefinitionsMatchTheTablesOfTheMenu)
             for (int part : m.parts)
                 EXPECT_TRUE(part >= 1 && part < c.columns) << c.table;
     }
-    EXPECT_THROW(reportDefinition(28), std::out_of_range);
+    EXPECT_THROW(reportDefinition(28), Failure);
 }
 
 TEST(ReportValues, ProposedFileNameNamesTheRegionOrTheOrganisation)

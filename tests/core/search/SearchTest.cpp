@@ -1,3 +1,4 @@
+#include "base/Failure.h"
 #include "../documents/SurveyRows.h"
 #include "search/SearchCondition.h"
 #include "sheets/XlsxWriter.h"
@@ -94,10 +95,10 @@ TEST(SearchCondition, ComparisonsAndJoinersAlternate)
     const auto catalogue = deliveredCatalogue("tz_qiye");
     search::SearchCondition condition;
     EXPECT_TRUE(condition.expectsTerm());
-    EXPECT_THROW(condition.add(Joiner::And), std::logic_error);
+    EXPECT_THROW(condition.add(Joiner::And), Failure);
     condition.add(term(catalogue, "qymc", "粮"));
     EXPECT_TRUE(condition.complete());
-    EXPECT_THROW(condition.add(term(catalogue, "qymc", "库")), std::logic_error);
+    EXPECT_THROW(condition.add(term(catalogue, "qymc", "库")), Failure);
     condition.add(Joiner::And);
     EXPECT_FALSE(condition.complete());
     EXPECT_THROW(search::toSql(condition, catalogue), search::ConditionError);

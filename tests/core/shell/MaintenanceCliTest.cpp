@@ -421,14 +421,8 @@ TEST(MaintenanceCli, AKilledBackupLeavesOnlyAHiddenFileThatTheNextStartRemoves)
         ASSERT_TRUE(rival.holding());
         ASSERT_TRUE(rival.run("BEGIN EXCLUSIVE"));
 
-        const std::string cli = (fs::path(VELTORA_TEST_BIN_DIR) / "veltora-cli").string();
-        const std::string dir = folder.dir().string();
-        const std::string target = (targetFolder / "copy.bak").string();
-        const pid_t pid = fork();
-        if (pid == 0) {
-            execl(cli.c_str(), cli.c_str(), "--dir", dir.c_str(), "backup", target.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
+        const fs::path target = targetFolder / "copy.bak";
+        const pid_t pid = test::startCli(folder.dir(), {"backup", target.string()});
         ASSERT_GT(pid, 0);
         auto temporaries = [&] {
             std::set<std::string> names;
@@ -491,13 +485,7 @@ TEST(MaintenanceCli, ARestoreKilledWhileCopyingLeavesTheDatabase)
     folder.closeDb();
     const FolderState before = FolderState::of(folder.dir());
 
-    const std::string cli = (fs::path(VELTORA_TEST_BIN_DIR) / "veltora-cli").string();
-    const std::string dir = folder.dir().string();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        execl(cli.c_str(), cli.c_str(), "--dir", dir.c_str(), "restore", backup.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    const pid_t pid = test::startCli(folder.dir(), {"restore", backup.string()});
     ASSERT_GT(pid, 0);
     // The new database grows as a hidden temporary beside ccdata.mdb.
     auto copying = [&] {

@@ -1,11 +1,10 @@
-// The user, scope, backup, restore and clear commands of veltora-cli, run as
-// a user would run them.
+// The user, scope, backup, restore and clear commands of veltora-cli, run in
+// this process as a user would run them.
 #include "shell/Accounts.h"
 #include "shell/Scope.h"
-#include "support/ChildProcess.h"
+#include "support/CliRun.h"
 #include "support/TestFolder.h"
 
-#include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -14,25 +13,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Run {
-    int status;
-    std::string out;
-};
-
-// Runs veltora-cli on the folder with `arguments`, feeding `input` on stdin.
-Run cli(const test::TestFolder& folder, const std::string& arguments, const std::string& input = "")
+// Runs the command line in this process on the folder with `arguments`,
+// feeding `input`.
+test::CliResult cli(const test::TestFolder& folder, const std::vector<std::string>& arguments,
+                    const std::string& input = "")
 {
-    const fs::path inputFile = folder.dir() / "stdin.txt";
-    std::ofstream(inputFile) << input;
-    const std::string command = "'" + (fs::path(VELTORA_TEST_BIN_DIR) / "veltora-cli").string() + "' --dir '" +
-                                folder.dir().string() + "' " + arguments + " < '" + inputFile.string() + "' 2>&1";
-    Run run{-1, {}};
-    FILE* pipe = popen(command.c_str(), "r");
-    char buffer[512];
-    while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe))
-        run.out.append(buffer, n);
-    run.status = pclose(pipe);
-    return run;
+    return test::runInProcess(folder.dir(), arguments, input);
 }
 
 std::int64_t enterpriseCount(db::Database& db)
@@ -47,23 +33,23 @@ std::int64_t enterpriseCount(db::Database& db)
 TEST(ShellCli, UserSetReadsThePasswordFromStdin)
 {
     test::TestFolder folder;
-    auto run = cli(folder, "user set ' Admin '", "s3cret\n");
-    ASSERT_EQ(run.status, 0) << run.out;
+    auto run = cli(folder, {"user", "set", " Admin "}, "s3cret\n");
+    ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(shell::authenticate(folder.db(), "admin", "s3cret"));
 
-    run = cli(folder, "user set admin", "   \n");
+    run = cli(folder, {"user", "set", "admin"}, "   \n");
     EXPECT_NE(run.status, 0);
-    EXPECT_NE(run.out.find("请填入密码！"), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("请填入密码！"), std::string::npos) << run.err;
     EXPECT_TRUE(shell::authenticate(folder.db(), "admin", "s3cret"));
 
-    run = cli(folder, "user set admin s3cret2", "x\n");
+    run = cli(folder, {"user", "set", "admin", "s3cret2"}, "x\n");
     EXPECT_NE(run.status, 0) << "a password is never taken from the command line";
 }
 
 TEST(ShellCli, UserSetRefusesNamesTheAccountCannotHold)
 {
     test::TestFolder folder;
-    ASSERT_EQ(cli(folder, "user set admin", "s3cret\n").status, 0);
+    ASSERT_EQ(cli(folder, {"user", "set", "admin"}, "s3cret\n").status, 0);
     std::string chinese25;
     for (int i = 0; i < 25; ++i)
         chinese25 += "库";
@@ -92,13 +78,13 @@ TEST(ShellCli, UserSetRefusesNamesTheAccountCannotHold)
     std::string stored = "admin";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto run = test::runCli(folder.dir(), {"user", "set", c.name}, "other\n");
+        const auto run = cli(folder, {"user", "set", c.name}, "other\n");
         if (c.message) {
-            EXPECT_EQ(run.status, 1) << run.output;
-            EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+            EXPECT_EQ(run.status, 1) << run.err;
+            EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         } else {
-            EXPECT_EQ(run.status, 0) << run.output;
-            EXPECT_EQ(run.output, "login account saved: " + c.stored + "\n");
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_EQ(run.out + run.err, "login account saved: " + c.stored + "\n");
             stored = c.stored;
         }
         EXPECT_EQ(shell::firstUserName(folder.db()), stored);
@@ -109,13 +95,13 @@ TEST(ShellCli, UserSetRefusesNamesTheAccountCannotHold)
 TEST(ShellCli, ScopeSetAndShow)
 {
     test::TestFolder folder;
-    EXPECT_EQ(cli(folder, "scope show").out, "none\n");
-    auto run = cli(folder, "scope set county:130102");
-    ASSERT_EQ(run.status, 0) << run.out;
-    EXPECT_EQ(cli(folder, "scope show").out, "县级汇总 河北省 石家庄市 长安区 (130102)\n");
-    run = cli(folder, "scope set province:000000");
+    EXPECT_EQ(cli(folder, {"scope", "show"}).out, "none\n");
+    auto run = cli(folder, {"scope", "set", "county:130102"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(cli(folder, {"scope", "show"}).out, "县级汇总 河北省 石家庄市 长安区 (130102)\n");
+    run = cli(folder, {"scope", "set", "province:000000"});
     EXPECT_NE(run.status, 0);
-    EXPECT_NE(run.out.find("没有代码为 000000 的省。"), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("没有代码为 000000 的省。"), std::string::npos) << run.err;
     EXPECT_EQ(shell::loadScope(folder.db()).hzxzqh, "130102");
 }
 
@@ -125,24 +111,24 @@ TEST(ShellCli, BackupRestoreAndClear)
     folder.db().exec("INSERT INTO tz_qiye (qymc, qyzzjgdm) VALUES ('企业甲', '000000001')");
     folder.closeDb();
     const fs::path backup = folder.dir() / "copy.bak";
-    ASSERT_EQ(cli(folder, "backup '" + backup.string() + "'").status, 0);
-    EXPECT_NE(cli(folder, "backup '" + backup.string() + "'").status, 0) << "an existing file is kept";
+    ASSERT_EQ(cli(folder, {"backup", backup.string()}).status, 0);
+    EXPECT_NE(cli(folder, {"backup", backup.string()}).status, 0) << "an existing file is kept";
 
     std::ofstream(folder.dir() / "notes.txt") << "not a database";
-    auto run = cli(folder, "restore '" + (folder.dir() / "notes.txt").string() + "'");
+    auto run = cli(folder, {"restore", (folder.dir() / "notes.txt").string()});
     EXPECT_NE(run.status, 0);
-    EXPECT_NE(run.out.find("not a database of this program"), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("not a database of this program"), std::string::npos) << run.err;
 
-    run = cli(folder, "clear", "n\n");
-    EXPECT_EQ(run.status, 0) << run.out;
+    run = cli(folder, {"clear"}, "n\n");
+    EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(enterpriseCount(folder.db()), 1);
     folder.closeDb();
 
-    ASSERT_EQ(cli(folder, "clear --yes").status, 0);
+    ASSERT_EQ(cli(folder, {"clear", "--yes"}).status, 0);
     EXPECT_EQ(enterpriseCount(folder.db()), 0);
     EXPECT_FALSE(fs::exists(folder.dir() / "upload" / "images"));
     folder.closeDb();
 
-    ASSERT_EQ(cli(folder, "restore '" + backup.string() + "'").status, 0);
+    ASSERT_EQ(cli(folder, {"restore", backup.string()}).status, 0);
     EXPECT_EQ(enterpriseCount(folder.db()), 1);
 }

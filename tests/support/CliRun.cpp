@@ -1,4 +1,4 @@
-#include "CliRun.h"
+#include "support/CliRun.h"
 #include "cli/Run.h"
 
 #include <sstream>
@@ -11,6 +11,12 @@ CliResult runInProcess(const std::vector<std::string>& args, const std::string& 
     std::ostringstream out, err;
     const int status = cli::run(args, in, out, err);
     return {status, out.str(), err.str()};
+}
+
+CliResult runInProcess(const std::filesystem::path& dir, std::vector<std::string> args, const std::string& input)
+{
+    args.insert(args.begin(), {"--dir", dir.string()});
+    return runInProcess(args, input);
 }
 
 } // namespace veltora::test

@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,5 +14,8 @@ struct CliResult {
 
 // Runs the command line in this process with `args`, feeding `input`.
 CliResult runInProcess(const std::vector<std::string>& args, const std::string& input = {});
+
+// The same on the program folder `dir` (--dir DIR before `args`).
+CliResult runInProcess(const std::filesystem::path& dir, std::vector<std::string> args, const std::string& input = {});
 
 } // namespace veltora::test
