@@ -5,6 +5,7 @@
 #include "db/Database.h"
 #include "geo/MapContent.h"
 #include "map/MapPainter.h"
+#include "records/CoordinateCipher.h"
 #include "support/ChildProcess.h"
 #include "support/SmallDisk.h"
 #include "support/TestFolder.h"
@@ -27,7 +28,7 @@ struct Depot {
     const char* code;
     const char* region;
     double lon, lat;
-    int capacity;
+    int capacity; // the design capacity of its one warehouse, at its own place
 };
 
 // Depots around Zhengzhou, Luoyang and Nanyang, and one given as Henan's that lies in Xinjiang.
@@ -40,11 +41,17 @@ constexpr Depot kDepots[] = {
 
 void fill(db::Database& db) {
     db.exec("INSERT INTO tz_qiye (qyzzjgdm, qymc, xzqhdm) VALUES ('100000001', '豫粮', '410102')");
-    auto insert = db.prepare("INSERT INTO tz_kudian (qyzzjgdm, kdbm, kdmc, xzqhdm, qyjd, qywd, cfzcr, xgsj)"
-                             " VALUES ('100000001', ?, ?, ?, ?, ?, ?, '2026-06-30 17:00:00')");
+    auto insert = db.prepare("INSERT INTO tz_kudian (qyzzjgdm, kdbm, kdmc, xzqhdm, qyjd, qywd, xgsj)"
+                             " VALUES ('100000001', ?, ?, ?, ?, ?, '2026-06-30 17:00:00')");
+    auto warehouse = db.prepare("INSERT INTO tz_cangfang (qyzzjgdm, kdbm, cfbm, cfjd, cfwd, sjcr)"
+                                " VALUES ('100000001', ?, '001', ?, ?, ?)");
     for (const Depot& d : kDepots) {
-        insert.bindAll(d.code, std::string("库区") + d.code, d.region, d.lon, d.lat, d.capacity).run();
+        insert.bindAll(d.code, std::string("库区") + d.code, d.region, d.lon, d.lat).run();
         insert.reset();
+        warehouse.bindAll(d.code, records::EncryptToHex(std::to_string(d.lon), records::kWarehouseLongitudeKey),
+                          records::EncryptToHex(std::to_string(d.lat), records::kWarehouseLatitudeKey), d.capacity)
+            .run();
+        warehouse.reset();
     }
 }
 
@@ -69,7 +76,8 @@ TEST(MapCommand, ProvincePictureShowsItsOutlineAndDepots) {
         {"--dir", folder.dir().string(), "map", "--scope", "province:410000", "--out", out.string(), "--size", "900x700"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("4 个库区"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("1 个位置存疑"), std::string::npos) << run.out;
+    // The warehouse in Xinjiang is doubtful with its depot.
+    EXPECT_NE(run.out.find("4 个仓房和油罐，2 个位置存疑"), std::string::npos) << run.out;
 
     const QImage image(QString::fromStdString(out.string()));
     ASSERT_EQ(image.size(), QSize(900, 700));
@@ -157,7 +165,7 @@ TEST(MapCommand, PrintsOnlyItsOwnMessagesWithoutARuntimeFolder) {
     };
     const fs::path picture = folder.dir() / "henan.png", nowhere = folder.dir() / "missing" / "henan.png";
     const std::vector<Case> cases = {
-        {"a picture drawn", picture, 0, picture.string() + ": 4 个库区，0 个仓房和油罐，1 个位置存疑\n"},
+        {"a picture drawn", picture, 0, picture.string() + ": 4 个库区，4 个仓房和油罐，2 个位置存疑\n"},
         {"a picture in a folder that does not exist", nowhere, 1,
          "veltora-cli: 找不到“" + nowhere.parent_path().string() + "”。\n  “" + nowhere.parent_path().string() +
              "”: No such file or directory\n"},
