@@ -1,6 +1,6 @@
 // veltora-cli labels --lines: the names printed under each symbol, in their
 // order whatever order they are asked in; an unknown line is a usage error.
-#include "CliRun.h"
+#include "support/CliRun.h"
 #include "core/documents/SurveyRows.h"
 #include "core/records/RecordSamples.h"
 #include "records/Enterprise.h"

@@ -245,6 +245,8 @@ private slots:
             QVERIFY(QTest::qWaitForWindowActive(editor));
             fillDepot(f, editor);
             f.prompter.answers.enqueue(answer);
+            if (answer == ui::Answer::Yes)
+                f.prompter.answers.enqueue(ui::Answer::Yes); // the photo's position lies outside the province
             QTest::keyClick(editor, Qt::Key_Escape);
             QTRY_VERIFY(!editor);
             QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&list));

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -48,8 +49,9 @@ public:
     // returns the ticks the user accepted, or nothing when cancelled.
     virtual std::optional<QList<bool>> chooseOptions(QWidget* parent, const QString& title, const QString& text,
                                                      const QStringList& options, const QList<bool>& ticked) = 0;
-    // Opens a file (help page, photo, workbook) with the desktop's default program.
-    virtual bool openWithDefaultProgram(const QString& path) = 0;
+    // Opens a file (help page, photo, workbook) with the desktop's default
+    // program; `notOpened` runs, perhaps later, when no program took it.
+    virtual void openWithDefaultProgram(const QString& path, std::function<void()> notOpened) = 0;
 
     // Opens a file with the desktop's default program; when that fails, says
     // where the file is, so the user can open it another way.

@@ -226,9 +226,9 @@ std::optional<QList<bool>> QtPrompter::chooseOptions(QWidget* parent, const QStr
     return chosen;
 }
 
-bool QtPrompter::openWithDefaultProgram(const QString& path)
+void QtPrompter::openWithDefaultProgram(const QString& path, std::function<void()> notOpened)
 {
-    return openWithDesktop(path);
+    openWithDesktop(path, std::move(notOpened));
 }
 
 } // namespace veltora::ui

@@ -28,7 +28,7 @@ public:
                      const QString& defaultSuffix) override;
     std::optional<QList<bool>> chooseOptions(QWidget* parent, const QString& title, const QString& text,
                                              const QStringList& options, const QList<bool>& ticked) override;
-    bool openWithDefaultProgram(const QString& path) override;
+    void openWithDefaultProgram(const QString& path, std::function<void()> notOpened) override;
 
 private:
     RecentFolders recent_;

@@ -55,10 +55,11 @@ std::optional<QList<bool>> ScriptedPrompter::chooseOptions(QWidget*, const QStri
     return choices.isEmpty() ? std::optional(ticked) : choices.dequeue();
 }
 
-bool ScriptedPrompter::openWithDefaultProgram(const QString& path)
+void ScriptedPrompter::openWithDefaultProgram(const QString& path, std::function<void()> notOpened)
 {
     opened.append(path);
-    return !openingFails;
+    if (openingFails)
+        notOpened();
 }
 
 QStringList ScriptedPrompter::texts() const

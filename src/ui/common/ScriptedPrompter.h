@@ -58,7 +58,7 @@ public:
                      const QString& defaultSuffix) override;
     std::optional<QList<bool>> chooseOptions(QWidget* parent, const QString& title, const QString& text,
                                              const QStringList& options, const QList<bool>& ticked) override;
-    bool openWithDefaultProgram(const QString& path) override;
+    void openWithDefaultProgram(const QString& path, std::function<void()> notOpened) override;
 
     // Text of the last message shown, "" when none.
     QString lastText() const { return messages.isEmpty() ? QString() : messages.last().text; }

@@ -36,7 +36,10 @@ void trigger(TMainForm& w, const char* item) { child<QAction>(&w, item)->trigger
 
 // Scripted dialogs, but files go to the desktop's real opener.
 struct DesktopOpeningPrompter : ui::ScriptedPrompter {
-    bool openWithDefaultProgram(const QString& path) override { return ui::openWithDesktop(path); }
+    void openWithDefaultProgram(const QString& path, std::function<void()> notOpened) override
+    {
+        ui::openWithDesktop(path, std::move(notOpened));
+    }
 };
 
 // PATH set to one folder for as long as it lives.
@@ -201,13 +204,16 @@ private slots:
             SearchPath path(bin.path());
             trigger(w, "N13");
         }
+        // The opener answers later; the window is not held meanwhile.
         if (opened) {
-            QCOMPARE(prompter.messages.size(), 0);
+            QTRY_VERIFY(QFileInfo(script + ".log").size() > 0);
             QFile log(script + ".log");
             QVERIFY(log.open(QIODevice::ReadOnly));
             QCOMPARE(QString::fromUtf8(log.readAll()).trimmed(), page);
+            QTest::qWait(300);
+            QCOMPARE(prompter.messages.size(), 0);
         } else {
-            QCOMPARE(prompter.texts(), QStringList{"没有能打开此文件的程序。文件位于：\n" + page});
+            QTRY_COMPARE(prompter.texts(), QStringList{"没有能打开此文件的程序。文件位于：\n" + page});
         }
     }
 
