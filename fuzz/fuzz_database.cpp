@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the import as a sender's database copy: the copy
 // is opened (from memory or from a file), checked and read, then merged into
 // a blank database in memory inside a transaction that is rolled back.
-// MergeError and Failure (the engine's errors among them) are the expected
-// answers to a bad copy.
+// A Failure (a refusal, a damaged copy, the engine's errors) is the expected
+// answer to a bad copy.
 #include "FuzzSupport.h"
 #include "db/Transaction.h"
 #include "exchange/DatabaseMerge.h"
@@ -28,7 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         db::Transaction merge(target);
         exchange::ArchiveAccount account;
         exchange::mergeDatabase(target, checked, account);
-    } catch (const exchange::MergeError&) {
     } catch (const Failure&) {
     }
     return 0;

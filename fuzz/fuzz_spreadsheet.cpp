@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the import as an upload spreadsheet: it is read
 // and checked, then written into a blank database in memory inside a
 // transaction that is rolled back, each stored enterprise met with "keep"
-// and "replace" in turn. SpreadsheetError and Failure (the workbook's and the
-// engine's errors) are the expected answers to a bad spreadsheet.
+// and "replace" in turn. A Failure (the workbook's refusals and the
+// engine's errors) is the expected answer to a bad spreadsheet.
 #include "FuzzSupport.h"
 #include "db/Transaction.h"
 #include "exchange/ImportAccount.h"
@@ -23,7 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         bool replace = false;
         exchange::ArchiveAccount account;
         exchange::writeSpreadsheet(target, checked, [&](const std::string&) { return replace = !replace; }, account);
-    } catch (const exchange::SpreadsheetError&) {
     } catch (const Failure&) {
     }
     return 0;
