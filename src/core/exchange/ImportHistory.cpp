@@ -1,4 +1,5 @@
 #include "exchange/ImportHistory.h"
+#include "db/TableExists.h"
 #include "base/Failure.h"
 #include "db/Database.h"
 #include "db/Statement.h"
@@ -21,14 +22,6 @@ void ensureTable(db::Database& db)
             "CREATE INDEX IF NOT EXISTS import_history_sha256 ON import_history (sha256)");
 }
 
-bool hasTable(db::Database& db)
-{
-    auto& table = db.cached("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'import_history'");
-    const bool found = table.step() && table.integer(0) > 0;
-    table.reset(); // a cached statement keeps no read open
-    return found;
-}
-
 } // namespace
 
 std::string archiveHash(const std::filesystem::path& archive)
@@ -45,7 +38,7 @@ std::string archiveHash(const std::filesystem::path& archive)
 
 std::optional<std::string> importedBefore(db::Database& db, const std::string& hash)
 {
-    if (!hasTable(db))
+    if (!db::hasTable(db, "import_history"))
         return std::nullopt;
     auto& latest = db.cached("SELECT max(imported_at) FROM import_history WHERE sha256 = ?");
     latest.bind(1, hash);
@@ -58,7 +51,7 @@ std::optional<std::string> importedBefore(db::Database& db, const std::string& h
 
 void recordImport(db::Database& db, const HistoryEntry& entry)
 {
-    if (!hasTable(db))
+    if (!db::hasTable(db, "import_history"))
         ensureTable(db);
     db.cached("INSERT INTO import_history (imported_at, file_name, sha256, enterprises, outcome) VALUES (?, ?, ?, ?, ?)")
         .bindAll(entry.importedAt, entry.fileName, entry.hash, entry.enterprises, entry.outcome)
@@ -68,7 +61,7 @@ void recordImport(db::Database& db, const HistoryEntry& entry)
 std::vector<HistoryEntry> importHistory(db::Database& db)
 {
     std::vector<HistoryEntry> entries;
-    if (!hasTable(db))
+    if (!db::hasTable(db, "import_history"))
         return entries;
     auto rows = db.prepare(
         "SELECT imported_at, file_name, sha256, enterprises, outcome FROM import_history ORDER BY imported_at DESC, ID DESC");

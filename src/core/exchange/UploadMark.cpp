@@ -1,4 +1,5 @@
 #include "exchange/UploadMark.h"
+#include "db/TableExists.h"
 #include "db/Database.h"
 #include "db/Schema.h"
 #include "db/Statement.h"
@@ -11,14 +12,6 @@
 namespace veltora::exchange {
 
 namespace {
-
-bool hasTable(db::Database& db)
-{
-    auto& table = db.cached("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'upload_mark'");
-    const bool found = table.step() && table.integer(0) > 0;
-    table.reset(); // a cached statement keeps no read open
-    return found;
-}
 
 // A value as its type, its length and its bytes, so no two rows hash alike
 // by shifting text between columns, and 1 differs from '1'.
@@ -72,7 +65,7 @@ std::string surveyDigest(db::Database& db)
 
 void recordUploadMark(db::Database& db, const UploadMark& mark)
 {
-    if (!hasTable(db))
+    if (!db::hasTable(db, "upload_mark"))
         db.exec("CREATE TABLE IF NOT EXISTS upload_mark (ID INTEGER PRIMARY KEY CHECK (ID = 1),"
                 " made_at TEXT NOT NULL, digest TEXT NOT NULL)");
     db.cached("INSERT OR REPLACE INTO upload_mark (ID, made_at, digest) VALUES (1, ?, ?)")
@@ -82,7 +75,7 @@ void recordUploadMark(db::Database& db, const UploadMark& mark)
 
 std::optional<UploadMark> lastUploadMark(db::Database& db)
 {
-    if (!hasTable(db))
+    if (!db::hasTable(db, "upload_mark"))
         return std::nullopt;
     auto row = db.prepare("SELECT made_at, digest FROM upload_mark WHERE ID = 1");
     if (!row.step())

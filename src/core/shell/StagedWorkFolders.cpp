@@ -1,4 +1,5 @@
 #include "shell/StagedWorkFolders.h"
+#include "db/TableExists.h"
 #include "base/WorkFolder.h"
 #include "db/Database.h"
 #include "db/Statement.h"
@@ -14,18 +15,10 @@ namespace veltora::shell {
 
 namespace {
 
-bool hasTable(db::Database& db)
-{
-    auto& table = db.cached("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'staged_work_folders'");
-    const bool found = table.step() && table.integer(0) > 0;
-    table.reset(); // a cached statement keeps no read open
-    return found;
-}
-
 std::set<std::string> notedFolders(db::Database& db)
 {
     std::set<std::string> names;
-    if (!hasTable(db))
+    if (!db::hasTable(db, "staged_work_folders"))
         return names;
     auto rows = db.prepare("SELECT folder FROM staged_work_folders");
     while (rows.step())
@@ -37,7 +30,7 @@ std::set<std::string> notedFolders(db::Database& db)
 
 void noteStagedFolder(db::Database& db, const std::string& folderName)
 {
-    if (!hasTable(db))
+    if (!db::hasTable(db, "staged_work_folders"))
         db.exec("CREATE TABLE IF NOT EXISTS staged_work_folders (folder TEXT PRIMARY KEY)");
     db.cached("INSERT OR REPLACE INTO staged_work_folders (folder) VALUES (?)").bind(1, folderName).run();
 }
